@@ -1,0 +1,65 @@
+#pragma once
+// Other programs on the same company database for the tests between processes: each started
+// with the database, a user, a start file and its work; each prints "pronto" once connected
+// and starts its work when the start file appears, so that they all start together.
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class ProgrammiDiProva {
+public:
+    ProgrammiDiProva(QString programma, QString database)
+        : m_programma(std::move(programma)), m_db(std::move(database))
+    {
+    }
+
+    void avvia(const QString &utente, const QStringList &lavoro)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(m_programma);
+        p->setArguments(QStringList{m_db, utente, via()} + lavoro);
+        p->start();
+        ASSERT_TRUE(p->waitForStarted(10000));
+        m_processi.push_back(std::move(p));
+    }
+    // The next line the program printed ("" when it printed none in time).
+    QString riga(size_t i, int attesaMs = 30000)
+    {
+        QProcess &p = *m_processi.at(i);
+        while (!p.canReadLine()) {
+            if (!p.waitForReadyRead(attesaMs))
+                return {};
+        }
+        return QString::fromUtf8(p.readLine()).trimmed();
+    }
+    // Waits until each says "pronto", then lets them all go.
+    void via_()
+    {
+        for (size_t i = 0; i < m_processi.size(); ++i)
+            ASSERT_EQ(riga(i), "pronto") << m_processi[i]->readAllStandardError().toStdString();
+        QFile f(via());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The lines each printed that were not read yet, once it has ended.
+    std::vector<QStringList> righe(int attesaMs = 60000)
+    {
+        std::vector<QStringList> out;
+        for (auto &p : m_processi) {
+            EXPECT_TRUE(p->waitForFinished(attesaMs));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            out.push_back(QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts));
+        }
+        return out;
+    }
+
+private:
+    QString via() const { return m_dir.filePath(QStringLiteral("via")); }
+    QString m_programma;
+    QString m_db;
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_processi;
+};
