@@ -1,9 +1,11 @@
 #pragma once
-// The cells of a record set's rows. Rows live in blocks of a fixed number of rows, so a set read
-// row by row grows without moving or copying what it already holds, and the cost of a row is
-// the same at any size; the rows' order is kept apart, so a row deleted leaves the others in
-// place. The cells of one row are contiguous.
+// The cells of a record set's rows. Rows live in blocks, so a set read row by row grows without
+// moving or copying what it already holds, and the cost of a row is the same at any size; the
+// first blocks hold 1, 2, 4 ... rows, up to the full size of the later ones, so a set of one row
+// (most are) makes and clears the cells of that row alone. The rows' order is kept apart, so a
+// row deleted leaves the others in place. The cells of one row are contiguous.
 #include <QVariant>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,11 +29,20 @@ public:
     void elimina(int r);
 
 private:
-    QVariant *posto(uint32_t p) const { return m_blocchi[p >> m_scarto].get() + static_cast<size_t>(p & m_maschera) * m_colonne; }
+    QVariant *posto(uint32_t p) const
+    {
+        if (p < m_primi) {
+            const unsigned b = static_cast<unsigned>(std::bit_width(p + 1)) - 1;
+            return m_blocchi[b].get() + static_cast<size_t>(p + 1 - (1u << b)) * m_colonne;
+        }
+        const uint32_t q = p - m_primi;
+        return m_blocchi[m_scarto + (q >> m_scarto)].get() + static_cast<size_t>(q & m_maschera) * m_colonne;
+    }
 
     size_t m_colonne = 0;
-    unsigned m_scarto = 0;       // rows per block = 1 << m_scarto
+    unsigned m_scarto = 0;       // rows per full block = 1 << m_scarto
     uint32_t m_maschera = 0;
+    uint32_t m_primi = 0;        // places in the growing blocks before the full ones
     uint32_t m_posti = 0;        // places taken in the blocks, deleted rows' included
     std::vector<std::unique_ptr<QVariant[]>> m_blocchi;
     std::vector<uint32_t> m_ordine; // the place of each row, in the set's order
