@@ -7,7 +7,9 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <map>
+#include <set>
 #include <tuple>
+#include <vector>
 
 class FotoOrdini {
 public:
@@ -20,10 +22,11 @@ public:
     // The same for a cash-sale run, whose orders become stock movements: every stock line and
     // level of the orders fulfilled by exactly the movement rows (posted or still to post) that
     // come from it, a line's row carrying its levels' total, no row both posted and still to
-    // post, the issued quantities of the progressives grown by exactly the posted rows, the
-    // committed quantities equal to the open ones, no movement header without rows unless its
-    // lock holds it. (A movement is posted row by row, level rows first: a stop while posting
-    // leaves some rows posted, each with its progressives.)
+    // post, the rows of each movement numbered 1, 2, 3 ..., the issued quantities and values of
+    // the progressives grown by exactly the posted rows, the committed quantities equal to the
+    // open ones, no movement header without rows unless its lock holds it. (A movement is
+    // posted row by row, level rows first: a stop while posting leaves some rows posted, each
+    // with its progressives.)
     QStringList violazioniCorrispettivi(const QSqlDatabase &db) const;
 
 private:
@@ -38,7 +41,36 @@ private:
                    QStringList &out) const;
     std::map<ChiaveRiga, double> m_righe;
     std::map<ChiaveLivello, double> m_livelli;
-    std::map<ChiaveProg, double> m_scarico; // ArticoliProg.QtaScarico, all years and warehouses
+    struct Scarico {
+        double qta = 0, val = 0, valLire = 0;
+        void aggiungi(double q, double v, double l)
+        {
+            qta += q;
+            val += v;
+            valLire += l;
+        }
+    };
+    std::map<ChiaveProg, Scarico> m_scarico; // ArticoliProg issued quantity and values, all years and warehouses
+    std::set<int> m_anniProg;                // the years of ArticoliProg
+};
+
+// After a recovery that succeeded: no movement header without rows (posted or still to post)
+// and no movement lock left. The faults found, one text each.
+QStringList violazioniDopoRipristino(const QSqlDatabase &db);
+
+// The values the cash sales gave: those of the movement rows of each order line and level
+// (posted or still to post) and the issued quantities and values of the progressives, every
+// year summed.
+class ValoriMovimenti {
+public:
+    explicit ValoriMovimenti(const QSqlDatabase &db);
+    // Where these differ from `attesi` (an undisturbed run's): every row here carries the values
+    // it has there; with `tutti` there are the same rows and the same progressives as well.
+    QStringList differenze(const ValoriMovimenti &attesi, bool tutti) const;
+
+private:
+    std::map<QString, std::vector<double>> m_righe;   // "ordine 2024/3 riga 2 [livello]" -> values
+    std::map<QString, std::vector<double>> m_scarico; // "01 ART1 [livelli]" -> issued
 };
 
 // The order reference lines of every document (description lines carrying the flags "N"), in a

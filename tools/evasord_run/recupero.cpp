@@ -3,6 +3,7 @@
 #include "blocchi.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "datiordine.h"
 #include "dialoghi.h"
 #include "dialoghirun.h"
 #include "gestrecordset.h"
@@ -27,15 +28,29 @@ struct Chiave {
     int32_t numero = 0;
 };
 
+bool operator==(const Chiave &a, const Chiave &b) { return a.anno == b.anno && a.numero == b.numero; }
+
+// The rows of a query, each as its first `colonne` values.
+std::vector<std::vector<Variant>> valori(const QString &sql, int colonne)
+{
+    std::vector<std::vector<Variant>> out;
+    GestRecordset rs;
+    const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, {}, sql);
+    for (; !rs.Eof(a); rs.MoveNext(a)) {
+        std::vector<Variant> riga;
+        for (int i = 0; i < colonne; ++i)
+            riga.push_back(rs.Recordset(a).Valore(rs.AbsolutePosition(a), i));
+        out.push_back(std::move(riga));
+    }
+    rs.Chiudi(a);
+    return out;
+}
+
 std::vector<Chiave> chiavi(const QString &sql)
 {
     std::vector<Chiave> out;
-    GestRecordset rs;
-    const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, {}, sql);
-    for (; !rs.Eof(a); rs.MoveNext(a))
-        out.push_back({rs.Recordset(a).Valore(rs.AbsolutePosition(a), 0).toInteger(),
-                       rs.Recordset(a).Valore(rs.AbsolutePosition(a), 1).toLong()});
-    rs.Chiudi(a);
+    for (const std::vector<Variant> &r : valori(sql, 2))
+        out.push_back({r[0].toInteger(), r[1].toLong()});
     return out;
 }
 
@@ -86,54 +101,226 @@ bool rileggi(scEvaOrdVen &eva, const Chiave &o, int32_t doc, const Chiave &mov, 
     return !esci;
 }
 
-// The stock movement a cash-sale run made of the order and has not released: its lock names
-// the order.
-std::optional<Chiave> movimentoDellOrdine(const scEvaOrdVen &eva, const Chiave &o)
+// What became of an order of the interrupted run.
+enum class Ripreso {
+    Finito,    // brought to its end, or only released
+    Rifiutato, // its data cannot be converted: refused and released, with what it had written
+    Sospeso,   // left as it stands (locked, marked) for another recovery
+};
+
+QString ordineNonCompletato(const Chiave &o)
 {
-    const std::vector<Chiave> m =
-        chiavi(QStringLiteral("Select Anno, NumReg from LockGest Where Tipo = 'M' AND Gestione = '3' AND Utente = ")
-               + T(ggMenuClient->NomeUtente()) + QStringLiteral(" AND PadreTipo = 'O' AND PadreAnno = ") + N(eva.oiAnno)
-               + QStringLiteral(" AND PadreNumReg = ") + N(o.numero));
-    return m.empty() ? std::nullopt : std::optional<Chiave>(m.front());
+    return QStringLiteral("Ordine n.rif %1 anno %2 non completato").arg(o.numero).arg(o.anno);
 }
 
-// One order of an interrupted cash-sale run: its movement (made now when the run stopped before
-// it) completed with the lines not yet moved and posted as far as it was not, then the order's
-// state and release.
-void recuperaCorrispettivo(scEvaOrdVen &eva, const Chiave &o, bool &esci)
+// Whether the interrupted run left a line of the order written without its levels, or levels
+// written: a part of a line that only its conversion can complete.
+bool righeAMeta(const Chiave &o)
+{
+    const QString chiave = QStringLiteral(" Where Anno = ") + N(o.anno) + QStringLiteral(" AND NumRif = ") + N(o.numero);
+    return esiste(QStringLiteral("Select Anno, NumRif from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato = 'B'"))
+           || esiste(QStringLiteral("Select Anno, NumRif from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato = 'D'"));
+}
+
+// The check of an order to resume (the engine stands on it): an order whose data cannot be
+// converted is refused (what it had written stays, the rest of it is released) when nothing of
+// it is half-written, else left for a recovery after its data is corrected. nullopt when it may
+// be resumed.
+std::optional<Ripreso> controllaDaRiprendere(scEvaOrdVen &eva, const Chiave &o, bool aMeta)
+{
+    const std::optional<QString> motivo = MotivoOrdineNonConvertibile(eva, eva.obSoloASaldo, true);
+    if (!motivo)
+        return std::nullopt;
+    giornale(QStringLiteral("ripristino"), QStringLiteral("Ordine %1/%2: %3").arg(o.anno).arg(o.numero).arg(*motivo));
+    const QString errore = ordineNonCompletato(o) + QStringLiteral(", ") + *motivo;
+    if (aMeta) {
+        eva.AccodaErroreEva(0, errore);
+        return Ripreso::Sospeso;
+    }
+    RifiutaOrdine(eva, errore, true);
+    return Ripreso::Rifiutato;
+}
+
+// A movement a cash sale of this user left: its lock, which names the order by its number
+// only (and the run's year, not the order's).
+struct MovimentoFermo {
+    Chiave mov;
+    int32_t numRifOrdine = 0;
+};
+
+std::vector<MovimentoFermo> movimentiFermi()
+{
+    std::vector<MovimentoFermo> out;
+    for (const std::vector<Variant> &r :
+         valori(QStringLiteral("Select Anno, NumReg, PadreNumReg from LockGest Where Tipo = 'M' AND Gestione = '3'"
+                               " AND PadreTipo = 'O' AND Utente = ")
+                    + T(ggMenuClient->NomeUtente()) + QStringLiteral(" Order by Anno, NumReg"),
+                3))
+        out.push_back({{r[0].toInteger(), r[1].toLong()}, r[2].toLong()});
+    return out;
+}
+
+QString chiaveMovimento(const Chiave &mov)
+{
+    return QStringLiteral(" Where Anno = ") + N(mov.anno) + QStringLiteral(" AND NumReg = ") + N(mov.numero);
+}
+
+QString nomeMovimento(const Chiave &mov)
+{
+    return QStringLiteral("Movimento di magazzino n.reg %1 anno %2").arg(mov.numero).arg(mov.anno);
+}
+
+// The orders the rows of the movement come from, posted or still to post.
+std::vector<Chiave> ordiniDelMovimento(const Chiave &mov)
+{
+    std::vector<Chiave> out;
+    for (const char *tabella : {"MovMagDettApp", "MovMagDett"})
+        for (const Chiave &o : chiavi(QStringLiteral("Select AnnoRifProv, NumRifProv from ") + QLatin1String(tabella)
+                                      + chiaveMovimento(mov) + QStringLiteral(" AND TipoProv = 'O'")))
+            if (std::find(out.begin(), out.end(), o) == out.end())
+                out.push_back(o);
+    return out;
+}
+
+bool movimentoSenzaRighe(const Chiave &mov)
+{
+    return !esiste(QStringLiteral("Select Anno, NumReg from MovMagDettApp") + chiaveMovimento(mov))
+           && !esiste(QStringLiteral("Select Anno, NumReg from MovMagDett") + chiaveMovimento(mov));
+}
+
+// A movement the run stopped before it got a row: the header goes with its lock, in one
+// transaction. Its order, if its lines were taken, gets a movement of its own afterwards.
+void eliminaMovimentoVuoto(const Chiave &mov)
+{
+    IniziaTransazione();
+    try {
+        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from MovMagTes") + chiaveMovimento(mov));
+        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = 'M' AND Anno = ") + N(mov.anno)
+                                            + QStringLiteral(" AND NumReg = ") + N(mov.numero)
+                                            + QStringLiteral(" AND Utente = ") + T(ggMenuClient->NomeUtente()));
+        ConfermaTransazione();
+    } catch (...) {
+        AnnullaTransazione();
+        throw;
+    }
+}
+
+// The movement of order `o` completed in the engine's recovery mode with the lines the run had
+// not moved, its rows numbered on, posted as far as it was not, then the order's state and
+// release. The order type is the movement's own, whose causals the conversion uses.
+void completaMovimento(scEvaOrdVen &eva, const Chiave &mov, const Chiave &o, bool &esci)
+{
+    const std::vector<std::vector<Variant>> testata =
+        valori(QStringLiteral("Select FattDocumento from MovMagTes") + chiaveMovimento(mov), 1);
+    if (testata.empty()) {
+        eva.AccodaErroreEva(0, nomeMovimento(mov) + QStringLiteral(": manca la testata"));
+        esci = true;
+        return;
+    }
+    eva.osFattDocOrd = testata.front().front().text();
+    QString errore;
+    if (eva.LetCtrFatDocOrdErr(errore)) {
+        eva.AccodaErroreEva(0, errore);
+        esci = true;
+        return;
+    }
+    if (!rileggi(eva, o, 0, mov, esci))
+        return;
+    // A movement already begun is completed only by the conversion of its order.
+    if (controllaDaRiprendere(eva, o, true)) {
+        esci = true;
+        return;
+    }
+    eva.miAnnoMov = mov.anno;
+    eva.msRidMovTes = eva.mgRecs().Apri(*ggDbAzienda, gsNomeConn, QString(),
+                                        QStringLiteral("Select * from MovMagTes") + chiaveMovimento(mov), false,
+                                        dbOpenDynaset);
+    eva.servizi().EvadeDettCorrisp(eva, esci, true);
+    eva.PostEvasioneDett(int16_t{1}, esci);
+}
+
+// Every movement a cash sale of this user left, whatever request was saved since: each is
+// completed for the order its rows come from, or removed when it got no row. A movement that
+// cannot be completed is named in the error list; its orders, kept in `lasciati` (year 0: any
+// year), stay as they are, and the other movements are completed all the same.
+void recuperaMovimenti(scEvaOrdVen &eva, std::vector<Chiave> &lasciati)
+{
+    const bool corrispettivo = eva.obEvACorrisp;
+    const QString tipoOrdine = eva.osFattDocOrd;
+    eva.obEvACorrisp = true;
+    for (const MovimentoFermo &m : movimentiFermi()) {
+        const std::vector<Chiave> ordini = ordiniDelMovimento(m.mov);
+        if (ordini.empty() && movimentoSenzaRighe(m.mov)) {
+            giornale(QStringLiteral("ripristino"),
+                     QStringLiteral("Movimento %1/%2 senza righe: eliminato").arg(m.mov.anno).arg(m.mov.numero));
+            eliminaMovimentoVuoto(m.mov);
+            continue;
+        }
+        if (ordini.size() != 1 || ordini.front().numero != m.numRifOrdine) {
+            eva.msFase = QStringLiteral("Ripristino evasione ordini");
+            eva.AccodaErroreEva(0, nomeMovimento(m.mov)
+                                       + QStringLiteral(": le sue righe non vengono solo dall'ordine n.rif %1, movimento"
+                                                        " non completato")
+                                             .arg(m.numRifOrdine));
+            lasciati.insert(lasciati.end(), ordini.begin(), ordini.end());
+            lasciati.push_back({0, m.numRifOrdine});
+            continue;
+        }
+        const Chiave &o = ordini.front();
+        giornale(QStringLiteral("ripristino"), QStringLiteral("Ordine %1/%2: movimento %3/%4 da completare")
+                                                   .arg(o.anno)
+                                                   .arg(o.numero)
+                                                   .arg(m.mov.anno)
+                                                   .arg(m.mov.numero));
+        bool esci = false;
+        try {
+            completaMovimento(eva, m.mov, o, esci);
+        } catch (const AppError &e) {
+            eva.AccodaErroreEva(e.number(), e.description());
+            esci = true;
+        }
+        if (esci) {
+            eva.msFase = QStringLiteral("Ripristino evasione ordini");
+            eva.AccodaErroreEva(0, nomeMovimento(m.mov)
+                                       + QStringLiteral(" dell'ordine %1/%2 non completato").arg(o.anno).arg(o.numero));
+            lasciati.push_back(o);
+        }
+    }
+    eva.obEvACorrisp = corrispettivo;
+    eva.osFattDocOrd = tipoOrdine;
+}
+
+// One order of an interrupted cash-sale run whose movement, if any, is done (recuperaMovimenti):
+// an order whose lines the run had taken gets its movement now, which is removed again when
+// nothing of the order moves stock; any other is only released.
+Ripreso recuperaCorrispettivo(scEvaOrdVen &eva, const Chiave &o, bool &esci)
 {
     const bool daRiprendere = inCorso(o);
-    const std::optional<Chiave> mov = movimentoDellOrdine(eva, o);
     giornale(QStringLiteral("ripristino"),
              QStringLiteral("Ordine %1/%2: %3")
                  .arg(o.anno)
                  .arg(o.numero)
-                 .arg(mov ? QStringLiteral("movimento %1/%2 da completare").arg(mov->anno).arg(mov->numero)
-                      : daRiprendere ? QStringLiteral("movimento da creare")
-                                     : QStringLiteral("sbloccato")));
-    if (!rileggi(eva, o, 0, mov ? *mov : Chiave{}, esci))
-        return;
-    // Not reached, or finished up to the release of its own lock.
-    if (!daRiprendere && !mov) {
+                 .arg(daRiprendere ? QStringLiteral("movimento da creare") : QStringLiteral("sbloccato")));
+    if (!rileggi(eva, o, 0, Chiave{}, esci))
+        return Ripreso::Sospeso;
+    if (!daRiprendere) {
         SbloccaRecord(eva.msAliasLockOrd, true);
-        return;
+        return Ripreso::Finito;
     }
-    if (mov)
-        eva.miAnnoMov = mov->anno;
-    else
-        CreaTestMovMag(eva, esci);
+    if (const std::optional<Ripreso> r = controllaDaRiprendere(eva, o, righeAMeta(o)))
+        return *r;
+    CreaTestMovMag(eva, esci);
     if (!esci)
         eva.servizi().EvadeDettCorrisp(eva, esci, true);
     eva.PostEvasioneDett(int16_t{1}, esci);
+    return esci ? Ripreso::Sospeso : Ripreso::Finito;
 }
 
 // One order of the interrupted run brought to its end.
-void recuperaOrdine(scEvaOrdVen &eva, const Chiave &o, bool &esci)
+Ripreso recuperaOrdine(scEvaOrdVen &eva, const Chiave &o, bool &esci)
 {
-    if (eva.obEvACorrisp) {
-        recuperaCorrispettivo(eva, o, esci);
-        return;
-    }
+    if (eva.obEvACorrisp)
+        return recuperaCorrispettivo(eva, o, esci);
     const bool daRiprendere = inCorso(o);
     const int32_t doc = documentoDellOrdine(eva, o);
     giornale(QStringLiteral("ripristino"), QStringLiteral("Ordine %1/%2: %3")
@@ -143,16 +330,20 @@ void recuperaOrdine(scEvaOrdVen &eva, const Chiave &o, bool &esci)
                                                     : doc != 0   ? QStringLiteral("da chiudere")
                                                                  : QStringLiteral("non raggiunto, sbloccato")));
     if (!rileggi(eva, o, doc, Chiave{}, esci))
-        return;
+        return Ripreso::Sospeso;
     if (!daRiprendere && doc == 0) {
         SbloccaRecord(eva.msAliasLockOrd, true);
-        return;
+        return Ripreso::Finito;
+    }
+    if (daRiprendere) {
+        if (const std::optional<Ripreso> r = controllaDaRiprendere(eva, o, righeAMeta(o)))
+            return *r;
     }
     ServiziEvasione &s = eva.servizi();
     if (doc == 0) {
         s.EvadoOrdTest(eva, esci);
         if (esci)
-            return;
+            return Ripreso::Sospeso;
     }
     int16_t righe = 0;
     if (daRiprendere)
@@ -161,6 +352,7 @@ void recuperaOrdine(scEvaOrdVen &eva, const Chiave &o, bool &esci)
     // line is not written again): a finished order whose release was interrupted, or a resumed
     // one, gets its expenses and its state.
     eva.PostEvasioneDett(int16_t{1}, esci);
+    return esci ? Ripreso::Sospeso : Ripreso::Finito;
 }
 
 QString chiaveDocumento(const Chiave &doc)
@@ -238,57 +430,88 @@ void liberaTestateIncomplete(const scEvaOrdVen &eva)
 
 } // namespace
 
-bool RecuperaEvasione(scEvaOrdVen &eva)
+EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
 {
     const QString utente = ggMenuClient->NomeUtente();
-    bool esci = false;
+    bool fallito = false;
+    int rifiutati = 0;
+    // The orders left for another recovery (year 0: any year).
+    std::vector<Chiave> lasciati;
     try {
         eva.msFase = QStringLiteral("Ripristino evasione ordini");
         const bool salvata = esiste(QStringLiteral("Select 0, 0 from AppoggioTemp Where Utente = ") + T(utente)
                                     + QStringLiteral(" AND IdProgramma = 'scEvaOrdVen'"));
         if (!eva.LeggiComuniOK(salvata, Variant(utente)))
-            return false;
+            return EsitoRipristino::Fallito;
         // What was interrupted decides, not the request saved last (a later run may have
         // replaced or removed it): a cash sale registers no document, and the locks of its
         // movements name their orders.
-        if (!esiste(documentiDellaRun(eva))
-            && esiste(QStringLiteral("Select Anno, NumReg from LockGest Where Tipo = 'M' AND Gestione = '3'"
-                                     " AND PadreTipo = 'O' AND Utente = ") + T(utente)))
+        if (!esiste(documentiDellaRun(eva)) && !movimentiFermi().empty())
             eva.obEvACorrisp = true;
+        recuperaMovimenti(eva, lasciati);
         QString nonUsato;
         eva.LetCtrFatDocOrdErr(nonUsato);
 
+        // An order that cannot be finished is said and left; the others are finished all the same.
+        const auto lasciato = [&](const Chiave &o) {
+            return std::any_of(lasciati.begin(), lasciati.end(),
+                               [&](const Chiave &l) { return l.numero == o.numero && (l.anno == 0 || l.anno == o.anno); });
+        };
         const std::vector<Chiave> ordini =
             chiavi(QStringLiteral("Select Anno, NumReg from LockGest Where Tipo = 'O' AND Gestione = '3' AND Utente = ")
                    + T(utente) + QStringLiteral(" Order by Anno, NumReg"));
+        std::vector<Chiave> sospesi;
         for (const Chiave &o : ordini) {
-            recuperaOrdine(eva, o, esci);
+            // the order of a movement left unfinished gets no second one
+            if (lasciato(o))
+                continue;
+            bool esci = false;
+            Ripreso r = Ripreso::Sospeso;
+            try {
+                r = recuperaOrdine(eva, o, esci);
+            } catch (const AppError &e) {
+                eva.AccodaErroreEva(e.number(), e.description());
+            }
+            if (r == Ripreso::Rifiutato)
+                ++rifiutati;
+            if (r != Ripreso::Sospeso)
+                continue;
             if (esci)
-                break;
+                eva.AccodaErroreEva(0, ordineNonCompletato(o));
+            sospesi.push_back(o);
         }
-        if (!esci && !eva.obEvACorrisp) {
+        lasciati.insert(lasciati.end(), sospesi.begin(), sospesi.end());
+        if (!eva.obEvACorrisp) {
             liberaTestateIncomplete(eva);
+            // The documents holding lines of an order left for another recovery stay open with it.
+            QStringList daTenere;
+            for (const Chiave &o : sospesi) {
+                if (const int32_t doc = documentoDellOrdine(eva, o))
+                    daTenere << N(doc);
+            }
             GestRecordset &rs = eva.mgRecs();
             eva.msAliasDocDaElab = QStringLiteral("EvaOrdDocDaElab");
             rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasDocDaElab,
-                    documentiDellaRun(eva).replace(QStringLiteral("Select Anno, NumReg"), QStringLiteral("Select *")), false,
-                    dbOpenDynaset);
-            eva.servizi().ChiudiFatBolle(eva, eva.msAliasDocDaElab, esci, eva.mgAvanzElab());
+                    documentiDellaRun(eva).replace(QStringLiteral("Select Anno, NumReg"), QStringLiteral("Select *"))
+                        + (daTenere.isEmpty() ? QString()
+                                              : QStringLiteral(" AND NumReg Not In (") + daTenere.join(u',') + QStringLiteral(")")),
+                    false, dbOpenDynaset);
+            eva.servizi().ChiudiFatBolle(eva, eva.msAliasDocDaElab, fallito, eva.mgAvanzElab());
             rs.Chiudi(eva.msAliasDocDaElab);
             rs.Chiudi(eva.msAliasOrd);
         }
-        if (!esci)
+        if (!fallito && lasciati.empty())
             eva.servizi().CancellaAppoggioTemp(eva, utente, QStringLiteral("scEvaOrdVen"));
     } catch (const AppError &e) {
         eva.AccodaErroreEva(e.number(), e.description());
-        esci = true;
+        fallito = true;
     }
     eva.mgAvanzElab().Termina(true);
     eva.RilasciaRecordset();
     if (eva.miNumErrori > 0)
         frmMsgCom::msgCom(eva.msErrori, QStringLiteral("&Ok"));
-    if (esci || eva.miNumErrori > 0)
-        return false;
+    if (fallito || !lasciati.empty())
+        return EsitoRipristino::Fallito;
     frmMsgCom::msgCom(QStringLiteral("Ripristino terminato"), QStringLiteral("&Ok"));
-    return true;
+    return eva.miNumErrori > 0 || rifiutati > 0 ? EsitoRipristino::ConErrori : EsitoRipristino::Completo;
 }
