@@ -11,6 +11,13 @@ Connessione::Connessione(QString nome, QString nomeQt, MotoreDb motore)
     : m_nome(std::move(nome)), m_nomeQt(std::move(nomeQt)), m_motore(motore)
 {
     m_nativa = m_motore == MotoreDb::PostgreSQL && db().driverName() == QLatin1String("QPSQL");
+    m_prepariOdbc = m_motore == MotoreDb::PostgreSQL && !m_nativa;
+    if (m_prepariOdbc) {
+        // Qt's ODBC driver gives its connection handle, on which the record sets read.
+        const QVariant h = db().driver()->handle();
+        if (h.isValid() && h.metaType().sizeOf() == sizeof(void *))
+            if (void *c = *static_cast<void *const *>(h.constData())) m_lettureOdbc = std::make_unique<LettureOdbc>(c);
+    }
     m_catalogo = std::make_unique<CatalogoDb>(db(), m_motore);
     m_traduttore = std::make_unique<TraduttoreSql>(m_motore, *m_catalogo);
     if (m_motore == MotoreDb::SQLite) {
@@ -32,6 +39,7 @@ Connessione::~Connessione()
 {
     m_preparate.clear();
     m_letture.reset(); // its statements must be gone before the handle closes
+    m_lettureOdbc.reset();
     m_pg.reset();
     m_traduttore.reset();
     m_catalogo.reset();
@@ -135,7 +143,10 @@ int Connessione::esegui(const QString &sql, bool passante)
     if (m_pg && !t->schema && t->tipo != TipoIstruzione::Altro)
         return eseguiPg(t->sql, t->tipo != TipoIstruzione::Select, true).modificate();
     QSqlQuery q = nuovaQuery();
-    eseguiIstruzione(q, true, &t->sql);
+    if (!t->schema && t->tipo != TipoIstruzione::Altro)
+        eseguiOdbc(q, t->sql, t->tipo != TipoIstruzione::Select, true);
+    else
+        eseguiIstruzione(q, true, &t->sql);
     const int righe = q.numRowsAffected();
     if (t->schema)
         schemaCambiato();
@@ -148,6 +159,7 @@ void Connessione::schemaCambiato()
     m_senzaRighe.clear();
     if (m_letture) m_letture->svuota();
     if (m_pg) m_pg->svuota();
+    dimenticaOdbc();
     ++m_generazione;
     m_catalogo->svuota();
     m_traduttore->svuota();

@@ -4,6 +4,7 @@
 #include "catalogo.h"
 #include "istruzionipg.h"
 #include "istruzionisqlite.h"
+#include "lettureodbc.h"
 #include "nomi.h"
 #include "motoredb.h"
 #include "traduttoresql.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class Connessione {
@@ -56,6 +58,25 @@ public:
     // the statement, whose `forma` the record sets keep.
     RisultatoPg eseguiPg(const QString &sqlTradotto, bool argomenti, bool scrive, IstruzioniPg::Istruzione **istr = nullptr);
     RisultatoPg eseguiPg(const QString &sql, const QList<QVariant> &valori, bool scrive);
+    // A statement of the library's own (translated, one statement) through ODBC: on PostgreSQL
+    // prepared on the server by name when its text comes a second time and then run by EXECUTE
+    // with its literals written in, so that the server parses and plans it once while the driver
+    // still sends text (its statement savepoint going in the same round trip); as
+    // eseguiIstruzione otherwise.
+    void eseguiOdbc(QSqlQuery &q, const QString &sqlTradotto, bool argomenti, bool scrive);
+    // ODBC route to PostgreSQL: a statement the server keeps, and what the record sets keep of
+    // its result (its columns, their description).
+    struct PreparataOdbc {
+        QString nome;
+        bool testuale = false; // the server cannot prepare it: sent as written
+        std::vector<LettureOdbc::Colonna> colonne;
+        std::shared_ptr<void> forma;
+    };
+    // The text that runs the statement (its EXECUTE, or the text itself) and the statement kept
+    // for it (null when it goes as written); null on the other routes.
+    QString testoOdbc(const QString &sqlTradotto, bool argomenti, PreparataOdbc **preparata);
+    // The record sets' reads through ODBC (PostgreSQL); null on the other routes.
+    LettureOdbc *lettureOdbc() { return m_lettureOdbc.get(); }
 
     // Nested transactions: the outermost level is a real transaction (SQLite: BEGIN IMMEDIATE,
     // so that a writer holds the database from its first statement), inner levels savepoints.
@@ -92,6 +113,8 @@ private:
     void annullaPg();
     // A text of the library's own, of one or more statements.
     void eseguiControllo(const QString &sql);
+    // ODBC route: the server's prepared statements are dropped (a change of schema, too many).
+    void dimenticaOdbc();
 
     static constexpr const char *kPuntoIstruzione = "evasord_istr";
     bool m_nativa = false;
@@ -115,4 +138,10 @@ private:
     // Native route: the transaction commands (a begin, the savepoints of levels) held back to go
     // with the next statement; a level that sent nothing leaves nothing to undo or commit.
     std::vector<QByteArray> m_sospesi;
+    // ODBC route to PostgreSQL: the statements named on the server, by text and types of values.
+    bool m_prepariOdbc = false;
+    int m_contatoreOdbc = 0;
+    std::unordered_map<QString, PreparataOdbc, HashTesto> m_odbc;
+    std::unordered_set<QString, HashTesto> m_visteOdbc; // run once, as written
+    std::unique_ptr<LettureOdbc> m_lettureOdbc;
 };

@@ -5,6 +5,7 @@
 #include <QSqlResult>
 #include <QDateTime>
 #include <QVariant>
+#include <vector>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
@@ -93,6 +94,22 @@ GuastoMotore guastoConnessione(const QSqlDatabase &db, MotoreDb motore)
     GuastoMotore g = guasto(db.lastError(), motore, libpq);
     if (motore == MotoreDb::PostgreSQL && db.driver())
         g.statoSql = libpq ? db.lastError().nativeErrorCode() : statoOdbc(SQL_HANDLE_DBC, db.driver()->handle());
+    return g;
+}
+
+GuastoMotore guastoOdbc(void *stmt)
+{
+    // The first diagnostic record's text, as Qt's driver gives it for its own handles.
+    SQLWCHAR stato[6] = {};
+    SQLINTEGER numero = 0;
+    std::vector<SQLWCHAR> msg(SQL_MAX_MESSAGE_LENGTH + 1);
+    SQLSMALLINT lung = 0;
+    QString testo;
+    if (SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, stato, &numero, msg.data(), static_cast<SQLSMALLINT>(msg.size()), &lung)))
+        testo = QString::fromUtf16(reinterpret_cast<const char16_t *>(msg.data()), std::min<qsizetype>(lung, static_cast<qsizetype>(msg.size()) - 1));
+    GuastoMotore g = guasto(QSqlError(QStringLiteral("Unable to execute statement"), testo, QSqlError::StatementError),
+                            MotoreDb::PostgreSQL, false);
+    g.statoSql = statoOdbc(SQL_HANDLE_STMT, QVariant::fromValue<SQLHANDLE>(stmt));
     return g;
 }
 

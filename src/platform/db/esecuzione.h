@@ -16,6 +16,9 @@ struct sqlite3;
 QString testoLibpq(QString m);
 GuastoMotore guastoQuery(const QSqlQuery &q, MotoreDb motore);
 GuastoMotore guastoConnessione(const QSqlDatabase &db, MotoreDb motore);
+// The failure on an ODBC statement handle of the library's own (PostgreSQL), as guastoQuery
+// gives it for one of Qt's.
+GuastoMotore guastoOdbc(void *stmt);
 [[noreturn]] void sollevaGuasto(const GuastoMotore &g);
 
 // Runs the text on the query, or raises the mapped error.

@@ -1,6 +1,7 @@
 #include "istruzionipg.h"
 
 #include "esecuzione.h"
+#include "istruzionisqlite.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -40,28 +41,6 @@ GuastoMotore guastoRisultato(PGconn *c, const PGresult *r)
     if (const char *s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr) g.statoSql = QString::fromLatin1(s);
     else if (PQstatus(c) != CONNECTION_OK) g.statoSql = QStringLiteral("08006"); // the link is gone
     return g;
-}
-
-// The text with each "?" outside quotes numbered as the server wants it ($1, $2 ...).
-QByteArray numerati(const QString &sql, int quanti)
-{
-    if (quanti == 0) return sql.toUtf8();
-    QString t;
-    t.reserve(sql.size() + 2 * quanti);
-    int k = 0;
-    QChar apice;
-    for (const QChar c : sql) {
-        if (!apice.isNull()) {
-            if (c == apice) apice = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            apice = c;
-        } else if (c == QLatin1Char('?')) {
-            t += QLatin1Char('$') + QString::number(++k);
-            continue;
-        }
-        t += c;
-    }
-    return t.toUtf8();
 }
 
 } // namespace
@@ -250,7 +229,7 @@ IstruzioniPg::Esito IstruzioniPg::esegui(const std::vector<QByteArray> &prima, I
     }
     QByteArray nomeNuovo;
     if (statement) {
-        const QByteArray testo = numerati(sql, n);
+        const QByteArray testo = numeraSegnaposto(sql, n).toUtf8();
         if (istr && istr->nome.isEmpty()) {
             nomeNuovo = "evasord_s" + QByteArray::number(++m_contatore);
             inviato = inviato && PQsendPrepare(m_c, nomeNuovo.constData(), testo.constData(), n, tipi.data()) == 1;

@@ -51,6 +51,27 @@ qsizetype fineQuotata(QStringView sql, qsizetype i, QChar chiusura, QString *con
 
 } // namespace
 
+QString numeraSegnaposto(const QString &sql, int quanti)
+{
+    if (quanti == 0) return sql;
+    QString t;
+    t.reserve(sql.size() + 2 * quanti);
+    int k = 0;
+    QChar apice;
+    for (const QChar c : sql) {
+        if (!apice.isNull()) {
+            if (c == apice) apice = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            apice = c;
+        } else if (c == QLatin1Char('?')) {
+            t += QLatin1Char('$') + QString::number(++k);
+            continue;
+        }
+        t += c;
+    }
+    return t;
+}
+
 TestoLegato legaLetterali(QStringView sql, bool argomenti, bool decimali)
 {
     TestoLegato out;

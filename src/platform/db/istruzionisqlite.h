@@ -39,6 +39,9 @@ struct TestoLegato {
 // A whole number with its sign ("= -5", "(-5") is one value. With `decimali` (PostgreSQL, whose
 // decimal literal is an exact "numeric") a decimal number is bound too, as written.
 TestoLegato legaLetterali(QStringView sql, bool argomenti = false, bool decimali = false);
+// The text of legaLetterali with each "?" outside quotes numbered as PostgreSQL wants it ($1,
+// $2 ...).
+QString numeraSegnaposto(const QString &sql, int quanti);
 
 // A cell as Qt's SQLite driver gives it with high precision: a whole number as a 64-bit integer,
 // a real as a double, a text as a text, a blob as bytes, Null as a Null text.

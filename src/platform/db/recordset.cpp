@@ -4,6 +4,7 @@
 #include "currency.h"
 #include "errori.h"
 #include "esecuzione.h"
+#include "lettureodbc.h"
 #include "istruzionisqlite.h"
 #include "valoricampo.h"
 
@@ -85,6 +86,8 @@ void Recordset::leggi(const QString &sql)
     }
     if (c.viaLibpq()) {
         leggiPg(*t, c);
+    } else if (LettureOdbc *l = c.lettureOdbc()) {
+        leggiOdbc(*t, c, *l);
     } else {
         QSqlQuery q = c.nuovaQuery();
         c.eseguiIstruzione(q, false, &t->sql);
@@ -122,6 +125,27 @@ void Recordset::leggiPg(const Traduzione &t, Connessione &c)
         for (int i = 0; i < n; ++i)
             riga[i] = r.valore(k, i);
     }
+}
+
+void Recordset::leggiOdbc(const Traduzione &t, Connessione &c, LettureOdbc &letture)
+{
+    Connessione::PreparataOdbc *p = nullptr;
+    const QString testo = c.testoOdbc(t.sql, false, &p);
+    std::vector<LettureOdbc::Colonna> proprie;
+    std::vector<LettureOdbc::Colonna> &colonne = p ? p->colonne : proprie;
+    GuastoMotore g;
+    if (!letture.esegui(testo, colonne, g)) sollevaGuasto(g);
+    const int n = static_cast<int>(colonne.size());
+    if (p) m_f = std::static_pointer_cast<Forma>(p->forma);
+    if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
+        m_f = std::make_shared<Forma>();
+        preparaCampi(t, n, [&](int i) { return colonne[static_cast<size_t>(i)].nome; },
+                     [&](int i) { return colonne[static_cast<size_t>(i)].meta; });
+        if (p) p->forma = m_f;
+    }
+    m_colonne = n;
+    m_celle.imposta(n);
+    if (!letture.righe(colonne, [&] { return m_celle.aggiungi(); }, g)) sollevaGuasto(g);
 }
 
 void Recordset::leggiSqlite(const Traduzione &t, IstruzioniSqlite &letture)

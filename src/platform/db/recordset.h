@@ -23,6 +23,7 @@
 class TabellaCatalogo;
 
 class Connessione;
+class LettureOdbc;
 class IstruzioniSqlite;
 
 // The mark of a cell of a row added by the set whose value the table has not given yet.
@@ -130,6 +131,7 @@ private:
     void leggi(const QString &sql);
     void leggiSqlite(const Traduzione &t, IstruzioniSqlite &letture);
     void leggiPg(const Traduzione &t, Connessione &c);
+    void leggiOdbc(const Traduzione &t, Connessione &c, LettureOdbc &letture);
     // `nome(i)` the engine's name of column i; `meta(i)` its Qt type (PostgreSQL).
     void preparaCampi(const Traduzione &t, int n, const std::function<QString(int)> &nome,
                       const std::function<QMetaType(int)> &meta);

@@ -356,7 +356,10 @@ TEST(Connessione, LiteralsKeepTheirMeaningWhenBoundOnBothRoutes)
             {"T = 'L''A? $1 \\ \u00c8'", 1}, {"T = 'l''a'", 0}, {"D = 0.1", 1}, {"K < 2147483648", 1},
             {"K > 5000000000", 0}, {"K + 5000000000 > 5000000000", 1},
         };
-        for (const auto &c : casi) EXPECT_EQ(conta(QString::fromUtf8(c.dove)), c.righe) << c.dove << (nativo ? " QPSQL" : " ODBC");
+        // Twice: a text that comes again runs as the statement the server keeps for it.
+        for (int giro = 0; giro < 2; ++giro)
+            for (const auto &c : casi)
+                EXPECT_EQ(conta(QString::fromUtf8(c.dove)), c.righe) << c.dove << (nativo ? " QPSQL" : " ODBC") << giro;
         db.Esegui(n, QStringLiteral("UPDATE Letterali SET V = 3, T = 'x', N = Null, B = False WHERE K = %1").arg(k));
         const QString a = rs.Apri(db, n, QString(), QStringLiteral("Select * from Letterali where K = %1").arg(k), false, dbOpenSnapshot);
         EXPECT_EQ(rs.LeggiCampo(a, u"V").toCurrency().toString(), QStringLiteral("3")) << nativo;
@@ -366,6 +369,130 @@ TEST(Connessione, LiteralsKeepTheirMeaningWhenBoundOnBothRoutes)
         EXPECT_EQ(rs.LeggiCampo(a, u"O").toDate(), Date::fromYmd(2024, 3, 15, 10, 30, 5)) << nativo;
         rs.ChiudiTutti();
     }
+}
+
+TEST(Connessione, StatementsKeptOnTheServerOutliveRollbacksAndFollowTheSchema)
+{
+    // A text that comes again runs as a statement the server keeps: it must outlive the
+    // transaction it was made in, fail as the text would, follow a change of the schema, and the
+    // bound on how many are kept must not drop the statements the driver keeps for itself.
+    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    for (const bool nativo : {false, true}) {
+        SCOPED_TRACE(nativo ? "QPSQL" : "ODBC");
+        ConnessioneDb db;
+        const QString tabella = nativo ? QStringLiteral("TenuteQ") : QStringLiteral("TenuteO");
+        db.Impostazione(QStringLiteral("DbPgNativo"), 12, Variant(nativo));
+        const QString n = db.Connetti(nomeConnessione(*s));
+        db.Esegui(n, ddlTabella(MotoreDb::PostgreSQL, tabella, {{"K", TipoCampo::Lungo}, {"T", TipoCampo::Testo}, {"V", TipoCampo::Valuta}},
+                                {QStringLiteral("K")}), dbSQLPassThrough);
+        const auto inserisci = [&](int k, const QString &t, const QString &v) {
+            db.Esegui(n, QStringLiteral("INSERT INTO %1 (K, T, V) VALUES (%2, %3, %4)").arg(tabella).arg(k).arg(t, v));
+        };
+        GestRecordset rs;
+        const auto leggi = [&](int k, const char16_t *campo) {
+            const QString a = rs.Apri(db, n, QString(), QStringLiteral("Select * from %1 where K = %2").arg(tabella).arg(k), false, dbOpenSnapshot);
+            const Variant v = rs.RecordCount(a) ? rs.ValoreCampo(a, campo) : Variant();
+            rs.Chiudi(a);
+            return v;
+        };
+        db.BeginTrans();
+        for (int k = 1; k <= 3; ++k) inserisci(k, QStringLiteral("'l''a %1'").arg(k), QStringLiteral("%1.25").arg(k));
+        EXPECT_EQ(leggi(2, u"T").text(), QStringLiteral("l'a 2"));
+        EXPECT_EQ(leggi(3, u"T").text(), QStringLiteral("l'a 3"));
+        db.Rollback();
+        EXPECT_TRUE(leggi(2, u"T").isEmpty());
+        for (int k = 1; k <= 3; ++k) inserisci(k, QStringLiteral("'t%1'").arg(k), QStringLiteral("-%1.5").arg(k));
+        EXPECT_EQ(leggi(3, u"V").toCurrency().toString(), QStringLiteral("-3.5"));
+        // The rows a kept write changed, as the text gives them.
+        const auto aggiorna = [&](int k) { return db.Esegui(n, QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K = %2").arg(tabella).arg(k)); };
+        EXPECT_EQ(aggiorna(1), 1);
+        EXPECT_EQ(aggiorna(1), 1);
+        EXPECT_EQ(aggiorna(99), 0);
+        EXPECT_EQ(leggi(1, u"V").toCurrency().toString(), QStringLiteral("0.5"));
+        // A failure of the kept statement undoes that statement alone.
+        db.BeginTrans();
+        inserisci(4, QStringLiteral("'t4'"), QStringLiteral("4"));
+        EXPECT_EQ(numeroErrore([&] { inserisci(2, QStringLiteral("'x'"), QStringLiteral("1")); }), ErrDb::ChiaveDuplicata);
+        inserisci(5, QStringLiteral("'t5'"), QStringLiteral("5"));
+        db.CommitTrans();
+        EXPECT_EQ(leggi(4, u"T").text(), QStringLiteral("t4"));
+        EXPECT_EQ(leggi(5, u"T").text(), QStringLiteral("t5"));
+        EXPECT_EQ(leggi(2, u"T").text(), QStringLiteral("t2"));
+        // A column added: the kept "Select *" gives it.
+        db.Esegui(n, QStringLiteral("ALTER TABLE %1 ADD COLUMN X VARCHAR(5)").arg(tabella));
+        db.Esegui(n, QStringLiteral("UPDATE %1 SET X = 'nuova' WHERE K = 5").arg(tabella));
+        EXPECT_EQ(leggi(5, u"X").text(), QStringLiteral("nuova"));
+        // More texts than are kept, each twice, between two writes of one record set.
+        const QString a = rs.Apri(db, n, QString(), QStringLiteral("Select * from %1 where 0=1").arg(tabella), false, dbOpenDynaset);
+        rs.AddNew(a);
+        rs.ScriviCampo(a, u"K", Variant(10));
+        rs.Update(a);
+        for (int k = 0; k < 600; ++k) {
+            const QString sql = QStringLiteral("Select K AS C%1 from %2 where K = 10").arg(k).arg(tabella);
+            for (int giro = 0; giro < 2; ++giro) {
+                const QString b = rs.Apri(db, n, QString(), sql, false, dbOpenSnapshot);
+                ASSERT_EQ(rs.RecordCount(b), 1) << k;
+                rs.Chiudi(b);
+            }
+        }
+        rs.AddNew(a);
+        rs.ScriviCampo(a, u"K", Variant(11));
+        rs.Update(a);
+        EXPECT_FALSE(leggi(11, u"K").isEmpty());
+        rs.ChiudiTutti();
+    }
+}
+
+TEST(Connessione, ARowReadsTheSameOnBothRoutesFirstTimeAndAgain)
+{
+    // Through ODBC the record sets read on a handle of their own and keep a statement's columns
+    // once described: every type, Null, a long text and an expression must read as through
+    // QPSQL, and the same the first time, when the statement is named, and once it is kept.
+    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    const QString lungo = QString(3000, QChar(0x20AC)) + QStringLiteral("fine \u00e8");
+    const QString sql = QStringLiteral("Select *, K + 1 AS E, T & '!' AS U, V * 2 AS W, G AS X, Len(M) AS L from Tipi Order By K");
+    std::vector<QStringList> letture;
+    for (const bool nativo : {false, true}) {
+        ConnessioneDb db;
+        const QString n = connettiPg(db, *s, nativo, QStringLiteral("Tipi"),
+                                     {{"K", TipoCampo::Lungo}, {"I", TipoCampo::Intero}, {"D", TipoCampo::Doppio},
+                                      {"V", TipoCampo::Valuta}, {"T", TipoCampo::Testo}, {"M", TipoCampo::Memo},
+                                      {"G", TipoCampo::Data}, {"O", TipoCampo::DataOra}});
+        if (!nativo) {
+            db.Esegui(n, QStringLiteral("INSERT INTO Tipi (K, I, D, V, T, M, G, O) VALUES (1, -1, 0.1, -12.3456, 'l''a \u00e8', '%1', "
+                                        "#02/29/2024#, #03/15/2024 10:30:05#)").arg(lungo));
+            db.Esegui(n, QStringLiteral("INSERT INTO Tipi (K, T) VALUES (2, '')"));
+            db.Esegui(n, QStringLiteral("INSERT INTO Tipi (K) VALUES (3)"));
+        }
+        GestRecordset rs;
+        for (int giro = 0; giro < 3; ++giro) {
+            const QString a = rs.Apri(db, n, QString(), sql, false, dbOpenSnapshot);
+            const Recordset &r = rs.Recordset(a);
+            QStringList celle;
+            for (int k = 0; k < r.RecordCount(); ++k)
+                for (int c = 0; c < r.FieldsCount(); ++c) {
+                    const Variant v = r.Valore(k, c);
+                    celle << r.NomeCampo(c) + QLatin1Char('=') + QString::number(static_cast<int>(v.type())) + QLatin1Char(':') + v.text();
+                }
+            rs.Chiudi(a);
+            letture.push_back(celle);
+        }
+        rs.ChiudiTutti();
+    }
+    ASSERT_EQ(letture.size(), 6u);
+    const QStringList &prima = letture.front();
+    ASSERT_EQ(prima.size(), 3 * 13);
+    for (size_t k = 1; k < letture.size(); ++k) EXPECT_EQ(letture[k], prima) << "lettura " << k;
+    // Row by row, as "name=type:text" (the type's number in Variant; the text as the workstation
+    // shows it); the empty text and the Nulls of rows 2 and 3.
+    const QStringList attesi = {
+        "Tipi.k=4:1", "Tipi.i=3:-1", "Tipi.d=5:0,1", "Tipi.v=6:-12,3456", "Tipi.t=8:l'a \u00e8", "Tipi.m=8:" + lungo,
+        "Tipi.g=7:29/02/2024", "Tipi.o=7:15/03/2024 10:30:05", "E=4:2", "U=8:l'a \u00e8!", "W=6:-24,6912", "X=7:29/02/2024", "L=4:3006",
+        "Tipi.k=4:2", "Tipi.i=1:", "Tipi.d=1:", "Tipi.v=1:", "Tipi.t=8:", "Tipi.m=1:", "Tipi.g=1:", "Tipi.o=1:", "E=4:3", "U=8:!",
+        "W=1:", "X=1:", "L=1:",
+        "Tipi.k=4:3", "Tipi.i=1:", "Tipi.d=1:", "Tipi.v=1:", "Tipi.t=1:", "Tipi.m=1:", "Tipi.g=1:", "Tipi.o=1:", "E=4:4", "U=8:!",
+        "W=1:", "X=1:", "L=1:"};
+    EXPECT_EQ(prima, attesi);
 }
 
 TEST(Connessione, ARecordSetUpdateThatChangesNothingWritesNothing)
