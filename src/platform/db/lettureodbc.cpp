@@ -125,13 +125,19 @@ QString LettureOdbc::testo(int i, bool largo, bool &nullo)
         // What came this time: all of it, or the buffer less its terminator.
         const SQLLEN pieno = capienza - unita;
         const SQLLEN byte = (ind == SQL_NO_TOTAL || ind > pieno) ? pieno - (pieno % unita) : ind;
+        const QStringView largoPezzo(m_buffer.data(), static_cast<qsizetype>(byte / unita));
+        const QLatin1StringView strettoPezzo(reinterpret_cast<const char *>(m_buffer.data()), static_cast<qsizetype>(byte));
+        // Whole in one piece (nearly always): a string of its own size, as a cell is kept for
+        // as long as its set; appending would leave room to grow in each.
+        if (r == SQL_SUCCESS && out.isNull()) return largo ? largoPezzo.toString() : QString(strettoPezzo);
         if (largo)
-            out.append(QStringView(m_buffer.data(), static_cast<qsizetype>(byte / unita)));
+            out.append(largoPezzo);
         else
-            out.append(QLatin1StringView(reinterpret_cast<const char *>(m_buffer.data()), static_cast<qsizetype>(byte)));
+            out.append(strettoPezzo);
         if (r == SQL_SUCCESS) break;
     }
-    if (out.isNull()) out = QLatin1String("");
+    if (out.isNull()) return QLatin1String("");
+    out.squeeze();
     return out;
 }
 
