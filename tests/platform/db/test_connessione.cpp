@@ -418,6 +418,19 @@ TEST(Connessione, StatementsKeptOnTheServerOutliveRollbacksAndFollowTheSchema)
         EXPECT_EQ(leggi(4, u"T").text(), QStringLiteral("t4"));
         EXPECT_EQ(leggi(5, u"T").text(), QStringLiteral("t5"));
         EXPECT_EQ(leggi(2, u"T").text(), QStringLiteral("t2"));
+        // A text the server cannot prepare (here one that fails anyway) reports its own failure
+        // each time, and the transaction goes on.
+        db.BeginTrans();
+        inserisci(6, QStringLiteral("'t6'"), QStringLiteral("6"));
+        const QString sbagliata = QStringLiteral("Select * from %1 where T = 1").arg(tabella);
+        const int errore = numeroErrore([&] { rs.Apri(db, n, QString(), sbagliata, false, dbOpenSnapshot); });
+        EXPECT_NE(errore, 0);
+        for (int giro = 0; giro < 2; ++giro)
+            EXPECT_EQ(numeroErrore([&] { rs.Apri(db, n, QString(), sbagliata, false, dbOpenSnapshot); }), errore) << giro;
+        inserisci(7, QStringLiteral("'t7'"), QStringLiteral("7"));
+        db.CommitTrans();
+        EXPECT_EQ(leggi(6, u"T").text(), QStringLiteral("t6"));
+        EXPECT_EQ(leggi(7, u"T").text(), QStringLiteral("t7"));
         // A column added: the kept "Select *" gives it.
         db.Esegui(n, QStringLiteral("ALTER TABLE %1 ADD COLUMN X VARCHAR(5)").arg(tabella));
         db.Esegui(n, QStringLiteral("UPDATE %1 SET X = 'nuova' WHERE K = 5").arg(tabella));
