@@ -33,10 +33,6 @@ QLatin1String tipo(const ValoreLegato &v)
 
 void Connessione::eseguiOdbc(QSqlQuery &q, const QString &sql, bool argomenti, bool scrive)
 {
-    if (!m_prepariOdbc) {
-        eseguiIstruzione(q, scrive, &sql);
-        return;
-    }
     const QString testo = testoOdbc(sql, argomenti, nullptr);
     eseguiIstruzione(q, scrive, &testo);
 }

@@ -136,7 +136,7 @@ void Recordset::leggiOdbc(const Traduzione &t, Connessione &c, LettureOdbc &lett
     GuastoMotore g;
     if (!letture.esegui(testo, colonne, g)) sollevaGuasto(g);
     const int n = static_cast<int>(colonne.size());
-    if (p) m_f = std::static_pointer_cast<Forma>(p->forma);
+    m_f = p ? std::static_pointer_cast<Forma>(p->forma) : nullptr;
     if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
         m_f = std::make_shared<Forma>();
         preparaCampi(t, n, [&](int i) { return colonne[static_cast<size_t>(i)].nome; },
