@@ -52,6 +52,10 @@ void ValorizzaRigaSpesa(const QString &psAliasSpese, const QString &psAliasPag, 
     rs.ScriviCampo(psAliasSpese, u"Importo", Variant(perRata * piNumScad));
     rs.ScriviCampo(psAliasSpese, u"ImportoMax", spesa(lire ? u"Spese.ImportoMaxLire" : u"Spese.ImportoMax"));
     rs.ScriviCampo(psAliasSpese, u"ImportoMin", spesa(lire ? u"Spese.ImportoMinLire" : u"Spese.ImportoMin"));
+    // The footers of the suite know a stamp row by its own mark, not by its expense code: without
+    // it the stamp would be charged as an expense and again as stamp duty.
+    if (textEquals(spesa(u"Spese.TipoAddebito").text(), u"T"))
+        rs.ScriviCampo(psAliasSpese, u"TipoAddebito", Variant(QStringLiteral("T")));
 }
 
 void InserisciRigaSpesa(QString &psAliasSpese, const QString &psTabSpese, int16_t piAnno, int32_t plNumRif,

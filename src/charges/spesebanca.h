@@ -52,7 +52,8 @@ GestRecordset &mgRecSpeBan();
 void InserisciRigaSpesa(QString &psAliasSpese, const QString &psTabSpese, int16_t piAnno, int32_t plNumRif,
                         const QString &psAliasPag, int16_t piNumScad, const QString &psMoneta, const QString &psIva);
 // Iva, Percentuale, Importo (per instalment x piNumScad; the ...Lire amounts for a document in
-// lire), ImportoMax and ImportoMin of the row being added or edited; the caller stores it.
+// lire), ImportoMax and ImportoMin of the row being added or edited, and TipoAddebito "T" on a
+// stamp-duty row (an expense of kind "T"); the caller stores it.
 void ValorizzaRigaSpesa(const QString &psAliasSpese, const QString &psAliasPag, int16_t piNumScad,
                         const QString &psMoneta, const QString &psIva);
 // The highest Riga of the document's expense rows, 0 when it has none.

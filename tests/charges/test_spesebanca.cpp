@@ -128,6 +128,32 @@ TEST_P(SpeseBanca, BankChargeFirstThenStampAfterTheDocumentsRows)
     EXPECT_EQ(righe(2), QStringList({"5 TRA 15 null null null null", "6 BOL 6 E15 0 77.47 N"}));
 }
 
+// The footer knows a stamp row by the row's own TipoAddebito: the stamp row is marked, added or
+// brought up to date; the bank-charge row is not.
+TEST_P(SpeseBanca, TheStampRowIsMarkedAsAStampRow)
+{
+    const QString c3 = QStringLiteral("14-01-0003");
+    const auto marche = [&](int32_t numRif) {
+        return righeDb(QStringLiteral("SELECT Riga, Spesa, TipoAddebito FROM FatSpese WHERE Anno = 2024 AND NumRif = %1 "
+                                      "ORDER BY Riga")
+                           .arg(numRif));
+    };
+    int32_t errore = 0;
+    QString descr;
+    AggiungiSpeseBanca("FatSpese", 2024, 1, "", "+", "", c3, "", "P3INCM", "", "Euro", "", errore, descr);
+    EXPECT_EQ(errore, 0) << descr.toStdString();
+    AggiungiBolliDoc("FatSpese", 2024, 1, "", "+", "", c3, "", "P3BOL", "", "Euro", "", errore, descr);
+    EXPECT_EQ(errore, 0) << descr.toStdString();
+    EXPECT_EQ(marche(1), QStringList({"1 INCM null", "2 BOL T"}));
+
+    // a row of the stamp expense written without the mark, brought up to date
+    riga(2, 1, "BOL", 2);
+    AggiungiBolliDoc("FatSpese", 2024, 2, "+", "+", c3, c3, "P3BOL", "P3BOL", "Euro", "Euro", "", errore, descr);
+    EXPECT_EQ(errore, 0) << descr.toStdString();
+    EXPECT_EQ(marche(2), QStringList({"1 BOL T"}));
+    EXPECT_EQ(righe(2), QStringList({"1 BOL 6 E15 0 77.47 null"}));
+}
+
 struct CasoRiconciliazione {
     const char *nome;
     QString segnoPrec, pagamentoPrec, monetaPrec, segno, pagamento, moneta;
