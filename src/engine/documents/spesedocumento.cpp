@@ -1,8 +1,10 @@
 #include "spesedocumento.h"
 
+#include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "menuclient.h"
 #include "scevaordven.h"
+#include "textcompare.h"
 #include "ultimerighe.h"
 #include "utilgenerali.h"
 
@@ -47,6 +49,18 @@ void aggiungiRiga(scEvaOrdVen &eva, int32_t numRif, int32_t riga)
     rs.Update(alias);
 }
 
+// Whether one of the document's rows of the code (kAliasSpeseDoc) has the order's percentage;
+// an empty percentage counts as 0, as the footer counts it.
+bool stessaPercentuale(GestRecordset &rs)
+{
+    const Variant perc(UtilGenerali::ValoreNumerico(rs.ValoreCampo(kAliasSelSpese, u"OrdVenSpese.Percentuale")));
+    for (rs.MoveFirst(kAliasSpeseDoc); !rs.Eof(kAliasSpeseDoc); rs.MoveNext(kAliasSpeseDoc))
+        if (ConfrontaArrotondati(Variant(UtilGenerali::ValoreNumerico(rs.ValoreCampo(kAliasSpeseDoc, u"Percentuale"))),
+                                 perc, -8) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void EvadoOrdSpese(scEvaOrdVen &eva, bool &pbEsci)
@@ -80,14 +94,18 @@ void EvadoOrdSpese(scEvaOrdVen &eva, bool &pbEsci)
         const int16_t tipoEvasione = rs.ValoreCampo(kAliasSelSpese, u"Spese.TipoEvasione").toInteger();
         bool aggiungi = tipoEvasione == 2;
         bool somma = false;
-        if (tipoEvasione == 1 || tipoEvasione == 3) {
+        // The footer takes a percentage expense on the goods of the whole document, however
+        // many orders it holds: a code added every time gets one row per percentage.
+        const bool percentuale =
+            tipoEvasione == 2 && textEquals(rs.ValoreCampo(kAliasSelSpese, u"Spese.TipoAddebito").text(), u"P");
+        if (tipoEvasione == 1 || tipoEvasione == 3 || percentuale) {
             rs.Apri(*ggDbAzienda, gsNomeConn, kAliasSpeseDoc,
                     QStringLiteral("Select * from ") + eva.msTabSpese + QStringLiteral(" Where Anno = ") +
                         UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(" and NumRif = ") +
                         UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" and Spesa = ") +
                         UtilGenerali::SqlValore(rs.ValoreCampo(kAliasSelSpese, u"OrdVenSpese.Spesa"), 8),
                     false, dbOpenDynaset);
-            aggiungi = rs.NessunRecord(kAliasSpeseDoc);
+            aggiungi = rs.NessunRecord(kAliasSpeseDoc) || (percentuale && !stessaPercentuale(rs));
             somma = !aggiungi && tipoEvasione == 3;
         }
         if (aggiungi) {

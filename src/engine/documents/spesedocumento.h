@@ -2,7 +2,10 @@
 // The expenses of the current order that the user selected (OrdVenEvaSpese, Selez "S") carried
 // into the current target document after its lines, each by its code's Spese.TipoEvasione:
 // 1 added once per document, 2 added every time, 3 added once and then summed into that row's
-// Importo; any other value is not carried.
+// Importo; any other value is not carried. A percentage expense (Spese.TipoAddebito "P") added
+// every time is added only when the document has no row of its code and percentage yet: the
+// footer charges each such row on the goods of the whole document, so one row charges every
+// order's goods (the document's first row keeps its limits).
 class scEvaOrdVen;
 
 // Reads the order cursor and the header alias of the run; stops before the next expense when

@@ -13,8 +13,10 @@ protected:
         ProvaEvasione::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        // An expense code that is never carried into documents.
+        // An expense code that is never carried into documents, and a fixed one added every time.
         suite::insertRow(m_q, QStringLiteral("Spese"), {{"Spesa", "NOEV"}, {"TipoEvasione", int16_t{0}}});
+        suite::insertRow(m_q, QStringLiteral("Spese"),
+                         {{"Spesa", "FIX"}, {"TipoEvasione", int16_t{2}}, {"TipoAddebito", "F"}});
     }
 
     void nuovoRun()
@@ -72,6 +74,40 @@ TEST_P(SpeseDocumento, TwoOrdersIntoOneDocumentByTheKindOfTransfer)
                     .extra = {{"ImportoMax", 30.0}, {"ImportoMin", 3.0}, {"SoggRitAcc", "N"}}}};
         evadiConSpese(ordine(a));
         evadiConSpese(ordine(b));
+        EXPECT_EQ(conta(QStringLiteral("DdtTest")), 1);
+        EXPECT_EQ(righe(), k.attese);
+        EXPECT_EQ(eva.msErrori, QString());
+    }
+}
+
+// The footer charges a percentage row on the goods of the whole document: orders that share a
+// document share its row of a percentage, which keeps the first order's limits. A percentage of
+// its own, or a fixed amount, is a row of its own.
+TEST_P(SpeseDocumento, APercentageAddedEveryTimeIsOneRowPerPercentage)
+{
+    const struct {
+        const char *spesa;
+        double percentuali[3];
+        QStringList attese;
+    } casi[] = {
+        {"IMB", {2, 2, 2}, {"1 IMB 10 22 2 20 1 N"}},
+        {"IMB", {2, 3, 2}, {"1 IMB 10 22 2 20 1 N", "2 IMB 11 22 3 21 2 N"}},
+        {"IMB", {0, 0, 0}, {"1 IMB 10 22 0 20 1 N"}},
+        {"FIX", {2, 2, 2}, {"1 FIX 10 22 2 20 1 N", "2 FIX 11 22 2 21 2 N", "3 FIX 12 22 2 22 3 N"}},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.spesa + QStringLiteral(" %1 %2 %3")
+                                   .arg(k.percentuali[0])
+                                   .arg(k.percentuali[1])
+                                   .arg(k.percentuali[2])
+                                   .toStdString());
+        nuovoRun();
+        for (int i = 0; i < 3; ++i) {
+            suite::OrderInput o{.cliente = 2};
+            o.spese = {{.spesa = k.spesa, .importo = 10.0 + i, .percentuale = k.percentuali[i],
+                        .extra = {{"ImportoMax", 20.0 + i}, {"ImportoMin", 1.0 + i}}}};
+            evadiConSpese(ordine(o));
+        }
         EXPECT_EQ(conta(QStringLiteral("DdtTest")), 1);
         EXPECT_EQ(righe(), k.attese);
         EXPECT_EQ(eva.msErrori, QString());
