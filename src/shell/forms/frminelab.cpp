@@ -2,7 +2,6 @@
 
 #include "risvid.h"
 #include "schermo.h"
-
 #include "soloridisegno.h"
 
 #include <QCloseEvent>
@@ -10,6 +9,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -114,14 +115,25 @@ void frmInElab::closeEvent(QCloseEvent *e)
 void frmInElab::ridisegna()
 {
     constexpr qint64 kIntervalloMs = 150;
+    constexpr qint64 kAttesaSchermoMs = 300;
     if (!isVisible() || (m_ultimoDisegno.isValid() && m_ultimoDisegno.elapsed() < kIntervalloMs))
         return;
+    const bool primo = !m_ultimoDisegno.isValid();
     m_ultimoDisegno.start();
     {
-        // the window system shows the notice and has the windows it uncovers painted again
+        // the window system shows the notice and has the windows it uncovers painted again; the
+        // first time, a moment is given to it to put the notice on the screen, so that the run's
+        // first steps (its selection may take a while) show it already drawn
         SoloRidisegno soloRidisegno;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                        QEventLoop::X11ExcludeTimers);
+        QElapsedTimer attesa;
+        attesa.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers);
+            if (!primo || (windowHandle() && windowHandle()->isExposed()) || attesa.elapsed() >= kAttesaSchermoMs)
+                break;
+            QThread::msleep(5);
+        }
     }
     // what changed since, painted now: the window's own update waits on a timer
     repaint();

@@ -45,6 +45,10 @@ TEST(FrmInElab, ShowsTheRunAndLetsNothingElseRun)
 
     avanzamento.Avvia(40, "Evasione ordini", 0, true, true, {}, "Evasione");
     EXPECT_TRUE(form.isVisible());
+    // on the screen and drawn at once, before the run's first step
+    ASSERT_TRUE(form.windowHandle());
+    EXPECT_TRUE(form.windowHandle()->isExposed());
+    EXPECT_GE(disegni.n, 1);
     EXPECT_EQ(form.windowTitle(), "Evasione");
     EXPECT_EQ(QApplication::activeModalWidget(), &form);
     EXPECT_TRUE(UtilGenerali::ChiusuraImpedita());
@@ -66,8 +70,6 @@ TEST(FrmInElab, ShowsTheRunAndLetsNothingElseRun)
         QThread::msleep(20);
         avanzamento.Avanza(int32_t{i});
     }
-    ASSERT_TRUE(form.windowHandle());
-    EXPECT_TRUE(form.windowHandle()->isExposed());
     EXPECT_GE(disegni.n, 2);
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
