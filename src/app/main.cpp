@@ -8,6 +8,7 @@
 #include "frmevamanu.h"
 #include "frmevasord.h"
 #include "frminelab.h"
+#include "giornaleavanzamento.h"
 #include "presentazione.h"
 #include "puntatore.h"
 #include "servizievasioneprogramma.h"
@@ -46,8 +47,10 @@ int main(int argc, char *argv[])
     // a run shows the hourglass and the progress notice
     std::unique_ptr<frmInElab> avanzamento;
     impostaPresentazioneEvasione({[](bool acceso) { Clessidra(acceso); }, [&avanzamento]() -> VistaAvanzamento * {
-                                      if (!avanzamento)
+                                      if (!avanzamento) {
                                           avanzamento = std::make_unique<frmInElab>();
+                                          GiornaleAvanzamento(*avanzamento);
+                                      }
                                       return avanzamento.get();
                                   }});
 

@@ -183,6 +183,8 @@ std::unique_ptr<ProgrammaDiProva> EvasioneReale::avvia(const Richiesta &r)
         p->parametroPersonale(sezione, nome, Variant(valore));
     p->risposteDialoghi(m_risposte);
     p->ambiente(kTastiScrittiEnv, r.tasti());
+    for (const auto &[nome, valore] : m_ambiente)
+        p->ambiente(nome, valore);
     p->avvia();
     if (!p->attendiAvvio()) {
         ADD_FAILURE() << "il programma non si avvia";

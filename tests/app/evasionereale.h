@@ -90,6 +90,8 @@ public:
         m_personali.push_back({sezione, nome, valore});
     }
     void risposte(QStringList r) { m_risposte = std::move(r); }
+    // Extra environment of the program.
+    void ambiente(const QString &nome, const QString &valore) { m_ambiente.emplace_back(nome, valore); }
 
     // One start of the program: the request, the end of its runs (each its final message or its
     // error list, or the given text), "fine"; or, for a request that makes no run, the end the
@@ -119,6 +121,7 @@ private:
     std::vector<std::pair<QString, QString>> m_parametri;
     std::vector<std::array<QString, 3>> m_personali;
     QStringList m_risposte;
+    std::vector<std::pair<QString, QString>> m_ambiente;
     QStringList m_giornaleMenu;
     std::unique_ptr<ContestoDiProva> m_contesto;
 };

@@ -7,7 +7,14 @@
 // which names the order's printed number (the fixture's orders carry NumDoc = NumRif).
 #include "evasionereale.h"
 
+#include "giornaleavanzamento.h"
+#include "menuservercontrol.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -408,6 +415,78 @@ TEST_P(Evasioni, OrdersWithAnEmptyDestinationCodeShareOneInvoice)
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM FatTestFe"), QStringList{"1"});
     EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"E", "E", "E"}));
     tuttoEvaso(r);
+}
+
+// What the progress notice showed as it was painted, in order.
+QList<QJsonObject> disegniAvanzamento(const QString &giornale)
+{
+    QList<QJsonObject> out;
+    QFile f(giornale);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    while (!f.atEnd()) {
+        const QByteArray riga = f.readLine().trimmed();
+        if (!riga.isEmpty())
+            out << QJsonDocument::fromJson(riga).object();
+    }
+    return out;
+}
+
+// The run is one call on the window's thread: its progress notice is on the screen and painted
+// while the orders are converted, the bar going forward; a "fine" of the menu server sent
+// meanwhile waits for the run's end, which then ends the program.
+TEST_P(Evasioni, TheProgressNoticeIsPaintedWhileTheOrdersAreConverted)
+{
+    suite::FixtureOptions ditta = EvasioneReale::opzioni();
+    ditta.orders = 150;
+    EvasioneReale r(GetParam(), ditta);
+    if (!r.pronta())
+        return;
+    QTemporaryDir cartella;
+    const QString giornale = cartella.filePath(QStringLiteral("avanzamento.jsonl"));
+    r.ambiente(kGiornaleAvanzamentoEnv, giornale);
+    const auto inConversione = [&] {
+        const QList<QJsonObject> disegni = disegniAvanzamento(giornale);
+        return std::any_of(disegni.begin(), disegni.end(), [](const QJsonObject &d) {
+            return d["messaggio"].toString() == "Elaborazione Ordini" && d["barra"].toInt() > 0;
+        });
+    };
+
+    const std::unique_ptr<ProgrammaDiProva> p = r.avvia(Richiesta{});
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(MenuServerControl::waitFor(inConversione, 30000)) << p->testiDialoghi().join(" | ").toStdString();
+    const bool ancoraInCorso = !p->testiDialoghi().contains("Elaborazione terminata");
+    const uint32_t fine = p->menu().sendCommand("fine");
+    const auto risposta = p->menu().awaitAnswer(fine, 60000);
+    EXPECT_EQ(p->attendiFine(60000), 0);
+    ASSERT_TRUE(ancoraInCorso) << "la prova vuole un'evasione più lunga";
+    ASSERT_TRUE(risposta);
+    EXPECT_EQ(risposta->text(), "");
+    EXPECT_EQ(p->testiDialoghi(), QStringList{"Elaborazione terminata"});
+
+    // painted a few times a second while the orders were converted, the count and the bar
+    // going forward together
+    QList<QJsonObject> disegni;
+    for (const QJsonObject &d : disegniAvanzamento(giornale))
+        if (d["messaggio"].toString() == "Elaborazione Ordini")
+            disegni << d;
+    ASSERT_GE(disegni.size(), 3);
+    int prima = 0;
+    for (const QJsonObject &d : disegni) {
+        EXPECT_GE(d["barra"].toInt(), prima);
+        prima = d["barra"].toInt();
+        EXPECT_EQ(d["fatti"].toString(), QString::number(d["barra"].toInt()));
+        EXPECT_EQ(d["di"].toString(), QString::number(d["massimo"].toInt()));
+    }
+    const auto aMeta = std::count_if(disegni.begin(), disegni.end(), [](const QJsonObject &d) {
+        return d["barra"].toInt() > 0 && d["barra"].toInt() < d["massimo"].toInt();
+    });
+    EXPECT_GE(aMeta, 2);
+
+    // the run went to its end: every order it took fulfilled, nothing left in suspense
+    EXPECT_NE(r.righe("SELECT COUNT(*) FROM OrdVenTest WHERE Stato = 'E'"), QStringList{"0"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest WHERE TotDocum IS NULL"), QStringList{"0"});
+    nienteInSospeso(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Evasioni, kBothEngines, engineParamName);

@@ -83,6 +83,9 @@ TEST_P(RigaDiComando, TheDeliveryDateRangeAndTheVatPeriodAreTaken)
                           &giornale),
               0)
         << giornale.toStdString();
+    // without an ini chain no file is opened for the company's settings (Qt would warn of a file
+    // without a name)
+    EXPECT_FALSE(giornale.contains("QFSFileEngine")) << giornale.toStdString();
     EXPECT_EQ(r.righe("SELECT NumRif, ContoCli, PeriodoIva, AnnoIva FROM FatTest"), QStringList{"1 0006 6 2024"});
     EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 null", "2 E"}));
 }

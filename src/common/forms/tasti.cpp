@@ -50,6 +50,10 @@ protected:
         QWidget *fuoco = QApplication::focusWidget();
         if (!w || (fuoco ? w != fuoco : w != m_form))
             return false;
+        // a dialog the form opened is a window of its own: its keys are its own (Enter presses
+        // its default button), not the form's
+        if (!m_form || w->window() != m_form->window())
+            return false;
         auto *form = dynamic_cast<TastiForm *>(m_form.data());
         if (!form)
             return false;

@@ -25,15 +25,15 @@ constexpr std::array<CampoCorpo, 13> kCorpo{{
     {"NumRif", 1, 1, "Nr.Rif.", 700, false},
     {"RigDet", 2, 2, "Riga", 570, false},
     {"Livello1", 3, 0, "Liv1", 500, false},
-    {"Livello2", 4, 0, "Liv2", 500, false},
+    {"Livello2", 4, 0, "Liv2", 1000, false}, // a colour of ten letters whole
     {"Articolo", 5, 3, "Cod. Articolo", 1300, false},
     {"UM", 6, 4, "UM", 430, false},
     {"Qta", 7, 5, "Qta Ord.", 870, false},
-    {"QtaEvasa", 8, 6, "Qta Evasa", 1020, false},
-    {"QtaDaEva", 9, 7, "Da Evad.", 1020, true},
-    {"ASaldo", 10, 8, "A Saldo", 800, true},
-    {"ValUnitario", 11, 9, "Val. Unitario", 1200, false},
-    {"DataCons", 12, 10, "Dt. Cons", 1000, false},
+    {"QtaEvasa", 8, 6, "Qta Evasa", 900, false},
+    {"QtaDaEva", 9, 7, "Da Evad.", 900, true},
+    {"ASaldo", 10, 8, "A Saldo", 700, true},
+    {"ValUnitario", 11, 9, "Val. Unitario", 1100, false},
+    {"DataCons", 12, 10, "Dt. Cons", 950, false},
     {"Descrizione", 13, 11, "Descrizione", 5300, false},
 }};
 
@@ -47,6 +47,8 @@ constexpr std::array<CampoSpesa, 10> kSpese{{
     {"Iva", 500}, {"%", 700}, {"Importo", 1250}, {"Importo Max.", 1250}, {"Importo Min.", 1250},
 }};
 constexpr int kPosSelSpese = 6;
+constexpr int kPosPercentualeSpese = 8;
+const QString kMascheraPercentuale = QStringLiteral("#,##0.00");
 
 void larghezza(ColonnaGriglia &c, double twip, double fattore)
 {
@@ -69,8 +71,8 @@ const std::array<CampoTesta, kCampiTesta> kTesta{{
     {"OrdVenTest.DataCons", "Dt.Cons.", 1000, false, false},
     {"OrdVenTest.ConsTotale", "Cons.Tot.", 900, false, false},
     {"OrdVenTest.OrdAperto", "Aperto", 700, false, false},
-    {"OrdVenTest.Pagamento", "Pagam.", 800, false, false},
-    {"OrdVenTest.MagazzProv", "Magazzino", 700, false, false},
+    {"OrdVenTest.Pagamento", "Pagam.", 1000, false, false},
+    {"OrdVenTest.MagazzProv", "Magazzino", 950, false, false},
     {"OrdVenTest.IvaSosp", "Iva Diff.", 800, false, false},
     {"OrdVenTest.PrezziIvati", "Prz.Ivati", 800, false, false},
     {"OrdVenTest.Iva", "Iva", 600, false, false},
@@ -281,6 +283,9 @@ void LayoutCorpo(ModelloGriglia &m, const OpzioniCorpo &o, const std::vector<Cam
         }
         if (cc.slotSenza == 0 && !o.livelli)
             col.visibile = false;
+        // the last and widest column: its caption at its start, where a narrow screen still shows it
+        if (campo == QLatin1String("Descrizione"))
+            col.allineamentoIntestazione = Qt::AlignLeft | Qt::AlignVCenter;
     }
     for (const CampoAggCorpo &a : agg)
         colonnaAggiunta(m, a.colonna, a.titolo, a.larg, a.formato, fattore);
@@ -304,6 +309,8 @@ void LayoutSpese(ModelloGriglia &m, const QString &mascheraImporti, double fatto
         larghezza(col, s.larghezza, fattore);
         if (c == kPosSelSpese)
             col.allineamento = kCentro;
+        if (c == kPosPercentualeSpese)
+            col.formato = kMascheraPercentuale;
         if (c >= 9)
             col.formato = mascheraImporti;
     }

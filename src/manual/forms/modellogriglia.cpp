@@ -223,6 +223,9 @@ QVariant ModelloGriglia::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < static_cast<int>(m_colonne.size()))
         return m_colonne[static_cast<size_t>(section)].intestazione;
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&
+        section < static_cast<int>(m_colonne.size()) && m_colonne[static_cast<size_t>(section)].allineamentoIntestazione)
+        return static_cast<int>(m_colonne[static_cast<size_t>(section)].allineamentoIntestazione);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

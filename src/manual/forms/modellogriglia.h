@@ -23,6 +23,7 @@ struct ColonnaGriglia {
     bool bloccata = false;
     bool visibile = true;
     Qt::Alignment allineamento{}; // none: the grid's own (numbers right, texts left)
+    Qt::Alignment allineamentoIntestazione{}; // none: the header's own (centred)
     QString formato;      // number format (a mask of UtilGenerali::MascheraNumero)
 };
 

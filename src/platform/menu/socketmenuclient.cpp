@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "guard.h"
+#include "soloridisegno.h"
 
 #include <QLocalSocket>
 #include <QTimer>
@@ -222,7 +223,7 @@ void SocketMenuClient::breakLink(const QString &reason)
         m_socket->abort();
     }
     // Told from the event loop, never from inside the call or the read that found it.
-    QMetaObject::invokeMethod(this, [this, reason] { emit CollegamentoPerso(reason); }, Qt::QueuedConnection);
+    InvocaDalCiclo(this, [this, reason] { emit CollegamentoPerso(reason); });
 }
 
 void SocketMenuClient::closeLink()
@@ -268,8 +269,8 @@ void SocketMenuClient::scheduleDispatch()
     if (m_dispatchScheduled)
         return;
     m_dispatchScheduled = true;
-    QMetaObject::invokeMethod(this, [this] { guarded("MenuClient::EseguiComando", [&] { dispatchNext(); }); },
-                              Qt::QueuedConnection);
+    // a run that lets its windows be painted handles no command before it ends
+    InvocaDalCiclo(this, [this] { guarded("MenuClient::EseguiComando", [&] { dispatchNext(); }); });
 }
 
 void SocketMenuClient::dispatchNext()

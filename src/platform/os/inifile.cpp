@@ -33,7 +33,8 @@ IniFile IniFile::load(const QString &path)
 {
     IniFile ini;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
+    // a program without an ini chain (evasord_run) names no file: there is nothing to open
+    if (!path.isEmpty() && f.open(QIODevice::ReadOnly)) {
         QByteArray bytes = f.readAll();
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);

@@ -2,10 +2,15 @@
 
 #include "risvid.h"
 #include "schermo.h"
+#include "soloridisegno.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -79,7 +84,10 @@ void frmInElab::impostaMassimo(int32_t massimo)
 
 void frmInElab::impostaValore(int32_t fatti, const QString &didascalia)
 {
-    LabFatti->setText(didascalia.isEmpty() ? QString::number(fatti) : didascalia);
+    // a caption given with the count says what is being done: it is the notice's message
+    LabFatti->setText(QString::number(fatti));
+    if (!didascalia.isEmpty())
+        LabMsgElab->setText(didascalia);
     proDaFare->setValue(std::min(fatti, proDaFare->maximum()));
 }
 
@@ -92,10 +100,41 @@ void frmInElab::nascondi()
 {
     hide();
     m_inCorso.reset();
+    m_ultimoDisegno.invalidate();
+}
+
+void frmInElab::closeEvent(QCloseEvent *e)
+{
+    // the run cannot be stopped
+    if (m_inCorso)
+        e->ignore();
+    else
+        QWidget::closeEvent(e);
 }
 
 void frmInElab::ridisegna()
 {
-    if (isVisible())
-        repaint();
+    constexpr qint64 kIntervalloMs = 150;
+    constexpr qint64 kAttesaSchermoMs = 300;
+    if (!isVisible() || (m_ultimoDisegno.isValid() && m_ultimoDisegno.elapsed() < kIntervalloMs))
+        return;
+    const bool primo = !m_ultimoDisegno.isValid();
+    m_ultimoDisegno.start();
+    {
+        // the window system shows the notice and has the windows it uncovers painted again; the
+        // first time, a moment is given to it to put the notice on the screen, so that the run's
+        // first steps (its selection may take a while) show it already drawn
+        SoloRidisegno soloRidisegno;
+        QElapsedTimer attesa;
+        attesa.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers);
+            if (!primo || (windowHandle() && windowHandle()->isExposed()) || attesa.elapsed() >= kAttesaSchermoMs)
+                break;
+            QThread::msleep(5);
+        }
+    }
+    // what changed since, painted now: the window's own update waits on a timer
+    repaint();
 }

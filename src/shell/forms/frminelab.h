@@ -1,11 +1,15 @@
 #pragma once
 // The progress notice "In Elaborazione" of long runs, filled by the database library's
 // progress driver (AvanzamentoElab): the message, the count done "di" the count to do, and the
-// bar. It is application-modal while shown, and is only repainted, never by running the
-// event loop: nothing of the user or of the menu server can run in the middle of a run.
+// bar. It is application-modal while shown and cannot be closed. The run is one call on the
+// user-interface thread: now and then (a few times a second, not per item, so the run does not
+// slow down) the notice lets the window system's events through for painting only, so that it
+// and the windows it uncovers are drawn; user input, timers, socket reads and the program's own
+// queued calls wait for the run's end.
 #include "avanzamentoelab.h"
 #include "elaborazione.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -33,7 +37,11 @@ public:
     void nascondi() override;
     void ridisegna() override;
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void Form_Load();
     std::unique_ptr<ElaborazioneInCorso> m_inCorso;
+    QElapsedTimer m_ultimoDisegno;
 };

@@ -2,11 +2,16 @@
 // within the screen it is on.
 #include "formmanuale.h"
 
+#include "risvid.h"
+
 #include "grigliaevamanu.h"
 #include "modellogriglia.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTest>
 #include <algorithm>
 
 class SchermoManuale : public FormManuale {
@@ -15,6 +20,10 @@ protected:
     void apriSu(const QString &nome)
     {
         ordineSemplice(0, {10, 3});
+        mostraSu(nome);
+    }
+    void mostraSu(const QString &nome)
+    {
         form = new FrmEvaManu;
         for (QScreen *s : QGuiApplication::screens())
             if (s->name() == nome)
@@ -24,6 +33,17 @@ protected:
         form->controllo().ogEvaOrd = std::shared_ptr<scEvaOrdVen>(&eva, [](scEvaOrdVen *) {});
         form->controllo().EvasioneManuale();
         ASSERT_TRUE(form && form->isVisible());
+    }
+    // Where the caption of the line grid's column ends, in the viewport's pixels.
+    int fineTitolo(const char *campo)
+    {
+        GrigliaEvaManu &v = vista(1);
+        const int c = griglia(1).Colonna(QString::fromLatin1(campo));
+        const QVariant a = griglia(1).headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+        const auto allineamento = a.isValid() ? Qt::Alignment(a.toInt()) : v.horizontalHeader()->defaultAlignment();
+        const int titolo = v.horizontalHeader()->sectionSizeHint(c);
+        const int inizio = v.columnViewportPosition(c);
+        return (allineamento & Qt::AlignLeft) ? inizio + titolo : inizio + (v.columnWidth(c) + titolo) / 2;
     }
     bool dentroLoSchermo() const { return form->screen()->availableGeometry().contains(form->frameGeometry()); }
     // How much of the line grid's column shows without scrolling, in pixels.
@@ -43,6 +63,63 @@ TEST_P(SchermoManuale, OnAWideScreenTheLinesShowUpToTheirDescription)
     EXPECT_EQ(visibile("DataCons"), vista(1).columnWidth(griglia(1).Colonna(QStringLiteral("DataCons"))));
     EXPECT_GE(visibile("Descrizione"), 100) << form->width();
     EXPECT_TRUE(dentroLoSchermo());
+}
+
+// What a clerk reads to pick: every caption whole, and the codes, levels, quantities and the
+// expense's percentage whole and written as numbers are; the description starts on the screen.
+TEST_P(SchermoManuale, TheCaptionsAndCodesOfTheGridsAreWhole)
+{
+    contesto->parametro(QStringLiteral("Mag.GesTaglie"), Variant(QStringLiteral("S")));
+    suite::OrderInput o;
+    o.numRif = 1;
+    o.pagamento = QStringLiteral("RB306090");
+    o.extra = {{"MagazzProv", "01"}};
+    o.righe = {{.articolo = suite::articleCode(5), .prezzo = 20, .livelli = {{"XL", "GRIGIOPERL", 2}, {"S", "ROSSO", 3}}},
+               {.articolo = suite::articleCode(1), .qta = 1250.5, .prezzo = 1234.5}};
+    o.spese = {{.spesa = "TRA", .importo = 15, .percentuale = 2.5}};
+    ordine(o);
+    // on the wide screen the window takes the factor of the screen; on the smaller one the
+    // factor the suite is often set to ("Risoluzione Video", "Generale" 1)
+    for (const auto &[schermo, fattore] : {std::pair{"grande", 0.0}, std::pair{"medio", 1.0}}) {
+        SCOPED_TRACE(schermo);
+        gdRisVidGen = fattore;
+        mostraSu(QString::fromLatin1(schermo));
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        // the order picked: its lines and expenses in the grids below
+        digita(0, 0, QStringLiteral("Selez"), QStringLiteral("S"));
+        rilascia(0, Qt::Key_F10);
+        ASSERT_EQ(griglia(1).rowCount(), 3);
+        ASSERT_EQ(griglia(2).rowCount(), 1);
+        for (int i = 0; i < 3; ++i) {
+            GrigliaEvaManu &v = vista(i);
+            for (int c = 0; c < griglia(i).columnCount(); ++c) {
+                if (v.isColumnHidden(c))
+                    continue;
+                const QString titolo = griglia(i).headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                EXPECT_LE(v.horizontalHeader()->sectionSizeHint(c), v.columnWidth(c))
+                    << "griglia " << i << ": " << titolo.toStdString();
+            }
+        }
+        for (const auto &[i, campo] : std::vector<std::pair<int, const char *>>{
+                 {0, "Pagamento"}, {0, "MagazzProv"}, {0, "NumRif"}, {0, "DataRif"}, {1, "Livello1"}, {1, "Livello2"},
+                 {1, "Articolo"}, {1, "UM"}, {1, "Qta"}, {1, "QtaEvasa"}, {1, "ValUnitario"}, {1, "DataCons"}, {2, "Spesa"},
+                 {2, "Percentuale"}, {2, "Importo"}}) {
+            const int c = griglia(i).Colonna(QString::fromLatin1(campo));
+            ASSERT_GE(c, 0) << campo;
+            for (int r = 0; r < griglia(i).rowCount(); ++r)
+                EXPECT_LE(vista(i).sizeHintForIndex(griglia(i).index(r, c)).width() + 1, vista(i).columnWidth(c))
+                    << "griglia " << i << ": " << campo << " " << griglia(i).index(r, c).data().toString().toStdString();
+        }
+        const int perc = griglia(2).Colonna(QStringLiteral("Percentuale"));
+        EXPECT_EQ(griglia(2).data(griglia(2).index(0, perc), Qt::DisplayRole).toString(), "2,50");
+        EXPECT_GE(visibile("Descrizione"), 100) << form->width();
+        EXPECT_LE(fineTitolo("Descrizione"), vista(1).viewport()->width()) << form->width();
+        EXPECT_TRUE(dentroLoSchermo());
+        form->close();
+        delete form.data();
+    }
+    gdRisVidGen = 0;
 }
 
 TEST_P(SchermoManuale, OnASmallScreenTheWindowStaysWithinIt)
