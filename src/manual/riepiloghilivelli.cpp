@@ -57,6 +57,26 @@ void AggLivDaDetRiep(const RigaCorpo &r)
     }
 }
 
+bool AggRiepDaLiv(const RigaCorpo &r)
+{
+    if (r.livello1.trimmed().isEmpty())
+        return false;
+    const bool riepilogo = textEquals(r.livello1, kRiepilogo);
+    try {
+        const double somma = qtaDellaLinea(r);
+        if (riepilogo && ConfrontaArrotondati(Variant(UtilGenerali::ValoreNumerico(r.qtaDaEva, true)), Variant(somma), -8) == 0)
+            return false;
+        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenEvaDett Set QtaDaEva = ") +
+                                            UtilGenerali::SqlValore(Variant(somma), 5) + dellaRiga(r) +
+                                            QStringLiteral(" And RigLiv = ") + L(Variant(r.rigLiv)) +
+                                            QStringLiteral(" And Livello1 = ") + T(Variant(kRiepilogo)));
+    } catch (const AppError &e) {
+        frmMsgCom::MsgErrfrm(e, QString(), kControlla);
+        return false;
+    }
+    return riepilogo;
+}
+
 bool AggQtaRAEE(const RigaCorpo &r)
 {
     const int32_t linkata = UtilGenerali::Vuoto(r.rigLivRAEE, 8, 1, false) ? 0 : UtilGenerali::ValoreLong(r.rigLivRAEE, true);
