@@ -45,7 +45,12 @@ void AggLivDaDetRiep(const RigaCorpo &r)
     if (!textEquals(r.livello1, kRiepilogo))
         return;
     try {
-        const bool zero = ConfrontaArrotondati(Variant(UtilGenerali::ValoreNumerico(r.qtaDaEva, true)), Variant(0.0), -8) == 0;
+        // A summary row showing what its levels hold already was saved for another of its cells:
+        // the levels stay as they were picked.
+        const Variant qta(UtilGenerali::ValoreNumerico(r.qtaDaEva, true));
+        if (ConfrontaArrotondati(qta, Variant(qtaDellaLinea(r)), -8) == 0)
+            return;
+        const bool zero = ConfrontaArrotondati(qta, Variant(0.0), -8) == 0;
         // The line's rows by its key (RigLiv): the display order RigDet need not be unique.
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenEvaDett Set ") +
                                             (zero ? QStringLiteral(" QtaDaEva = 0")

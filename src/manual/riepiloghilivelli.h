@@ -23,7 +23,8 @@ struct RigaCorpo {
 namespace riepiloghi {
 
 // A summary row is all or nothing for its line: 0 clears the level rows' quantity to fulfil,
-// any other value gives each level row its own open quantity. Errors are shown.
+// any other value gives each level row its own open quantity; a value equal to what the level
+// rows hold together leaves them as they are. Errors are shown.
 void AggLivDaDetRiep(const RigaCorpo &riga);
 // The line's summary row takes the sum of its level rows' quantities to fulfil (a row without
 // levels has none): it shows what will be delivered of the line, whichever rows were typed.

@@ -140,6 +140,31 @@ TEST_P(PrelievoDaTastiera, ASummaryRowShowsWhatItsLevelsWillDeliver)
     nienteInSospeso(r);
 }
 
+// The levels picked one by one (4 of M/BLU's 3, 1 of S/ROSSO's 2), then hidden: the summary
+// row shows their 5, and the same 5 typed on it again leaves the levels as they were picked.
+TEST_P(PrelievoDaTastiera, TheTotalOfItsLevelsTypedOnASummaryRowKeepsThem)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    suite::OrderInput o;
+    o.cliente = 6;
+    o.righe = {{.articolo = art(5), .prezzo = 20, .livelli = {{"S", "ROSSO", 2}, {"M", "BLU", 3}}}};
+    r.ordine(o);
+
+    QStringList picking{"S", "Return", "F10",                            // order 1 picked
+                        "4", "Return", "Down", "1", "Return", "Up",       // M/BLU 4, S/ROSSO 1
+                        "Tab", "Tab", "Space",                            // "&Nascondi Livelli"
+                        "Shift+Tab", "Shift+Tab", "Shift+Tab", "F10",     // the summary row
+                        "5", "Virgola", "0", "0", "Return", "Tab"};      // its 5 again
+    picking << prosegui(2);
+    EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)),
+              (QStringList{"Attenzione: si sta evadendo più dell'ordinato", "Elaborazione terminata"}));
+
+    EXPECT_EQ(r.righe("SELECT Livello1, Qta FROM DdtLiv ORDER BY Livello1"), (QStringList{"M 4", "S 1"}));
+    nienteInSospeso(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PrelievoDaTastiera, kBothEngines, engineParamName);
 
 } // namespace
