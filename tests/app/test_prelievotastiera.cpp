@@ -36,6 +36,15 @@ void ordineConSpese(EvasioneReale &r)
     r.ordine(o);
 }
 
+// An order of customer 6 of one line with levels: ART00005 S/ROSSO 2 and M/BLU 3 x 20.00.
+void ordineConLivelli(EvasioneReale &r)
+{
+    suite::OrderInput o;
+    o.cliente = 6;
+    o.righe = {{.articolo = art(5), .prezzo = 20, .livelli = {{"S", "ROSSO", 2}, {"M", "BLU", 3}}}};
+    r.ordine(o);
+}
+
 class PrelievoDaTastiera : public ::testing::TestWithParam<Engine> {};
 
 // Space on "Sel." picks the order, Space on "A Saldo" closes a line, Space and "S" on the
@@ -120,10 +129,7 @@ TEST_P(PrelievoDaTastiera, ASummaryRowShowsWhatItsLevelsWillDeliver)
     EvasioneReale r(GetParam());
     if (!r.pronta())
         return;
-    suite::OrderInput o;
-    o.cliente = 6;
-    o.righe = {{.articolo = art(5), .prezzo = 20, .livelli = {{"S", "ROSSO", 2}, {"M", "BLU", 3}}}};
-    r.ordine(o);
+    ordineConLivelli(r);
 
     std::unique_ptr<ProgrammaDiProva> p = r.avvia(Richiesta{}.manuale({"S", "Return", "F10", // order 1 picked
                                                                        "2", "Return", "Down", // M/BLU: 2
@@ -147,10 +153,7 @@ TEST_P(PrelievoDaTastiera, TheTotalOfItsLevelsTypedOnASummaryRowKeepsThem)
     EvasioneReale r(GetParam());
     if (!r.pronta())
         return;
-    suite::OrderInput o;
-    o.cliente = 6;
-    o.righe = {{.articolo = art(5), .prezzo = 20, .livelli = {{"S", "ROSSO", 2}, {"M", "BLU", 3}}}};
-    r.ordine(o);
+    ordineConLivelli(r);
 
     QStringList picking{"S", "Return", "F10",                            // order 1 picked
                         "4", "Return", "Down", "1", "Return", "Up",       // M/BLU 4, S/ROSSO 1
