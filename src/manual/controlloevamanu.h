@@ -115,8 +115,9 @@ public:
     // the order's marks went back to "N" (the header grid shows the row anew).
     bool TestataSalvata(int16_t anno, int32_t numRif);
     // A line row the grid has saved (dbgLista_AfterUpdate 1): its level rows follow a summary
-    // row while the levels are hidden, and its fee line follows it. True when the fee line was
-    // written (the line grid shows it anew).
+    // row while the levels are hidden, its summary row shows their sum, and its fee line follows
+    // it. True when the fee line was written or the saved summary row took another value (the
+    // line grid shows them anew).
     bool RigaSalvata(const ChiaveRigaManuale &riga);
     // The check of a typed value before the grid stores it (dbgLista_BeforeColUpdate): the
     // message is shown here; the form stores `valore` (and the sibling flag) unless refused.

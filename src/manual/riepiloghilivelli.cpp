@@ -45,7 +45,12 @@ void AggLivDaDetRiep(const RigaCorpo &r)
     if (!textEquals(r.livello1, kRiepilogo))
         return;
     try {
-        const bool zero = ConfrontaArrotondati(Variant(UtilGenerali::ValoreNumerico(r.qtaDaEva, true)), Variant(0.0), -8) == 0;
+        // A summary row showing what its levels hold already was saved for another of its cells:
+        // the levels stay as they were picked.
+        const Variant qta(UtilGenerali::ValoreNumerico(r.qtaDaEva, true));
+        if (ConfrontaArrotondati(qta, Variant(qtaDellaLinea(r)), -8) == 0)
+            return;
+        const bool zero = ConfrontaArrotondati(qta, Variant(0.0), -8) == 0;
         // The line's rows by its key (RigLiv): the display order RigDet need not be unique.
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenEvaDett Set ") +
                                             (zero ? QStringLiteral(" QtaDaEva = 0")
@@ -55,6 +60,26 @@ void AggLivDaDetRiep(const RigaCorpo &r)
     } catch (const AppError &e) {
         frmMsgCom::MsgErrfrm(e, QString(), kControlla);
     }
+}
+
+bool AggRiepDaLiv(const RigaCorpo &r)
+{
+    if (r.livello1.trimmed().isEmpty())
+        return false;
+    const bool riepilogo = textEquals(r.livello1, kRiepilogo);
+    try {
+        const double somma = qtaDellaLinea(r);
+        if (riepilogo && ConfrontaArrotondati(Variant(UtilGenerali::ValoreNumerico(r.qtaDaEva, true)), Variant(somma), -8) == 0)
+            return false;
+        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenEvaDett Set QtaDaEva = ") +
+                                            UtilGenerali::SqlValore(Variant(somma), 5) + dellaRiga(r) +
+                                            QStringLiteral(" And RigLiv = ") + L(Variant(r.rigLiv)) +
+                                            QStringLiteral(" And Livello1 = ") + T(Variant(kRiepilogo)));
+    } catch (const AppError &e) {
+        frmMsgCom::MsgErrfrm(e, QString(), kControlla);
+        return false;
+    }
+    return riepilogo;
 }
 
 bool AggQtaRAEE(const RigaCorpo &r)

@@ -143,7 +143,9 @@ bool ControlloEvaManu::RigaSalvata(const ChiaveRigaManuale &chiave)
             return false;
         if (!mbMostraLivelli)
             riepiloghi::AggLivDaDetRiep(l.riga);
-        return riepiloghi::AggQtaRAEE(l.riga);
+        const bool riepilogoCambiato = riepiloghi::AggRiepDaLiv(l.riga);
+        const bool tassaScritta = riepiloghi::AggQtaRAEE(l.riga);
+        return riepilogoCambiato || tassaScritta;
     } catch (const AppError &e) {
         MessaggioErrore(UtilGenerali::NumeroErrore(e), e.description(), QStringLiteral("AfterUpdate"));
         return false;

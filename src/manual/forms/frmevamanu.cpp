@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int32_t kContestoAiuto = 35300;
+constexpr int16_t kTastoF9 = 120;
 
 // A handler run from the event loop: an error is shown with the standard error dialog and the
 // form stays usable.
@@ -156,6 +158,9 @@ void FrmEvaManu::collegaGriglie()
                        textEquals(griglia(1).Valore(riga, QStringLiteral("Livello1")).text(), u"*liv");
             });
         }
+        g->ImpostaInterruttori([this, i](const QModelIndex &cella) { return cellaInterruttore(i, cella.column()); });
+        connect(g, &GrigliaEvaManu::interruttoreDaTastiera, this,
+                [this, i](const QString &valore) { conErrori([&] { InterruttoreDaTastiera(i, valore); }); });
         connect(g, &QAbstractItemView::clicked, this, [this, i] { dbgLista_Click(i); });
         connect(g, &GrigliaEvaManu::rigaLasciata, this, [this, i](int) { SalvaRiga(i); });
         connect(g, &GrigliaEvaManu::tastoRilasciato, this, [this, i](int tasto) {
@@ -271,6 +276,11 @@ void FrmEvaManu::TimSel_Timer(int Index)
         return;
     }
     TimSel[static_cast<size_t>(Index)]->stop();
+    commutaFlag(Index);
+}
+
+void FrmEvaManu::commutaFlag(int Index)
+{
     GrigliaEvaManu *g = dbgLista[static_cast<size_t>(Index)];
     const QModelIndex corrente = g->currentIndex();
     if (!corrente.isValid())
@@ -286,6 +296,29 @@ void FrmEvaManu::TimSel_Timer(int Index)
             // a flag that cannot be switched stays as it was
         }
     });
+}
+
+bool FrmEvaManu::cellaInterruttore(int indice, int colonna) const
+{
+    if (colonna < 0 || colonna >= griglia(indice).columnCount())
+        return false;
+    const QString &campo = griglia(indice).colonna(colonna).campo;
+    if (indice == 1)
+        return textEquals(campo, u"ASaldo");
+    return textEquals(campo, u"Selez") || (indice == 0 && textEquals(campo, u"EvadeTutto"));
+}
+
+void FrmEvaManu::InterruttoreDaTastiera(int Index, const QString &valore)
+{
+    GrigliaEvaManu *g = dbgLista[static_cast<size_t>(Index)];
+    const QModelIndex corrente = g->currentIndex();
+    if (!corrente.isValid() || !cellaInterruttore(Index, corrente.column()))
+        return;
+    // "S" or "N" on a flag that already says so changes nothing; Space switches it
+    if (!valore.isEmpty() &&
+        eSi(griglia(Index).Valore(corrente.row(), griglia(Index).colonna(corrente.column()).campo)) == textEquals(valore, u"S"))
+        return;
+    commutaFlag(Index);
 }
 
 ChiaveRigaManuale FrmEvaManu::chiave(int indice, int riga) const
@@ -307,6 +340,9 @@ bool FrmEvaManu::regolaCella(int indice, int riga, const QString &campo, QString
 {
     const EsitoCella e =
         m_ctl.ControllaCella(static_cast<GrigliaManuale>(indice), chiave(indice, riga), campo, Variant(testo));
+    // Every refusal is told; after a message the keys go back to the cell, in its grid.
+    if (e.rifiutato || !e.messaggio.isEmpty())
+        TornaAllaCella(indice, riga, griglia(indice).Colonna(campo));
     if (e.rifiutato)
         return false;
     testo = e.valore.isBlank() ? QString() : e.valore.toString();
@@ -315,6 +351,24 @@ bool FrmEvaManu::regolaCella(int indice, int riga, const QString &campo, QString
     if (!e.campoCollegato.isEmpty())
         griglia(indice).ImpostaTesto(riga, e.campoCollegato, e.valoreCollegato);
     return true;
+}
+
+void FrmEvaManu::TornaAllaCella(int indice, int riga, int colonna)
+{
+    // Once the editor has handed its value over and closed: a message window took the keys,
+    // and the window they come back to would give them to its first control.
+    QPointer<GrigliaEvaManu> g = dbgLista[static_cast<size_t>(indice)];
+    QMetaObject::invokeMethod(
+        this,
+        [this, g, riga, colonna] {
+            if (!g || m_chiusa)
+                return;
+            if (!g->InModifica())
+                g->setFocus(Qt::OtherFocusReason);
+            if (riga < g->modello().rowCount() && colonna >= 0)
+                g->setCurrentIndex(g->modello().index(riga, colonna));
+        },
+        Qt::QueuedConnection);
 }
 
 void FrmEvaManu::rigaSalvata(int indice, int riga)
@@ -380,6 +434,13 @@ void FrmEvaManu::Form_KeyDown(int16_t &KeyCode, int16_t Shift)
 {
     if ((KeyCode == Tasto::Invio || KeyCode == Tasto::Esc) && cellaInModifica())
         return;
+    // A grid key typed in a cell being edited takes the typed value first; the grid then acts
+    // on its release, as on the key pressed outside the cell.
+    const int inModifica = grigliaInModifica();
+    if (KeyCode == Tasto::F10 || (KeyCode == kTastoF9 && inModifica == 1)) {
+        if (inModifica >= 0)
+            dbgLista[static_cast<size_t>(inModifica)]->ChiudiEditor();
+    }
     if (GestTastiCtrl(KeyCode, Shift, this).toLong() > 0)
         return;
     if (KeyCode == Tasto::F10)
@@ -398,11 +459,18 @@ void FrmEvaManu::Form_KeyPress(int16_t &KeyAscii)
 bool FrmEvaManu::cellaInModifica() const
 {
     // Enter and Esc in a cell being edited belong to the cell: they take or drop the value
+    return grigliaInModifica() >= 0;
+}
+
+int FrmEvaManu::grigliaInModifica() const
+{
     QWidget *fuoco = QApplication::focusWidget();
-    for (GrigliaEvaManu *g : dbgLista)
+    for (int i = 0; i < 3; ++i) {
+        const GrigliaEvaManu *g = dbgLista[static_cast<size_t>(i)];
         if (fuoco && fuoco != g && g->isAncestorOf(fuoco))
-            return true;
-    return false;
+            return i;
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------- dimensions

@@ -76,6 +76,9 @@ public:
 
     void dbgLista_Click(int Index);
     void TimSel_Timer(int Index);
+    // Space on a flag cell switches it as a click does; "S" or "N" (on a flag that takes no
+    // typing) sets it.
+    void InterruttoreDaTastiera(int Index, const QString &valore);
     void dbgLista_KeyUp(int Index, int KeyCode);
     void dbgLista_DblClick(int Index);
 
@@ -98,6 +101,14 @@ private:
     // What follows a row the grid has written (AfterUpdate).
     void rigaSalvata(int indice, int riga);
     bool cellaInModifica() const;
+    // The grid whose cell editor has the keys, -1 when none.
+    int grigliaInModifica() const;
+    // The flag of the grid's current cell switched, as a click on it does.
+    void commutaFlag(int indice);
+    // Whether the column of the grid holds a flag that a click or Space switches.
+    bool cellaInterruttore(int indice, int colonna) const;
+    // The keys back on the cell of the grid, after a message of its rules.
+    void TornaAllaCella(int indice, int riga, int colonna);
     double fattore() const { return m_ctl.odRisVidVal > 0 ? m_ctl.odRisVidVal : 1.0; }
     double risVid() const { return m_ctl.odRisVidVal; }
     void setRisVid(double v) { m_ctl.odRisVidVal = v; }

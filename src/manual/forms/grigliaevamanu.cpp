@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 GrigliaEvaManu::GrigliaEvaManu(int indice, QWidget *parent)
     : QTableView(parent), m_indice(indice), m_modello(new ModelloGriglia(this))
@@ -28,6 +29,8 @@ GrigliaEvaManu::GrigliaEvaManu(int indice, QWidget *parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(m_modello, &QAbstractItemModel::layoutChanged, this, &GrigliaEvaManu::ApplicaColonne);
     connect(m_modello, &QAbstractItemModel::modelReset, this, &GrigliaEvaManu::ApplicaColonne);
+    // the current cell is drawn by whether the keys come here
+    connect(qApp, &QApplication::focusChanged, this, [this] { viewport()->update(); });
 }
 
 void GrigliaEvaManu::ApplicaColonne()
@@ -42,7 +45,7 @@ void GrigliaEvaManu::ApplicaColonne()
 
 void GrigliaEvaManu::ChiudiEditor()
 {
-    if (state() != QAbstractItemView::EditingState)
+    if (!InModifica())
         return;
     QWidget *editor = QApplication::focusWidget();
     if (editor && isAncestorOf(editor)) {
@@ -74,11 +77,51 @@ void GrigliaEvaManu::VaiAColonna(int colonna)
     setCurrentIndex(m_modello->index(riga, colonna));
 }
 
+bool GrigliaEvaManu::HaIlFuoco() const
+{
+    // the window's focus stays where it was while a message is in front of it
+    const QWidget *fuoco = window()->focusWidget();
+    return fuoco && (fuoco == this || isAncestorOf(fuoco));
+}
+
+void GrigliaEvaManu::keyPressEvent(QKeyEvent *e)
+{
+    const QModelIndex cella = currentIndex();
+    const bool semplice = (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    if (!InModifica() && semplice && cella.isValid() && m_interruttore && m_interruttore(cella)) {
+        if (e->key() == Qt::Key_Space) {
+            e->accept();
+            emit interruttoreDaTastiera(QString());
+            return;
+        }
+        // a flag the user cannot type into takes its letter all the same
+        const QString lettera = e->text().toUpper();
+        if ((lettera == QLatin1String("S") || lettera == QLatin1String("N")) && !(model()->flags(cella) & Qt::ItemIsEditable)) {
+            e->accept();
+            emit interruttoreDaTastiera(lettera);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
 void GrigliaEvaManu::keyReleaseEvent(QKeyEvent *e)
 {
     QTableView::keyReleaseEvent(e);
     if (!e->isAutoRepeat())
         emit tastoRilasciato(e->key());
+}
+
+void GrigliaEvaManu::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QTableView::initViewItemOption(option);
+    if (HaIlFuoco())
+        return;
+    // another grid has the keys: this one's current cell is only a faint mark
+    for (const QPalette::ColorGroup gruppo : {QPalette::Active, QPalette::Inactive}) {
+        option->palette.setColor(gruppo, QPalette::Highlight, palette().color(gruppo, QPalette::Midlight));
+        option->palette.setColor(gruppo, QPalette::HighlightedText, palette().color(gruppo, QPalette::Text));
+    }
 }
 
 void GrigliaEvaManu::currentChanged(const QModelIndex &current, const QModelIndex &previous)

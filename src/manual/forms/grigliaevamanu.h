@@ -2,7 +2,11 @@
 // A grid of the picking form on its model: floating cell editor, record selectors, one row
 // selected at a time, arrows between cells, Tab out of the grid. Leaving a row saves its
 // pending edits; the keys released in the grid, a click and a double click go to the form.
+// The grid that has the keys shows its current cell as the place they go to; the others show
+// theirs faintly.
 #include <QTableView>
+
+#include <functional>
 
 class ModelloGriglia;
 
@@ -17,6 +21,8 @@ public:
     void ApplicaColonne();
     // An edit still open in a cell is taken into the row, as when the cell is left.
     void ChiudiEditor();
+    // A cell editor is open.
+    bool InModifica() const { return state() == QAbstractItemView::EditingState; }
     // The width that shows every visible column whole: the columns, the record selectors, the
     // frame and a vertical scroll bar.
     int LarghezzaIntera() const;
@@ -24,17 +30,29 @@ public:
     int RigaCorrente() const;
     // Moves the current cell to the column in the current row (the first row when none).
     void VaiAColonna(int colonna);
+    // The cells holding a yes/no flag, which the keyboard switches as a click does.
+    using CellaInterruttore = std::function<bool(const QModelIndex &)>;
+    void ImpostaInterruttori(CellaInterruttore f) { m_interruttore = std::move(f); }
+    // Whether the keys of the window go to this grid (to it or to its cell editor), also while
+    // another window is in front.
+    bool HaIlFuoco() const;
 
 signals:
     // The current row changed, with the row left.
     void rigaLasciata(int riga);
     void tastoRilasciato(int tasto);
+    // A flag cell switched from the keyboard: Space (`valore` empty), or "S" / "N" typed on a
+    // flag cell that takes no typing.
+    void interruttoreDaTastiera(const QString &valore);
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     int m_indice;
     ModelloGriglia *m_modello;
+    CellaInterruttore m_interruttore;
 };

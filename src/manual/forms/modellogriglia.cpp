@@ -4,6 +4,8 @@
 #include "textcompare.h"
 #include "utilgenerali.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 QString nomeSemplice(const QString &nome)
@@ -211,8 +213,16 @@ bool ModelloGriglia::setData(const QModelIndex &index, const QVariant &value, in
         SalvaRiga();
         m_rigaInModifica = riga;
     }
-    if (m_regola && !m_regola(riga, campo, testo))
+    // A message of the rule takes the keys from the editor, which hands its text over again:
+    // the value is being checked already.
+    if (m_inRegola)
         return false;
+    if (m_regola) {
+        m_inRegola = true;
+        const auto fine = qScopeGuard([this] { m_inRegola = false; });
+        if (!m_regola(riga, campo, testo))
+            return false;
+    }
     m_pendenti[index.column()] = testo;
     emit dataChanged(this->index(riga, 0), this->index(riga, columnCount() - 1));
     return true;

@@ -92,4 +92,5 @@ private:
     int m_rigaInModifica = -1;
     std::map<int, QString> m_pendenti; // column -> text typed
     bool m_inSalvataggio = false;
+    bool m_inRegola = false;
 };
