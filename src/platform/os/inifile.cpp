@@ -3,6 +3,7 @@
 #include "textcompare.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -32,14 +33,26 @@ QString decode(const QByteArray &bytes)
 IniFile IniFile::load(const QString &path)
 {
     IniFile ini;
+    ini.m_path = path;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ini;
+    // Read to one byte beyond the bound, never further: a file that names a device or a huge
+    // file is refused instead of read without end.
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray bytes = f.readAll();
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
-        ini = fromText(decode(bytes));
-        ini.m_exists = true;
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+        ini.m_refused = !info.isFile();
+        return ini;
     }
+    QByteArray bytes = f.read(kMaxSize + 1);
+    if (bytes.size() > kMaxSize) {
+        ini.m_refused = true;
+        return ini;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    ini = fromText(decode(bytes));
+    ini.m_exists = true;
     ini.m_path = path;
     return ini;
 }
