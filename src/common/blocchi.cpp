@@ -233,3 +233,8 @@ bool RiprovaBlocco(const QString &testo)
 {
     return frmMsgCom::msgCom(testo, QStringLiteral("Riprova"), Variant(QStringLiteral("Esci"))) != 2;
 }
+
+QString TitolareBlocco(const QString &utente)
+{
+    return utente.trimmed().isEmpty() ? QStringLiteral("utente sconosciuto") : utente;
+}

@@ -62,6 +62,10 @@ void SbloccaRecord(bool pbChiudi);
 // True unless the user chose "Esci".
 bool RiprovaBlocco(const QString &testo);
 
+// The holder of a lock as a message names it: the user, or "utente sconosciuto" when the lock
+// row could not be read or names nobody.
+QString TitolareBlocco(const QString &utente);
+
 // The next free number of psCampo in psTabella: the highest of the year (or, with
 // pbAnnoAzzera, of the years on the same side of the company's "Coge.AnnoAzzera"; of the whole
 // table when that is 0 or empty) plus 1, Null values ignored; 1 when there is none. A 32-bit

@@ -121,7 +121,7 @@ bool ControlloEvaManu::CancellaAppo()
                 Messaggio(QStringLiteral("Errore N°") + QString::number(e.numero) +
                           QStringLiteral(" Errore nella riapertura del recordset di") +
                           QStringLiteral(" lock, Movimento n.rif ") + QString::number(numRif) + QStringLiteral(" anno ") +
-                          QString::number(anno) + QStringLiteral(" in uso da ") + utenteLock + QStringLiteral(" : ") +
+                          QString::number(anno) + QStringLiteral(" in uso da ") + TitolareBlocco(utenteLock) + QStringLiteral(" : ") +
                           e.descrizione);
             }
         } catch (const AppError &e) {

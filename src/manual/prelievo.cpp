@@ -76,7 +76,7 @@ ControlloEvaManu::EsitoPrelievo ControlloEvaManu::BloccaOrdineDelGruppo(int16_t 
                 chiudiBlocco(chiave);
                 return EsitoPrelievo::Prelevato;
             }
-            if (frmMsgCom::msgCom(testo + QStringLiteral(" in uso da ") + titolare, QStringLiteral("Riprova"),
+            if (frmMsgCom::msgCom(testo + QStringLiteral(" in uso da ") + TitolareBlocco(titolare), QStringLiteral("Riprova"),
                                   Variant(QStringLiteral("Esci"))) == 1)
                 continue;
             chiudiBlocco(chiave);
@@ -139,6 +139,6 @@ void ControlloEvaManu::RilasciaOrdine(int16_t anno, int32_t numRif)
         Messaggio(QStringLiteral("Errore N°") + QString::number(errore.numero) +
                   QStringLiteral(" Errore nella riapertura del recordset di") + QStringLiteral(" lock, Movimento n.rif ") +
                   QString::number(numRif) + QStringLiteral(" anno ") + QString::number(anno) + QStringLiteral(" in uso da ") +
-                  titolare + QStringLiteral(" : ") + errore.descrizione);
+                  TitolareBlocco(titolare) + QStringLiteral(" : ") + errore.descrizione);
     }
 }

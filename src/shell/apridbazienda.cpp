@@ -114,7 +114,10 @@ bool ApriDbAzienda(const QString &nomeIni, const QString &iniInstallazione, RifO
     QString voce;
     for (;;) {
         const IniFile ini = IniFile::load(mapWindowsPath(gsFileIni));
-        if (scegliVoce(ini, voce) == Scelta::Fallita)
+        // A chosen parameters file that is there but no ini file (a device, a huge file) is
+        // refused as the main one is: it would be read at every setting.
+        if (scegliVoce(ini, voce) == Scelta::Fallita ||
+            IniFile::load(UtilGenerali::FileIniScelta(gsFileIni, gsIniScelta)).refused())
             return errore(QStringLiteral("File di inizializzazione non trovato") + QLatin1Char('\n') +
                           QStringLiteral("o con informazioni non corrette.") + QLatin1Char('\n') +
                           QStringLiteral("Correggere e rieseguire il programma."));

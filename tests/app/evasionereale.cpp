@@ -233,13 +233,26 @@ QStringList EvasioneReale::esegui(const Richiesta &r, const QString &fine)
 
 int EvasioneReale::eseguiRun(const QStringList &argomenti, QString *giornale)
 {
+    const std::unique_ptr<QProcess> run = avviaRun(argomenti);
+    return fineRun(*run, giornale);
+}
+
+std::unique_ptr<QProcess> EvasioneReale::avviaRun(const QStringList &argomenti, const std::function<void()> &figlio)
+{
     m_contesto.reset();
-    QProcess run;
-    run.start(QStringLiteral(EVASORD_RUN),
-              QStringList{QStringLiteral("--db"), nomeDbAzienda(*m_db), QStringLiteral("--utente"), QStringLiteral("demo"),
-                          QStringLiteral("--data-lavoro"), QStringLiteral("30/06/%1").arg(m_ditta.year)}
-                  + argomenti);
-    if (!run.waitForFinished(60000)) {
+    auto run = std::make_unique<QProcess>();
+    if (figlio)
+        run->setChildProcessModifier(figlio);
+    run->start(QStringLiteral(EVASORD_RUN),
+               QStringList{QStringLiteral("--db"), nomeDbAzienda(*m_db), QStringLiteral("--utente"), QStringLiteral("demo"),
+                           QStringLiteral("--data-lavoro"), QStringLiteral("30/06/%1").arg(m_ditta.year)}
+                   + argomenti);
+    return run;
+}
+
+int EvasioneReale::fineRun(QProcess &run, QString *giornale, int ms)
+{
+    if (!run.waitForFinished(ms)) {
         run.kill();
         run.waitForFinished();
         ADD_FAILURE() << "evasord_run non termina";
@@ -248,6 +261,18 @@ int EvasioneReale::eseguiRun(const QStringList &argomenti, QString *giornale)
     if (giornale)
         *giornale = QString::fromUtf8(run.readAllStandardError());
     return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+}
+
+int backendInAttesa(QSqlDatabase &d, int escluso)
+{
+    QSqlQuery q(d);
+    return q.exec(QStringLiteral("SELECT a.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                 "WHERE NOT l.granted AND a.datname = current_database() AND a.pid <> %1 "
+                                 "AND a.pid <> pg_backend_pid()")
+                      .arg(escluso)) &&
+                   q.next()
+               ? q.value(0).toInt()
+               : 0;
 }
 
 QStringList EvasioneReale::righe(const QString &sql)

@@ -12,8 +12,11 @@
 #include "programmadiprova.h"
 #include "scratchdb.h"
 
+#include <QProcess>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +57,10 @@ private:
     QStringList m_dopoOk;
     int m_runs = 1;
 };
+
+// The backend of the company's database that waits for a lock, other than `escluso` and the
+// connection's own; 0 when none waits.
+int backendInAttesa(QSqlDatabase &d, int escluso = 0);
 
 // The one delivery note a run is expected to write, each row as righe() gives it.
 struct NotaAttesa {
@@ -109,6 +116,14 @@ public:
     // recovery, "--recupera"; a balance-only run, "--solo-a-saldo"): its exit code; what it
     // showed, one line each, into `giornale`.
     int eseguiRun(const QStringList &argomenti, QString *giornale = nullptr);
+    // The same run started and left running, for a test that acts beside it; then its end
+    // awaited: its exit code (-1 when it does not end in time) and what it showed.
+    // `figlio` runs in the started process before the program (limits of its own).
+    std::unique_ptr<QProcess> avviaRun(const QStringList &argomenti, const std::function<void()> &figlio = {});
+    int fineRun(QProcess &run, QString *giornale = nullptr, int ms = 60000);
+    // A connection of the test's own to the company (Qt SQL, as the fixture writes it).
+    QSqlDatabase connessione(const QString &nome) const { return m_db->open(nome); }
+    Engine motore() const { return m_db->engine(); }
 
     // Rows of the company read as the program reads them (amounts as amounts).
     QStringList righe(const QString &sql);

@@ -2,7 +2,13 @@
 // PostgreSQL: the run says so, leaves nothing half written, and the recovery then finishes it.
 #include "evasionereale.h"
 
+#include "menuservercontrol.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -148,5 +154,132 @@ TEST_P(ScrittureRifiutate, ALevelRolledBackInTheMiddleOfAnOrderIsDeliveredOnceAf
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ScrittureRifiutate, kBothEngines, engineParamName);
+
+// The database itself lost under a run: the run stops at once, with one line that says what
+// happened and what to do (the driver's words after it), and the recovery brings it to its end
+// once the database is back.
+
+int righeErrore(const QString &giornale)
+{
+    return int(giornale.count(QStringLiteral("Errore n\u00b0")));
+}
+
+// Orders of four customers, each with a line of the same article.
+void quattroOrdini(EvasioneReale &r)
+{
+    for (int cliente = 1; cliente <= 4; ++cliente) {
+        suite::OrderInput o;
+        o.cliente = cliente;
+        o.righe = {{.articolo = art(1), .qta = 2, .prezzo = 38.25}, {.articolo = art(3), .qta = 1, .prezzo = 12.5}};
+        r.ordine(o);
+    }
+}
+
+void tuttoEvaso(EvasioneReale &r)
+{
+    nienteInSospeso(r);
+    EXPECT_EQ(r.righe("SELECT Stato, COUNT(*) FROM OrdVenTest GROUP BY Stato"), QStringList{"E 4"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett WHERE TipoRiga = 'A'"), QStringList{"8"});
+    EXPECT_EQ(r.righe("SELECT Articolo, QtaImpCli FROM ArticoliProg WHERE Anno = 2024 AND Articolo IN ('ART00001', "
+                      "'ART00003') ORDER BY Articolo"),
+              (QStringList{"ART00001 0", "ART00003 0"}));
+}
+
+// The disk refuses the run's writes (the files may not grow beyond a bound, as a full disk
+// would have them): the run stops with one line, the recovery too while the disk stays so, and
+// goes through once the disk takes writes again.
+TEST(DatabasePerso, ADiskThatRefusesWritesStopsTheRunAndTheRecoveryAtOnce)
+{
+    EvasioneReale r(Engine::SQLite);
+    quattroOrdini(r);
+    // Another program reading the company keeps the write-ahead log from starting again at its
+    // beginning: what is written goes on at its end, beyond the bound.
+    QSqlDatabase lettore = r.connessione(QStringLiteral("lettore"));
+    QSqlQuery lettura(lettore);
+    ASSERT_TRUE(lettura.exec(QStringLiteral("BEGIN")) && lettura.exec(QStringLiteral("SELECT COUNT(*) FROM OrdVenTest")) &&
+                lettura.next());
+    const auto discoPieno = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{384 * 1024, 384 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    };
+    const QString riga = QStringLiteral("Elaborazione interrotta: il disco del database non legge o non scrive. "
+                                        "Lanciare il programma di ripristino quando il database sarà di nuovo disponibile.");
+    QString giornale;
+    {
+        const std::unique_ptr<QProcess> run = r.avviaRun({}, discoPieno);
+        EXPECT_EQ(r.fineRun(*run, &giornale), 1) << giornale.toStdString();
+    }
+    EXPECT_EQ(giornale.count(riga), 1) << giornale.toStdString();
+    EXPECT_EQ(righeErrore(giornale), 1) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains(QStringLiteral("disk I/O error"))) << giornale.toStdString();
+    EXPECT_FALSE(giornale.contains(QStringLiteral("Elaborazione terminata"))) << giornale.toStdString();
+
+    {
+        const std::unique_ptr<QProcess> recupero = r.avviaRun({"--recupera"}, discoPieno);
+        EXPECT_EQ(r.fineRun(*recupero, &giornale), 1) << giornale.toStdString();
+    }
+    EXPECT_EQ(giornale.count(riga), 1) << giornale.toStdString();
+    EXPECT_EQ(righeErrore(giornale), 1) << giornale.toStdString();
+    EXPECT_FALSE(giornale.contains(QStringLiteral("Ripristino terminato"))) << giornale.toStdString();
+
+    lettura = QSqlQuery();
+    lettore.close();
+    lettore = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lettore"));
+    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
+    tuttoEvaso(r);
+}
+
+// The server ends the run's session while the run waits for a row another user holds: the run
+// stops at once and says the link is lost, through either route.
+TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
+{
+    EvasioneReale r(Engine::PostgreSQL);
+    if (!r.pronta())
+        return;
+    quattroOrdini(r);
+    QString giornale;
+    int esito = -1;
+    {
+        QSqlDatabase altrui = r.connessione(QStringLiteral("altrui"));
+        QSqlDatabase osservatore = r.connessione(QStringLiteral("osservatore"));
+        {
+            QSqlQuery q(altrui);
+            ASSERT_TRUE(altrui.transaction());
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli WHERE Articolo = 'ART00003'")))
+                << q.lastError().text().toStdString();
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
+            const int pidAltrui = q.value(0).toInt();
+            const std::unique_ptr<QProcess> run = r.avviaRun({});
+            int pidRun = 0;
+            EXPECT_TRUE(MenuServerControl::waitFor([&] { return (pidRun = backendInAttesa(osservatore, pidAltrui)) != 0; },
+                                                   60000));
+            QSqlQuery termina(osservatore);
+            EXPECT_TRUE(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pidRun)));
+            esito = r.fineRun(*run, &giornale);
+            altrui.rollback();
+        }
+        altrui.close();
+        osservatore.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("altrui"));
+    QSqlDatabase::removeDatabase(QStringLiteral("osservatore"));
+    EXPECT_EQ(esito, 1) << giornale.toStdString();
+    EXPECT_EQ(giornale.count(QStringLiteral("Elaborazione interrotta: il collegamento con il database si è interrotto. "
+                                            "Lanciare il programma di ripristino quando il database sarà di nuovo "
+                                            "disponibile.")),
+              1)
+        << giornale.toStdString();
+    EXPECT_EQ(righeErrore(giornale), 1) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains(QStringLiteral("Errore n\u00b03151 : Collegamento con il database interrotto: ")))
+        << giornale.toStdString();
+    EXPECT_FALSE(giornale.contains(QStringLiteral("Elaborazione terminata"))) << giornale.toStdString();
+
+    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
+    r.eseguiRun({}, &giornale);
+    tuttoEvaso(r);
+}
 
 } // namespace

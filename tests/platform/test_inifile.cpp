@@ -30,6 +30,35 @@ TEST(IniFile, MissingFileIsEmpty)
     EXPECT_EQ(ini.value("Setup", "IniPrincipale", "d"), "d");
 }
 
+// A file far beyond any ini file is not read whole, nor is a device: both are refused as empty.
+TEST(IniFile, AFileBeyondASaneSizeOrNoFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString grande = dir.filePath("grande.ini"), limite = dir.filePath("limite.ini");
+    QFile f(grande);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Setup]\nIniPrincipale=x.ini\n");
+    ASSERT_TRUE(f.resize(64 * 1024 * 1024)); // sparse: nothing to write
+    f.close();
+    QFile g(limite);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("[Setup]\nIniPrincipale=x.ini\n");
+    ASSERT_TRUE(g.resize(IniFile::kMaxSize));
+    g.close();
+
+    const IniFile refused = IniFile::load(grande);
+    EXPECT_TRUE(refused.refused());
+    EXPECT_FALSE(refused.exists());
+    EXPECT_EQ(refused.value("Setup", "IniPrincipale", "d"), "d");
+    const IniFile device = IniFile::load("/dev/zero");
+    EXPECT_TRUE(device.refused());
+    EXPECT_FALSE(device.exists());
+    const IniFile allLimite = IniFile::load(limite);
+    EXPECT_FALSE(allLimite.refused());
+    EXPECT_EQ(allLimite.value("Setup", "IniPrincipale", "d"), "x.ini");
+    EXPECT_FALSE(IniFile::load("/nonexistent/suite.ini").refused());
+}
+
 TEST(IniFile, ReadsUtf8AndWindows1252Files)
 {
     QTemporaryDir dir;

@@ -170,6 +170,43 @@ TEST_F(ApriDitta, NoGeneralEntryEndsTheProgram)
                  "Correggere e rieseguire il programma.");
 }
 
+// A chosen parameters file, or a main ini, that is no ini file (a device, a huge file)
+// ends the start-up as an unreadable one, at once, without reading it.
+TEST_F(ApriDitta, AnIniFileBeyondASaneSizeEndsTheProgram)
+{
+    const QString grande = dir.filePath("grande.ini");
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Parametri Generali]\nOrdIniDBase=x.ini\n");
+        ASSERT_TRUE(f.resize(64 * 1024 * 1024)); // sparse
+    }
+    const QString principale = scrivi("principale.ini", "[Parametri Generali]\nOrdIniDBase=x.ini\n");
+    struct Caso {
+        QString fileIni;
+        QByteArray scelta;
+    };
+    for (const Caso &caso : {Caso{grande, {}}, Caso{{}, "/dev/zero"}, Caso{{}, grande.toUtf8()}}) {
+        SCOPED_TRACE(caso.fileIni.toStdString() + caso.scelta.toStdString());
+        DialoghiInstallati dd;
+        AgganciDiProva aa;
+        gsFileIni = caso.fileIni.isEmpty()
+                        ? scrivi("suite.ini", "[Parametri Generali]\nOrdIniDBase=" + caso.scelta + "\n")
+                        : caso.fileIni;
+        dd->rispondi(RispostaMsg::Ok);
+        EXPECT_TRUE(apri());
+        ASSERT_EQ(dd->mostrati().size(), 1u);
+        EXPECT_EQ(dd->mostrati()[0].testo, "File di inizializzazione non trovato\no con informazioni non corrette.\n"
+                                           "Correggere e rieseguire il programma.");
+        EXPECT_EQ(aa.chiusureCollegamenti, 1);
+        EXPECT_FALSE(ggDbAzienda);
+    }
+    // The same chain with a chosen file of its size opens the company.
+    gsFileIni = principale;
+    EXPECT_FALSE(apri());
+    EXPECT_TRUE(ggDbAzienda);
+}
+
 TEST_F(ApriDitta, ANumberOfEntriesNoListCanHoldIsWrongInformation)
 {
     for (const char *numero : {"1000", "2147483647"}) {

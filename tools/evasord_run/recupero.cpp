@@ -249,6 +249,8 @@ void recuperaMovimenti(scEvaOrdVen &eva, std::vector<Chiave> &lasciati)
     const QString tipoOrdine = eva.osFattDocOrd;
     eva.obEvACorrisp = true;
     for (const MovimentoFermo &m : movimentiFermi()) {
+        if (eva.DatabasePerso())
+            break;
         const std::vector<Chiave> ordini = ordiniDelMovimento(m.mov);
         if (ordini.empty() && movimentoSenzaRighe(m.mov)) {
             giornale(QStringLiteral("ripristino"),
@@ -483,6 +485,9 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
                    + T(utente) + QStringLiteral(" Order by Anno, NumReg"));
         std::vector<Chiave> sospesi;
         for (const Chiave &o : ordini) {
+            // Without the database every other order would fail the same way.
+            if (eva.DatabasePerso())
+                break;
             // the order of a movement left unfinished gets no second one
             if (lasciato(o))
                 continue;
@@ -502,7 +507,8 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
             sospesi.push_back(o);
         }
         lasciati.insert(lasciati.end(), sospesi.begin(), sospesi.end());
-        if (!eva.obEvACorrisp) {
+        fallito = eva.DatabasePerso();
+        if (!eva.obEvACorrisp && !fallito) {
             liberaTestateIncomplete(eva);
             // The documents holding lines of an order left for another recovery stay open with it.
             QStringList daTenere;

@@ -2,6 +2,7 @@
 
 #include "contesto.h"
 #include "dialoghi.h"
+#include "errori.h"
 #include "menuclient.h"
 #include "presentazione.h"
 #include "scevaordven.h"
@@ -115,7 +116,10 @@ Variant InserAppoggioTemp(scEvaOrdVen &, const QString &psUtente, const QString 
                + T(psIdCampo) + QStringLiteral(",") + valore + QStringLiteral(")");
         ggDbAzienda->Esegui(gsNomeConn, sql);
         return Variant(static_cast<int16_t>(0));
-    } catch (const AppError &) {
+    } catch (const AppError &e) {
+        // The database lost is no failure of this row: the run stops and says so.
+        if (eDatabasePerso(UtilGenerali::NumeroErrore(e)))
+            throw;
         return Variant(static_cast<int16_t>(1));
     }
 }
@@ -163,8 +167,10 @@ Variant CancellaAppoggioTemp(scEvaOrdVen &, const QString &psUtente, const QStri
         ClessidraEvasione(false);
         return Variant(static_cast<int16_t>(0));
     } catch (const AppError &e) {
-        frmMsgCom::MsgErrfrm(e);
         ClessidraEvasione(false);
+        if (eDatabasePerso(UtilGenerali::NumeroErrore(e)))
+            throw;
+        frmMsgCom::MsgErrfrm(e);
         return Variant(static_cast<int16_t>(1));
     }
 }

@@ -29,7 +29,7 @@ QString nomeDocumento(int16_t anno, int32_t numRif)
 // The document's lock is held by another user: it is left to them.
 void inUso(scEvaOrdVen &eva, int16_t anno, int32_t numRif, const QString &utente)
 {
-    eva.AccodaErroreEva(3260, nomeDocumento(anno, numRif) + QStringLiteral(" in uso da ") + utente +
+    eva.AccodaErroreEva(3260, nomeDocumento(anno, numRif) + QStringLiteral(" in uso da ") + TitolareBlocco(utente) +
                                   QStringLiteral(": totali non scritti"));
 }
 

@@ -120,7 +120,7 @@ void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
             if (esito == EsitoBlocco::InUso && textEquals(ggMenuClient->NomeUtente(), utente) &&
                 DocumentoRegistrato(eva, t.numRif)) {
                 preso = true;
-            } else if (frmMsgCom::msgCom(QStringLiteral("Doc. in uso da ") + utente, QStringLiteral("Riprova"),
+            } else if (frmMsgCom::msgCom(QStringLiteral("Doc. in uso da ") + TitolareBlocco(utente), QStringLiteral("Riprova"),
                                          Variant(QStringLiteral("Esci")), Variant(), Variant(), 80, false, 600,
                                          Variant(), 1) == 2) {
                 pbEsci = true;

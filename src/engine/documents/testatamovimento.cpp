@@ -26,7 +26,7 @@ QString chiaveMovimento(const scEvaOrdVen &eva)
 void rinunciaAlMovimento(scEvaOrdVen &eva, int16_t esito, const QString &utente)
 {
     if (esito == EsitoBlocco::InUso) {
-        eva.AccodaErroreEva(ErrDb::Bloccato, chiaveMovimento(eva) + QStringLiteral(" in uso da ") + utente);
+        eva.AccodaErroreEva(ErrDb::Bloccato, chiaveMovimento(eva) + QStringLiteral(" in uso da ") + TitolareBlocco(utente));
     } else {
         const ErroreBlocco &e = UltimoErroreBlocco();
         eva.AccodaErroreEva(e.numero, chiaveMovimento(eva) + QStringLiteral(" errore nel loccaggio: ") + e.descrizione);

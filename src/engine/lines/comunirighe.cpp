@@ -5,6 +5,7 @@
 #include "confrontaarrotondati.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "errori.h"
 #include "impegni.h"
 #include "scevaordven.h"
 #include "textcompare.h"
@@ -13,7 +14,9 @@
 #include "utilgenerali.h"
 
 #include <QStringList>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 double Numero(const GestRecordset &recs, const QString &alias, QStringView campo)
 {
@@ -315,6 +318,33 @@ void RilasciaImpegni(scEvaOrdVen &eva, const QString &cursore, const ImpegnoDaRi
                     Testo(recs, cursore, u"TabIva.TipoIva"), recs.LeggiCampo(cursore, u"TabIva.Aliquota"),
                     Testo(recs, eva.msAliasOrd, u"OrdVenTest.PrezziIvati"), Testo(recs, cursore, u"Articoli.ArtMag"),
                     eva.msCarScar, eva.msCausaleDiBa, eva.msScaricoComp, false, false);
+}
+
+void ConvertiRigaRiprovando(scEvaOrdVen &eva, const QString &cursore, const std::function<void()> &converti,
+                            const std::function<void()> &ripristina)
+{
+    // As many attempts as the stock posting gives a row.
+    constexpr int kTentativi = 10;
+    GestRecordset &recs = eva.mgRecs();
+    const int livello = ggDbAzienda->LivelloTransazioni(gsNomeConn);
+    const int32_t posizione = recs.AbsolutePosition(cursore);
+    for (int tentativo = 1;; ++tentativo) {
+        try {
+            converti();
+            return;
+        } catch (const AppError &e) {
+            const int32_t numero = UtilGenerali::NumeroErrore(e);
+            if ((numero != ErrDb::Bloccato && numero != ErrDb::ModificatoDaAltri) || tentativo >= kTentativi)
+                throw;
+            while (ggDbAzienda->LivelloTransazioni(gsNomeConn) > livello)
+                AnnullaTransazione();
+            ripristina();
+            recs.VaiAPosizione(cursore, posizione);
+            // The other transaction gets the rows this one gave up before they are asked again:
+            // at once, this one would take them back first and meet the other one as before.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * tentativo));
+        }
+    }
 }
 
 void Incrementa(int16_t &contatore)

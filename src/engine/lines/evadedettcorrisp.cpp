@@ -310,7 +310,8 @@ void EvadeDettCorrisp(scEvaOrdVen &eva, bool &pbEsci, bool pbRipri)
                                           dbOpenDynaset);
             recs.MoveFirst(c.conv.aliasCursore);
             while (!recs.Eof(c.conv.aliasCursore) && !pbEsci) {
-                evadoRiga(eva, c);
+                const Corrispettivo prima = c;
+                ConvertiRigaRiprovando(eva, c.conv.aliasCursore, [&] { evadoRiga(eva, c); }, [&] { c = prima; });
                 recs.MoveNext(c.conv.aliasCursore);
             }
             if (!pbEsci)

@@ -13,6 +13,7 @@
 #include "utilgenerali.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -218,20 +219,34 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
 
         // The order block commits with the order's first document line (with whatever the walk
         // wrote before it): a stop leaves both or neither, and a resumption writes the block
-        // only into a document that holds no line of the order.
+        // only into a document that holds no line of the order. A conflict undoes the whole
+        // transaction (a savepoint given back frees no one who waits for it) and does it again.
         const bool blocco = !pbRipri || !documentoConRigheOrdine(eva, c);
-        TransazioneComune primaRiga(blocco);
-        eva.msFase = QStringLiteral("Evasione dettagli: Creazione riga descrittiva");
-        if (blocco)
-            ScriviRigheOrdine(eva, c, piRigheCreate);
-        c.raee.Svuota();
-
+        const auto riprovando = [&](const std::function<void()> &converti) {
+            const ConversioneRighe prima = c;
+            const int16_t righePrima = piRigheCreate;
+            ConvertiRigaRiprovando(eva, c.aliasCursore, converti, [&] {
+                c = prima;
+                piRigheCreate = righePrima;
+            });
+        };
+        riprovando([&] {
+            TransazioneComune primaRiga(blocco);
+            eva.msFase = QStringLiteral("Evasione dettagli: Creazione riga descrittiva");
+            if (blocco)
+                ScriviRigheOrdine(eva, c, piRigheCreate);
+            c.raee.Svuota();
+            bool scritta = false;
+            while (!scritta && !recs.Eof(c.aliasCursore) && !pbEsci) {
+                scritta = evadoRiga(eva, c, piRigheCreate);
+                recs.MoveNext(c.aliasCursore);
+            }
+            primaRiga.conferma();
+        });
         while (!recs.Eof(c.aliasCursore) && !pbEsci) {
-            if (evadoRiga(eva, c, piRigheCreate))
-                primaRiga.conferma();
+            riprovando([&] { evadoRiga(eva, c, piRigheCreate); });
             recs.MoveNext(c.aliasCursore);
         }
-        primaRiga.conferma();
         eva.msFase = QStringLiteral("Evasione dettagli: Chiusura recordset");
     } catch (const AppError &e) {
         eva.AccodaErroreEva(e.number(), e.description());

@@ -22,6 +22,7 @@ bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
 {
     msErrori.clear();
     miNumErrori = 0;
+    mbDatabasePerso = false;
     // What a previous run came to know of documents and types is read again.
     mUltimeRighe.clear();
     mNoteTipoDocumento = {};

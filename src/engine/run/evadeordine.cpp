@@ -131,7 +131,7 @@ void scEvaOrdVen::LeggiValTestOrd(bool &pbEsci)
     const ErroreBlocco &e = UltimoErroreBlocco();
     AccodaErroreEva(e.numero, QStringLiteral("Errore nella riapertura del recordset di") + QStringLiteral(" lock, Movimento n.rif ")
                                   + QString::number(numero) + QStringLiteral(" anno ") + QString::number(anno)
-                                  + QStringLiteral(" in uso da ") + utenteLock + QStringLiteral(" : ") + e.descrizione);
+                                  + QStringLiteral(" in uso da ") + TitolareBlocco(utenteLock) + QStringLiteral(" : ") + e.descrizione);
     pbEsci = true;
     ggRecLock().Chiudi(msAliasLockOrd);
     msAliasLockOrd.clear();

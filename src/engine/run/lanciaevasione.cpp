@@ -158,8 +158,10 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
             ConvertiOrdini(ordini, esci);
 
         FineEvasione(esci);
-        frmMsgCom::msgCom(QStringLiteral("Elaborazione terminata"), QStringLiteral("&Ok"), {}, {}, {}, 80, giSuonoAvviso != 0,
-                          600, Variant(static_cast<int16_t>(24)));
+        // A run that lost its database has not ended: its list says so, and what to do.
+        if (!DatabasePerso())
+            frmMsgCom::msgCom(QStringLiteral("Elaborazione terminata"), QStringLiteral("&Ok"), {}, {}, {}, 80,
+                              giSuonoAvviso != 0, 600, Variant(static_cast<int16_t>(24)));
         pulizia();
         return !esci;
     } catch (const AppError &e) {
@@ -201,6 +203,8 @@ void scEvaOrdVen::ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool 
             ++mlContaAvanz;
             mgAvanzElab().Avanza(Variant(mlContaAvanz));
             EvadeOrdine(pbEsci);
+            if (DatabasePerso())
+                pbEsci = true;
         }
     }
 }
@@ -227,7 +231,7 @@ void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &p
                 const int16_t esito = BloccaOrdine(anno, numero, false, chiave, QStringLiteral("Il Ord"), utenteLock);
                 if (esito == EsitoBlocco::InUso || esito == EsitoBlocco::Conteso) {
                     if (RiprovaBlocco(QStringLiteral("Ordini vendita n.rif ") + ordine + QStringLiteral(" in uso da ")
-                                      + utenteLock))
+                                      + TitolareBlocco(utenteLock)))
                         continue;
                     pbEsci = true;
                 } else if (esito == EsitoBlocco::Errore) {
@@ -262,7 +266,8 @@ void scEvaOrdVen::SbloccaOrdini(QString &psChiave, const std::vector<ChiaveOrdin
 {
     msFase = QStringLiteral("Evasione Ordini vendita: Sblocco testate Ordini vendita dopo un errore in Lock");
     const QString utente = ggMenuClient->NomeUtente();
-    for (size_t i = 0; i < plFinoA && i < pOrdini.size(); ++i) {
+    // Without the database every release would fail the same way: the locks stay for the recovery.
+    for (size_t i = 0; i < plFinoA && i < pOrdini.size() && !DatabasePerso(); ++i) {
         const int16_t anno = pOrdini[i].anno;
         const int32_t numero = pOrdini[i].numRif;
         QString utenteLock;
@@ -273,7 +278,7 @@ void scEvaOrdVen::SbloccaOrdini(QString &psChiave, const std::vector<ChiaveOrdin
             const ErroreBlocco &e = UltimoErroreBlocco();
             AccodaErroreEva(e.numero, QStringLiteral("Errore nella riapertura del recordset di lock, Ordine n.rif ")
                                           + QString::number(numero) + QStringLiteral(" anno ") + QString::number(anno)
-                                          + QStringLiteral(" in uso da ") + utenteLock + QStringLiteral(" : ") + e.descrizione);
+                                          + QStringLiteral(" in uso da ") + TitolareBlocco(utenteLock) + QStringLiteral(" : ") + e.descrizione);
             if (esito != EsitoBlocco::Preso)
                 ggRecLock().Chiudi(psChiave);
             continue;

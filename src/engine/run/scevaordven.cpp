@@ -1,6 +1,7 @@
 #include "scevaordven.h"
 
 #include "apperror.h"
+#include "errori.h"
 #include "serviziEvasione.h"
 #include "utilgenerali.h"
 
@@ -45,9 +46,42 @@ ServiziEvasione &scEvaOrdVen::servizi()
     return *s;
 }
 
+namespace {
+
+// What the user is told first when the database is lost: what happened, and what to do.
+QString databasePerso(int32_t numero)
+{
+    QString cosa;
+    switch (numero) {
+    case ErrDb::DiscoPieno:
+        cosa = QStringLiteral("il disco del database è pieno");
+        break;
+    case ErrDb::ErroreDisco:
+        cosa = QStringLiteral("il disco del database non legge o non scrive");
+        break;
+    case ErrDb::FileNonScrivibile:
+        cosa = QStringLiteral("il file del database non può essere scritto");
+        break;
+    default:
+        cosa = QStringLiteral("il collegamento con il database si è interrotto");
+        break;
+    }
+    return QStringLiteral("Elaborazione interrotta: ") + cosa +
+           QStringLiteral(". Lanciare il programma di ripristino quando il database sarà di nuovo disponibile.");
+}
+
+} // namespace
+
 void scEvaOrdVen::AccodaErroreEva(int32_t plNumero, const QString &psTesto)
 {
-    AccodaRigaErrore(QStringLiteral("Errore n\u00b0") + QString::number(UtilGenerali::NumeroErrore(plNumero)) +
+    const int32_t numero = UtilGenerali::NumeroErrore(plNumero);
+    if (mbDatabasePerso)
+        return;
+    if (eDatabasePerso(numero)) {
+        mbDatabasePerso = true;
+        AccodaRigaErrore(databasePerso(numero));
+    }
+    AccodaRigaErrore(QStringLiteral("Errore n\u00b0") + QString::number(numero) +
                      QStringLiteral(" : ") + psTesto + QStringLiteral(" in ") + msFase +
                      QStringLiteral(" di Evasione Ordini"));
 }

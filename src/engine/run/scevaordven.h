@@ -62,6 +62,7 @@ public:
     int16_t oiSplitPay = 0;        // 0 not an invoice type, 1 invoice, 2 invoice with split payment
     int32_t miNumErrori = 0;       // errors of the current run (counts past 32,767 too)
     QString msErrori;              // error list of the current run
+    bool mbDatabasePerso = false;  // the database was lost during the current run
     QString osDocEvaTipo;          // Tipo of the target type: "F" invoice, else delivery note
 
     // ------------------------------------------------------------------ run control
@@ -95,7 +96,11 @@ public:
 
     // Appends one line to the run's error list: "Errore n°" number " : " text " in " msFase
     // " di Evasione Ordini"; after 30 lines one line of dots, later errors only counted.
+    // An error of the database itself lost (its link, its disk, its file) is preceded by one
+    // line that says so and what to do; from then on the run and the recovery stop at once
+    // (DatabasePerso), and what fails after it, which is only that loss again, adds nothing.
     void AccodaErroreEva(int32_t plNumero, const QString &psTesto);
+    bool DatabasePerso() const { return mbDatabasePerso; }
     // Appends a line already written (another component's error line) under the same limit.
     void AccodaRigaErrore(const QString &psRiga);
 

@@ -279,6 +279,10 @@ QString scEvaOrdVen::PrepSqlDett(int16_t piSegna, bool pbRipri)
     s += QStringLiteral(" on OrdVenDett.Iva = TabIva.Iva");
     s += chiaveOrdine + termini;
     s += QStringLiteral(" Order by OrdVenDett.RigDet");
+    // The levels of a line by their key: the progressive rows they update are then taken in
+    // the same order by every program, and two runs never wait on each other's.
+    if (livelli)
+        s += QStringLiteral(", OrdVenDett.RigLiv, OrdVenLiv.Livello1, OrdVenLiv.Livello2");
     return s;
 }
 

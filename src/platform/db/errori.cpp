@@ -27,6 +27,10 @@ QString descrizione(int32_t n)
     case ErrDb::Bloccato: return QStringLiteral("Impossibile aggiornare: i dati sono bloccati da un altro utente");
     case ErrDb::ElementoNonTrovato: return QStringLiteral("Elemento non trovato in questo insieme");
     case ErrDb::NonDatabase: return QStringLiteral("Formato di database non riconosciuto");
+    case ErrDb::DiscoPieno: return QStringLiteral("Spazio esaurito sul disco del database");
+    case ErrDb::ErroreDisco: return QStringLiteral("Errore di lettura o scrittura sul disco del database");
+    case ErrDb::FileNonScrivibile: return QStringLiteral("Il file del database non può essere scritto");
+    case ErrDb::ConnessionePersa: return QStringLiteral("Collegamento con il database interrotto");
     default: return standardErrorText(n);
     }
 }
@@ -58,7 +62,32 @@ int32_t marcaJet(const QString &m)
     return n;
 }
 
+// The server's link gone: a connection failure (SQLSTATE class 08), the server's shutdown of
+// the session (57P01 to 57P03), or the client library's own words for a link that broke, which
+// the ODBC driver reports under a general state.
+bool collegamentoPerso(const GuastoMotore &g)
+{
+    const QString &s = g.statoSql;
+    if (s.startsWith(QLatin1String("08")) || s == QLatin1String("57P01") || s == QLatin1String("57P02") ||
+        s == QLatin1String("57P03"))
+        return true;
+    static const char *const segni[] = {
+        "server closed the connection unexpectedly", "no connection to the server", "connection to server was lost",
+        "could not receive data from server", "could not send data to server", "terminating connection",
+    };
+    for (const char *segno : segni)
+        if (g.messaggio.contains(QLatin1String(segno), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool eDatabasePerso(int32_t numero)
+{
+    return numero == ErrDb::DiscoPieno || numero == ErrDb::ErroreDisco || numero == ErrDb::FileNonScrivibile ||
+           numero == ErrDb::ConnessionePersa;
+}
 
 int32_t numeroJet(const GuastoMotore &g)
 {
@@ -77,6 +106,13 @@ int32_t numeroJet(const GuastoMotore &g)
             return ErrDb::Bloccato;
         case 26: // SQLITE_NOTADB
             return ErrDb::NonDatabase;
+        case 13: // SQLITE_FULL
+            return ErrDb::DiscoPieno;
+        case 10: // SQLITE_IOERR
+            return ErrDb::ErroreDisco;
+        case 8:  // SQLITE_READONLY (a file made read-only, moved or removed under the program)
+        case 14: // SQLITE_CANTOPEN
+            return ErrDb::FileNonScrivibile;
         case 19: // SQLITE_CONSTRAINT
             if (g.codiceSqlite == 1555 || g.codiceSqlite == 2067) // PRIMARYKEY, UNIQUE
                 return ErrDb::ChiaveDuplicata;
@@ -86,6 +122,10 @@ int32_t numeroJet(const GuastoMotore &g)
         }
     }
     const QString &s = g.statoSql;
+    if (collegamentoPerso(g)) return ErrDb::ConnessionePersa;
+    if (s == QLatin1String("53100")) return ErrDb::DiscoPieno;
+    if (s == QLatin1String("58030")) return ErrDb::ErroreDisco;
+    if (s == QLatin1String("25006")) return ErrDb::FileNonScrivibile;
     if (s == QLatin1String("22012")) return ErrNum::DivByZero;
     if (s == QLatin1String("22003")) return ErrNum::Overflow;
     if (s == QLatin1String("2201F") || s == QLatin1String("22008")) return ErrNum::InvalidCall;

@@ -27,7 +27,16 @@ inline constexpr int32_t ModificatoDaAltri = 3197;  // changed by another user s
 inline constexpr int32_t Bloccato = 3260;           // locked by another user
 inline constexpr int32_t ElementoNonTrovato = 3265; // no field (or table) of that name
 inline constexpr int32_t NonDatabase = 3343;        // the file is not a database
+// The database itself lost: nothing more can be read or written until it is back.
+inline constexpr int32_t DiscoPieno = 3026;         // no room left on the database's disk
+inline constexpr int32_t ErroreDisco = 3043;        // the disk failed a read or a write
+inline constexpr int32_t FileNonScrivibile = 3051;  // the database file cannot be written
+inline constexpr int32_t ConnessionePersa = 3151;   // the link with the database server is gone
 } // namespace ErrDb
+
+// Whether a Jet number is one of the database itself lost (its link, its disk, its file), as
+// against an error of one statement or one record.
+bool eDatabasePerso(int32_t numero);
 
 // An error of the library with its standard Italian description; `dettaglio` (the engine's own
 // message, a name) is appended when given.
@@ -43,7 +52,9 @@ struct GuastoMotore {
 };
 
 // The Jet number of an engine failure: locked 3260, deadlock 3260, serialisation 3197,
-// duplicate key 3022, not a database 3343, value too long 3163; the run-time's errors of
+// duplicate key 3022, not a database 3343, value too long 3163; the database lost: its disk
+// full 3026, a disk error 3043, its file not writable 3051, the server's link gone 3151 (with
+// the server's shutdown of the session); the run-time's errors of
 // Jet's arithmetic and functions (the library's own "Jet:<n>", overflow 6, division by zero
 // 11, wrong type 13, invalid argument 5); a statement beyond the engine's limits 3075;
 // anything else 3146.

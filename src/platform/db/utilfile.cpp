@@ -116,13 +116,19 @@ QString LeggiValoreIni(const QString &sezione, const QString &chiave, const QStr
     return IniFile::load(mapWindowsPath(fileIni)).value(sezione, chiave, predefinito);
 }
 
+QString FileIniScelta(const QString &fileIni, const QString &iniScelta)
+{
+    if (iniScelta.trimmed().isEmpty()) return {};
+    const QString scelta = mapWindowsPath(iniScelta.trimmed());
+    return QFileInfo(scelta).isRelative() ? QDir(cartella(mapWindowsPath(fileIni))).filePath(scelta) : scelta;
+}
+
 int32_t LeggiChiaveIni(const QString &sezione, const QString &chiave, const Variant &predefinito, Variant &valore,
                        const QString &fileIni, const QString &iniScelta)
 {
     const QString principale = mapWindowsPath(fileIni);
-    if (!iniScelta.trimmed().isEmpty()) {
-        QString scelta = mapWindowsPath(iniScelta.trimmed());
-        if (QFileInfo(scelta).isRelative()) scelta = QDir(cartella(principale)).filePath(scelta);
+    const QString scelta = FileIniScelta(fileIni, iniScelta);
+    if (!scelta.isEmpty()) {
         if (const auto v = IniFile::load(scelta).value(sezione, chiave)) {
             valore = Variant(*v);
             return 0;

@@ -123,6 +123,9 @@ QString LeggiValoreIni(const QString &sezione, const QString &chiave, const QStr
 // default was used.
 int32_t LeggiChiaveIni(const QString &sezione, const QString &chiave, const Variant &predefinito, Variant &valore,
                        const QString &fileIni, const QString &iniScelta);
+// The chosen parameters file as a path of this system (relative to the main ini file's folder);
+// empty when none is chosen.
+QString FileIniScelta(const QString &fileIni, const QString &iniScelta);
 // Checks a company database file that would not open: 0 when it opens and passes the engine's
 // check, otherwise 1 (a file that is not a database cannot be rebuilt here).
 int32_t RecuperaDatabase(const QString &nomeDb);

@@ -3,6 +3,7 @@
 #include "textcompare.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -32,15 +33,27 @@ QString decode(const QByteArray &bytes)
 IniFile IniFile::load(const QString &path)
 {
     IniFile ini;
-    QFile f(path);
+    ini.m_path = path;
     // a program without an ini chain (evasord_run) names no file: there is nothing to open
-    if (!path.isEmpty() && f.open(QIODevice::ReadOnly)) {
-        QByteArray bytes = f.readAll();
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
-        ini = fromText(decode(bytes));
-        ini.m_exists = true;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return ini;
+    // Read to one byte beyond the bound, never further: a file that names a device or a huge
+    // file is refused instead of read without end.
+    QFile f(path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+        ini.m_refused = !info.isFile();
+        return ini;
     }
+    QByteArray bytes = f.read(kMaxSize + 1);
+    if (bytes.size() > kMaxSize) {
+        ini.m_refused = true;
+        return ini;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    ini = fromText(decode(bytes));
+    ini.m_exists = true;
     ini.m_path = path;
     return ini;
 }

@@ -11,11 +11,15 @@
 class IniFile {
 public:
     IniFile() = default;
-    // Reads the file; a missing or unreadable file gives an empty ini (every key absent).
+    // Reads the file; a missing or unreadable file gives an empty ini (every key absent). So
+    // does a file that is no ini file: one beyond kMaxSize bytes, or no regular file (a device,
+    // a pipe), which is not read at all; refused() then tells it.
     static IniFile load(const QString &path);
+    static constexpr qint64 kMaxSize = 4 * 1024 * 1024;
     static IniFile fromText(const QString &text);
 
     bool exists() const { return m_exists; }
+    bool refused() const { return m_refused; }
     const QString &path() const { return m_path; }
 
     // The key's value, nullopt when the section or the key is absent.
@@ -36,6 +40,7 @@ private:
 
     QString m_path;
     bool m_exists = false;
+    bool m_refused = false;
     std::vector<Section> m_sections;
 };
 
