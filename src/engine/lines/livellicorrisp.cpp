@@ -5,7 +5,6 @@
 
 #include "calcoli.h"
 #include "comunirighe.h"
-#include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
@@ -46,8 +45,7 @@ std::optional<LivelloDaMuovere> livelloDaMuovere(scEvaOrdVen &eva, const Corrisp
         l.qtaMov = UtilGenerali::ValoreNumerico(daEvadere);
         l.qtaPresa = std::max(0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Minimo({Variant(aperta), daEvadere})));
     } else {
-        if (!giaTrasferito &&
-            (LivelloChiuso(eva, recs, cur) || ConfrontaArrotondati(Variant(aperta), Variant(0.0), -8) <= 0))
+        if (!giaTrasferito && (LivelloChiuso(eva, recs, cur) || NienteRimasto(recs, cur, QStringLiteral("OrdVenLiv"))))
             return std::nullopt;
         l.qtaMov = l.qtaPresa = aperta;
     }
