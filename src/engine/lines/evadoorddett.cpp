@@ -6,6 +6,7 @@
 #include "parametri.h"
 #include "righedescrittive.h"
 #include "scevaordven.h"
+#include "sommaesatta.h"
 #include "statoriga.h"
 #include "transazionecomune.h"
 #include "transazioni.h"
@@ -25,12 +26,12 @@ Variant qtaScelta(scEvaOrdVen &eva, const QString &cur)
     GestRecordset &recs = eva.mgRecs();
     if (!RigaConLivelli(eva, cur))
         return recs.ValoreCampo(cur, u"OrdVenEvaDett.QtaDaEva");
-    double totale = 0;
+    SommaEsatta totale;
     RigheDellaRiga(recs, cur, [&] {
         totale += UtilGenerali::ValoreNumerico(recs.ValoreCampo(cur, u"OrdVenEvaDett.QtaDaEva"));
         return true;
     });
-    return Variant(totale);
+    return Variant(totale.valore());
 }
 
 // The quantities of the cursor's line: what is ordered, what this delivery takes, what is left.

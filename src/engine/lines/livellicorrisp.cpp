@@ -8,6 +8,7 @@
 #include "contesto.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
+#include "sommaesatta.h"
 #include "transazioni.h"
 #include "utilgenerali.h"
 
@@ -97,17 +98,16 @@ void scriviRigaLivello(scEvaOrdVen &eva, Corrispettivo &c, const LivelloDaMuover
 
 // The sums of the line's levels, which its movement row takes over.
 struct TotaliLivelli {
-    double qtaMov = 0, qtaPresa = 0, qtaAggMag = 0;
-    ImportiMovimento netti;
+    SommaEsatta qtaMov, qtaPresa, qtaAggMag, totale, lire, euro;
 
     void aggiungi(const LivelloDaMuovere &l)
     {
         qtaMov += l.qtaMov;
         qtaPresa += l.qtaPresa;
         qtaAggMag += l.qtaMov * l.fatCon;
-        netti.totale += l.netti.totale;
-        netti.lire += l.netti.lire;
-        netti.euro += l.netti.euro;
+        totale += l.netti.totale;
+        lire += l.netti.lire;
+        euro += l.netti.euro;
     }
 };
 
@@ -143,15 +143,15 @@ void EvadoLivelliCorrisp(scEvaOrdVen &eva, Corrispettivo &c, bool rigaPropria)
     });
 
     if (!OrdineAperto(eva))
-        ControllaDettaglioEvaso(eva, c.conv.aliasOrdDett, cur, totali.qtaPresa);
+        ControllaDettaglioEvaso(eva, c.conv.aliasOrdDett, cur, totali.qtaPresa.valore());
     if (rigaPropria) {
         const QString &mov = c.aliasMovDett;
         recs.Edit(mov);
-        recs.ScriviCampo(mov, u"Qta", Variant(totali.qtaMov));
-        recs.ScriviCampo(mov, u"ValTotale", Variant(totali.netti.totale));
-        recs.ScriviCampo(mov, u"ValLire", Variant(totali.netti.lire));
-        recs.ScriviCampo(mov, u"ValEuro", Variant(totali.netti.euro));
-        recs.ScriviCampo(mov, u"QtaAggMag", Variant(totali.qtaAggMag));
+        recs.ScriviCampo(mov, u"Qta", Variant(totali.qtaMov.valore()));
+        recs.ScriviCampo(mov, u"ValTotale", Variant(totali.totale.valore()));
+        recs.ScriviCampo(mov, u"ValLire", Variant(totali.lire.valore()));
+        recs.ScriviCampo(mov, u"ValEuro", Variant(totali.euro.valore()));
+        recs.ScriviCampo(mov, u"QtaAggMag", Variant(totali.qtaAggMag.valore()));
         recs.Update(mov);
     }
     AzzeraMarcatoriRiga(eva, c.conv, cur, c.conv.aliasOrdDett);

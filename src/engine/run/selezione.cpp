@@ -278,7 +278,10 @@ QString scEvaOrdVen::PrepSqlDett(int16_t piSegna, bool pbRipri)
     s += QStringLiteral(" left join TabIva");
     s += QStringLiteral(" on OrdVenDett.Iva = TabIva.Iva");
     s += chiaveOrdine + termini;
-    s += QStringLiteral(" Order by OrdVenDett.RigDet");
+    // The rows of a line follow each other, its levels in their key order on every engine.
+    s += QStringLiteral(" Order by OrdVenDett.RigDet, OrdVenDett.RigLiv");
+    if (livelli)
+        s += QStringLiteral(", OrdVenLiv.Livello1, OrdVenLiv.Livello2");
     return s;
 }
 
