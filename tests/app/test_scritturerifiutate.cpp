@@ -147,6 +147,63 @@ TEST_P(ScrittureRifiutate, ALevelRolledBackInTheMiddleOfAnOrderIsDeliveredOnceAf
               (QStringList{"1 M 2", "1 S 2", "2 M 6", "2 S 4"}));
 }
 
+// Two orders of one customer with notes and contracts of their own go into one document. The
+// second order's first line is refused after the order has joined the document: the run stops,
+// and the recovery completes the document without writing the order into its header a second
+// time. Delivery notes and invoices end as an undisturbed run leaves them.
+TEST_P(ScrittureRifiutate, AnOrderStoppedAfterJoiningItsDocumentIsNotWrittenIntoItsHeaderTwice)
+{
+    for (const bool fattura : {false, true}) {
+        SCOPED_TRACE(fattura ? "fattura" : "ddt");
+        const QString tabella = fattura ? QStringLiteral("Fat") : QStringLiteral("Ddt");
+        const QStringList argomenti = fattura ? QStringList{"--tipo-evasione", "FAT"} : QStringList{};
+        const auto ordini = [](EvasioneReale &r) {
+            for (int n = 1; n <= 2; ++n) {
+                suite::OrderInput o;
+                o.cliente = 2;
+                o.righe = {{.articolo = art(1), .qta = 2, .prezzo = 38.25}, {.articolo = art(3), .qta = 4, .prezzo = 12.5}};
+                o.extra = {{"EvasioneNota", "S"},
+                           {"Nota", QStringLiteral("Nota dell'ordine %1").arg(n)},
+                           {"Contratto", QStringLiteral("C%1").arg(n)}};
+                r.ordine(o);
+            }
+        };
+        const QString testata = "SELECT * FROM " + tabella + "Test";
+        const QString righe = "SELECT RigDet, TipoRiga, Articolo, Qta, ValTotale, NumRifProv, RigaRifProv FROM " +
+                              tabella + "Dett ORDER BY RigDet";
+
+        // The rows of the same orders after an undisturbed run, read before the other company
+        // is opened.
+        QStringList testataAttesa, righeAttese;
+        QString giornale;
+        {
+            EvasioneReale indisturbata(GetParam());
+            if (!indisturbata.pronta())
+                return;
+            ordini(indisturbata);
+            ASSERT_EQ(indisturbata.eseguiRun(argomenti, &giornale), 0) << giornale.toStdString();
+            testataAttesa = indisturbata.righe(testata);
+            righeAttese = indisturbata.righe(righe);
+        }
+
+        EvasioneReale r(GetParam());
+        ordini(r);
+        r.rifiutaScritture(tabella + "Dett", QStringLiteral("INSERT"), QStringLiteral("NEW.NumRifProv = 2"));
+        EXPECT_EQ(r.eseguiRun(argomenti, &giornale), 3) << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains("scrittura rifiutata")) << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT Nota FROM " + tabella + "Test"),
+                  QStringList{"Nota dell'ordine 1\r\nNota dell'ordine 2"});
+        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM " + tabella + "Dett WHERE NumRifProv = 2"), QStringList{"0"});
+
+        r.accettaScritture(tabella + "Dett");
+        EXPECT_EQ(r.eseguiRun(QStringList{"--recupera"} + argomenti, &giornale), 0) << giornale.toStdString();
+        EXPECT_EQ(r.righe(testata), testataAttesa);
+        EXPECT_EQ(r.righe(righe), righeAttese);
+        EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 E"}));
+        nienteInSospeso(r);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ScrittureRifiutate, kBothEngines, engineParamName);
 
 } // namespace
