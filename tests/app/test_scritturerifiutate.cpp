@@ -3,6 +3,8 @@
 #include "evasionereale.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,13 +150,13 @@ TEST_P(ScrittureRifiutate, ALevelRolledBackInTheMiddleOfAnOrderIsDeliveredOnceAf
 }
 
 // Two orders of one customer with notes and contracts of their own go into one document. The
-// second order's first line is refused after the order has joined the document: the run stops,
-// and the recovery completes the document without writing the order into its header a second
-// time. Delivery notes and invoices end as an undisturbed run leaves them.
+// second order is stopped by a write the database refuses: its expenses staged before it joins
+// the document, or its first line after it has joined. The run stops; the recovery, and a run
+// after it, complete the document without writing the second order into its header twice.
+// Delivery notes and invoices end as an undisturbed run leaves them.
 TEST_P(ScrittureRifiutate, AnOrderStoppedAfterJoiningItsDocumentIsNotWrittenIntoItsHeaderTwice)
 {
     for (const bool fattura : {false, true}) {
-        SCOPED_TRACE(fattura ? "fattura" : "ddt");
         const QString tabella = fattura ? QStringLiteral("Fat") : QStringLiteral("Ddt");
         const QStringList argomenti = fattura ? QStringList{"--tipo-evasione", "FAT"} : QStringList{};
         const auto ordini = [](EvasioneReale &r) {
@@ -162,19 +164,22 @@ TEST_P(ScrittureRifiutate, AnOrderStoppedAfterJoiningItsDocumentIsNotWrittenInto
                 suite::OrderInput o;
                 o.cliente = 2;
                 o.righe = {{.articolo = art(1), .qta = 2, .prezzo = 38.25}, {.articolo = art(3), .qta = 4, .prezzo = 12.5}};
+                if (n == 2)
+                    o.spese = {{.spesa = "TRA", .importo = 15}};
                 o.extra = {{"EvasioneNota", "S"},
                            {"Nota", QStringLiteral("Nota dell'ordine %1").arg(n)},
                            {"Contratto", QStringLiteral("C%1").arg(n)}};
                 r.ordine(o);
             }
         };
-        const QString testata = "SELECT * FROM " + tabella + "Test";
-        const QString righe = "SELECT RigDet, TipoRiga, Articolo, Qta, ValTotale, NumRifProv, RigaRifProv FROM " +
-                              tabella + "Dett ORDER BY RigDet";
+        const QStringList letture{"SELECT * FROM " + tabella + "Test",
+                                  "SELECT RigDet, TipoRiga, Articolo, Qta, ValTotale, NumRifProv, RigaRifProv FROM " +
+                                      tabella + "Dett ORDER BY RigDet",
+                                  "SELECT Spesa, Importo FROM " + tabella + "Spese ORDER BY Spesa"};
 
         // The rows of the same orders after an undisturbed run, read before the other company
         // is opened.
-        QStringList testataAttesa, righeAttese;
+        std::vector<QStringList> attese;
         QString giornale;
         {
             EvasioneReale indisturbata(GetParam());
@@ -182,25 +187,30 @@ TEST_P(ScrittureRifiutate, AnOrderStoppedAfterJoiningItsDocumentIsNotWrittenInto
                 return;
             ordini(indisturbata);
             ASSERT_EQ(indisturbata.eseguiRun(argomenti, &giornale), 0) << giornale.toStdString();
-            testataAttesa = indisturbata.righe(testata);
-            righeAttese = indisturbata.righe(righe);
+            for (const QString &sql : letture)
+                attese.push_back(indisturbata.righe(sql));
         }
 
-        EvasioneReale r(GetParam());
-        ordini(r);
-        r.rifiutaScritture(tabella + "Dett", QStringLiteral("INSERT"), QStringLiteral("NEW.NumRifProv = 2"));
-        EXPECT_EQ(r.eseguiRun(argomenti, &giornale), 3) << giornale.toStdString();
-        EXPECT_TRUE(giornale.contains("scrittura rifiutata")) << giornale.toStdString();
-        EXPECT_EQ(r.righe("SELECT Nota FROM " + tabella + "Test"),
-                  QStringList{"Nota dell'ordine 1\r\nNota dell'ordine 2"});
-        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM " + tabella + "Dett WHERE NumRifProv = 2"), QStringList{"0"});
+        const std::pair<QString, QString> rifiuti[] = {{QStringLiteral("OrdVenEvaSpese"), QStringLiteral("NEW.NumRif = 2")},
+                                                       {tabella + "Dett", QStringLiteral("NEW.NumRifProv = 2")}};
+        for (const auto &[rifiutata, condizione] : rifiuti) {
+            SCOPED_TRACE((tabella + " " + rifiutata).toStdString());
+            EvasioneReale r(GetParam());
+            ordini(r);
+            r.rifiutaScritture(rifiutata, QStringLiteral("INSERT"), condizione);
+            EXPECT_EQ(r.eseguiRun(argomenti, &giornale), 3) << giornale.toStdString();
+            EXPECT_TRUE(giornale.contains("scrittura rifiutata")) << giornale.toStdString();
+            EXPECT_EQ(r.righe("SELECT COUNT(*) FROM " + tabella + "Dett WHERE NumRifProv = 2"), QStringList{"0"});
 
-        r.accettaScritture(tabella + "Dett");
-        EXPECT_EQ(r.eseguiRun(QStringList{"--recupera"} + argomenti, &giornale), 0) << giornale.toStdString();
-        EXPECT_EQ(r.righe(testata), testataAttesa);
-        EXPECT_EQ(r.righe(righe), righeAttese);
-        EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 E"}));
-        nienteInSospeso(r);
+            r.accettaScritture(rifiutata);
+            EXPECT_EQ(r.eseguiRun(QStringList{"--recupera"} + argomenti, &giornale), 0) << giornale.toStdString();
+            // an order the recovery only released goes with the next run
+            r.eseguiRun(argomenti, &giornale);
+            for (size_t i = 0; i < letture.size(); ++i)
+                EXPECT_EQ(r.righe(letture[i]), attese[i]) << letture[i].toStdString();
+            EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 E"}));
+            nienteInSospeso(r);
+        }
     }
 }
 

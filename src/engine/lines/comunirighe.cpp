@@ -338,9 +338,7 @@ void SegnaRigheOrdine(scEvaOrdVen &eva)
 {
     IniziaTransazione();
     try {
-        ggDbAzienda->Esegui(gsNomeConn, eva.PrepSqlDett(1, false));
-        if (LivelliGestiti(eva))
-            ggDbAzienda->Esegui(gsNomeConn, eva.PrepSqlDett(2, false));
+        eva.SegnaDettagli();
     } catch (...) {
         AnnullaTransazione();
         throw;

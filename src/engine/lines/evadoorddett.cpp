@@ -197,9 +197,8 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
         eva.mRigheOrdineTenute = {};
         GestRecordset &recs = eva.mgRecs();
         c.numRifDoc = recs.LeggiCampo(eva.msAliasTesDoc, u"NumRif").toLong();
-        if (!pbRipri) {
+        if (!pbRipri && !eva.mbSegnaConTestata)
             SegnaRigheOrdine(eva);
-        }
         c.aliasCursore =
             recs.Apri(*ggDbAzienda, gsNomeConn, alias::kCursore, eva.PrepSqlDett(0, pbRipri), false, dbOpenDynaset);
         if (recs.NessunRecord(c.aliasCursore))

@@ -285,6 +285,13 @@ QString scEvaOrdVen::PrepSqlDett(int16_t piSegna, bool pbRipri)
     return s;
 }
 
+void scEvaOrdVen::SegnaDettagli()
+{
+    ggDbAzienda->Esegui(gsNomeConn, PrepSqlDett(1, false));
+    if (msGesTaglie.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+        ggDbAzienda->Esegui(gsNomeConn, PrepSqlDett(2, false));
+}
+
 QString scEvaOrdVen::livelliDelloStaging()
 {
     return QStringLiteral(" left join OrdVenLiv") + QStringLiteral(" on OrdVenEvaDett.Anno = OrdVenLiv.Anno ")
