@@ -316,6 +316,59 @@ TEST_P(NienteDaConsegnare, ALineDeliveredBeyondItsQuantityIsClosedNotDeliveredNe
     }
 }
 
+// A line and a level ordered with no quantity but with a value (order entry commits only their
+// values) were never delivered: they are converted whole, each with its value, and their values
+// are released from the committed ones; the order's other line goes as usual.
+TEST_P(NienteDaConsegnare, ALineOrLevelOrderedWithNoQuantityIsBilledAtItsValue)
+{
+    for (const Modo &modo : kModi) {
+        SCOPED_TRACE(modo.nome);
+        const auto ditta = dittaConOrdine(GetParam(), modo,
+                                          {{.articolo = art(1), .qta = 10, .prezzo = 38.25},
+                                           {.articolo = art(5), .prezzo = 20, .livelli = {{"S", "ROSSO", 2}, {"M", "BLU", 3}}},
+                                           {.articolo = art(3), .qta = 4, .prezzo = 12.5}});
+        if (!ditta)
+            return;
+        EvasioneReale &r = *ditta;
+        // the quantities taken out by hand, the values kept
+        r.esegui(QStringLiteral("UPDATE OrdVenDett SET Qta = 0 WHERE RigDet = 1"));
+        r.esegui(QStringLiteral("UPDATE OrdVenLiv SET Qta = 0 WHERE Livello1 = 'M'"));
+        r.esegui(QStringLiteral("UPDATE OrdVenDett SET Qta = 2 WHERE RigDet = 2"));
+        r.esegui(QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = 0 WHERE Articolo = 'ART00001' "
+                                "OR (Articolo = 'ART00005' AND Livello1 = 'M')"));
+
+        QString giornale;
+        EXPECT_EQ(r.eseguiRun(modo.argomenti, &giornale), 0) << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains("Elaborazione terminata")) << giornale.toStdString();
+        EXPECT_FALSE(giornale.contains("Errore")) << giornale.toStdString();
+
+        if (!corrispettivo(modo)) {
+            const QString l = modo.argomenti.isEmpty() ? QStringLiteral("Ddt") : QStringLiteral("Fat");
+            EXPECT_EQ(r.righe("SELECT RigDet, TipoRiga, Articolo, Qta, ValTotale, QtaProv FROM " + l +
+                              "Dett ORDER BY RigDet"),
+                      (QStringList{"1 D null null null null", "2 A ART00001 0 382.5 0", "3 A ART00005 2 100 2",
+                                   "4 A ART00003 4 50 4"}));
+            EXPECT_EQ(r.righe("SELECT Livello1, Qta, ValTotale, QtaProv FROM " + l + "Liv ORDER BY Livello1"),
+                      (QStringList{"M 0 60 0", "S 2 40 2"}));
+            EXPECT_EQ(r.righe("SELECT TotMerce FROM " + l + "Test"), QStringList{"532.5"});
+        } else {
+            EXPECT_EQ(r.righe("SELECT Articolo, Qta, ValTotale FROM MovMagDett ORDER BY RigLiv"),
+                      (QStringList{"ART00001 0 382.5", "ART00005 2 100", "ART00003 4 50"}));
+            EXPECT_EQ(r.righe("SELECT Livello1, Qta, ValTotale FROM MovMagLiv ORDER BY Livello1"),
+                      (QStringList{"M 0 60", "S 2 40"}));
+        }
+        EXPECT_EQ(r.righe("SELECT RigDet, Qta, QtaEvasa, StatoRiga FROM OrdVenDett ORDER BY RigDet"),
+                  (QStringList{"1 0 0 E", "2 2 2 E", "3 4 4 E"}));
+        EXPECT_EQ(r.righe("SELECT Livello1, Qta, QtaEvasa, StatoRiga FROM OrdVenLiv ORDER BY Livello1"),
+                  (QStringList{"M 0 0 E", "S 2 2 E"}));
+        EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"E"});
+        EXPECT_EQ(r.righe("SELECT Articolo, Livello1, QtaImpCli, ValImpCli FROM ArticoliProg WHERE Anno = 2024 AND "
+                          "Articolo IN ('ART00001', 'ART00003', 'ART00005') AND (QtaImpCli <> 0 OR ValImpCli <> 0)"),
+                  QStringList{});
+        nienteInSospeso(r);
+    }
+}
+
 // The recovery of a run that had taken such an order (its lines marked, its lock held) and
 // written nothing of it makes no document either.
 TEST_P(NienteDaConsegnare, TheRecoveryMakesNoDocumentForAnOrderWithNothingToDeliver)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,71 @@ TEST_P(ScrittureRifiutate, ALevelRolledBackInTheMiddleOfAnOrderIsDeliveredOnceAf
     EXPECT_EQ(r.righe(kLivelliOrdine), (QStringList{"1 1 M 3 3 E 0", "1 1 S 2 2 E 0", "1 2 M 6 6 E 0", "1 2 S 4 4 E 0"}));
     EXPECT_EQ(r.righe("SELECT RigLivOrig, Livello1, Qta FROM DdtLiv ORDER BY RigLivOrig, Livello1"),
               (QStringList{"1 M 2", "1 S 2", "2 M 6", "2 S 4"}));
+}
+
+// Two orders of one customer with notes and contracts of their own go into one document. The
+// second order is stopped by a write the database refuses: its expenses staged before it joins
+// the document, or its first line after it has joined. The run stops; the recovery, and a run
+// after it, complete the document without writing the second order into its header twice.
+// Delivery notes and invoices end as an undisturbed run leaves them.
+TEST_P(ScrittureRifiutate, AnOrderStoppedAfterJoiningItsDocumentIsNotWrittenIntoItsHeaderTwice)
+{
+    for (const bool fattura : {false, true}) {
+        const QString tabella = fattura ? QStringLiteral("Fat") : QStringLiteral("Ddt");
+        const QStringList argomenti = fattura ? QStringList{"--tipo-evasione", "FAT"} : QStringList{};
+        const auto ordini = [](EvasioneReale &r) {
+            for (int n = 1; n <= 2; ++n) {
+                suite::OrderInput o;
+                o.cliente = 2;
+                o.righe = {{.articolo = art(1), .qta = 2, .prezzo = 38.25}, {.articolo = art(3), .qta = 4, .prezzo = 12.5}};
+                if (n == 2)
+                    o.spese = {{.spesa = "TRA", .importo = 15}};
+                o.extra = {{"EvasioneNota", "S"},
+                           {"Nota", QStringLiteral("Nota dell'ordine %1").arg(n)},
+                           {"Contratto", QStringLiteral("C%1").arg(n)}};
+                r.ordine(o);
+            }
+        };
+        const QStringList letture{"SELECT * FROM " + tabella + "Test",
+                                  "SELECT RigDet, TipoRiga, Articolo, Qta, ValTotale, NumRifProv, RigaRifProv FROM " +
+                                      tabella + "Dett ORDER BY RigDet",
+                                  "SELECT Spesa, Importo FROM " + tabella + "Spese ORDER BY Spesa"};
+
+        // The rows of the same orders after an undisturbed run, read before the other company
+        // is opened.
+        std::vector<QStringList> attese;
+        QString giornale;
+        {
+            EvasioneReale indisturbata(GetParam());
+            if (!indisturbata.pronta())
+                return;
+            ordini(indisturbata);
+            ASSERT_EQ(indisturbata.eseguiRun(argomenti, &giornale), 0) << giornale.toStdString();
+            for (const QString &sql : letture)
+                attese.push_back(indisturbata.righe(sql));
+        }
+
+        const std::pair<QString, QString> rifiuti[] = {{QStringLiteral("OrdVenEvaSpese"), QStringLiteral("NEW.NumRif = 2")},
+                                                       {tabella + "Dett", QStringLiteral("NEW.NumRifProv = 2")}};
+        for (const auto &[rifiutata, condizione] : rifiuti) {
+            SCOPED_TRACE((tabella + " " + rifiutata).toStdString());
+            EvasioneReale r(GetParam());
+            ordini(r);
+            r.rifiutaScritture(rifiutata, QStringLiteral("INSERT"), condizione);
+            EXPECT_EQ(r.eseguiRun(argomenti, &giornale), 3) << giornale.toStdString();
+            EXPECT_TRUE(giornale.contains("scrittura rifiutata")) << giornale.toStdString();
+            EXPECT_EQ(r.righe("SELECT COUNT(*) FROM " + tabella + "Dett WHERE NumRifProv = 2"), QStringList{"0"});
+
+            r.accettaScritture(rifiutata);
+            EXPECT_EQ(r.eseguiRun(QStringList{"--recupera"} + argomenti, &giornale), 0) << giornale.toStdString();
+            // an order the recovery only released goes with the next run
+            r.eseguiRun(argomenti, &giornale);
+            for (size_t i = 0; i < letture.size(); ++i)
+                EXPECT_EQ(r.righe(letture[i]), attese[i]) << letture[i].toStdString();
+            EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 E"}));
+            nienteInSospeso(r);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ScrittureRifiutate, kBothEngines, engineParamName);

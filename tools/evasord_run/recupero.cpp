@@ -6,6 +6,7 @@
 #include "datiordine.h"
 #include "dialoghi.h"
 #include "dialoghirun.h"
+#include "evadoordtest.h"
 #include "gestrecordset.h"
 #include "menuclient.h"
 #include "scevaordven.h"
@@ -364,9 +365,13 @@ Ripreso recuperaOrdine(scEvaOrdVen &eva, const Chiave &o, bool &esci)
     if (doc == 0) {
         if (chiusoSenzaConsegne(eva, o, esci))
             return esci ? Ripreso::Sospeso : Ripreso::Finito;
-        s.EvadoOrdTest(eva, esci);
-        if (esci)
-            return Ripreso::Sospeso;
+        // The run takes an order's lines once its header is stored: a document of the run that
+        // the order joins already holds the order's fields and notes, and gets only its lines.
+        if (TestataRegistrataDellOrdine(eva) == 0) {
+            s.EvadoOrdTest(eva, esci);
+            if (esci)
+                return Ripreso::Sospeso;
+        }
     }
     int16_t righe = 0;
     if (daRiprendere)

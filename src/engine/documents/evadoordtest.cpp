@@ -217,11 +217,15 @@ void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci)
                 notaDichIntenti(eva);
             // A header not yet registered by the run is stored together with its registration:
             // a header changed for an order and not registered would be found by no recovery.
+            // The order's lines are taken for the run with it: the recovery completes an order
+            // whose lines are taken in the document it joined, without changing its header again.
             const bool daRegistrare = !DocumentoRegistrato(eva, t.numRif);
-            TransazioneComune memorizzazione(daRegistrare);
+            TransazioneComune memorizzazione(daRegistrare || eva.mbSegnaConTestata);
             rs.Update(eva.msAliasTesDoc);
             if (daRegistrare)
                 registra(eva, t);
+            if (eva.mbSegnaConTestata)
+                eva.SegnaDettagli();
             memorizzazione.conferma();
             t.registrata = true;
             if (inFattura(eva) && t.nuova) {

@@ -17,6 +17,11 @@ class scEvaOrdVen;
 // the run has not registered.
 void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci);
 
+// The recovery's search of the header an order joined before the run stopped: among the
+// documents the run registered, the first its grouping rule lets it join, with msAliasTesDoc
+// standing on it. 0 when there is none (or the rule makes a new document for every order).
+int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva);
+
 // The bank-charge and stamp-duty rows of a new invoice are the document charges' work; header
 // assembly reaches them through this seam. Arguments: expense table, year, document number,
 // then two sets (sign, "Gruppo-Mastro-Conto", payment terms, currency) of which the first is

@@ -1,8 +1,11 @@
 // The search of an open target header that the current order may join by its grouping rule.
 #include "testataincorso.h"
 
+#include "cambioordine.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "evadoordtest.h"
+#include "menuclient.h"
 #include "parametri.h"
 #include "scevaordven.h"
 #include "textcompare.h"
@@ -137,4 +140,22 @@ bool TestataAncoraValida(scEvaOrdVen &eva, const TestataInCorso &t)
                         QStringLiteral(" AND NumRif=") + UtilGenerali::SqlValore(Variant(t.numRif), 3);
     eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc, sql, false, dbOpenDynaset);
     return !rs.NessunRecord(eva.msAliasTesDoc);
+}
+
+int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
+{
+    if (!regolaRaggruppa(eva.msRagOrd))
+        return 0;
+    GestRecordset &rs = eva.mgRecs();
+    const QString &tabella = eva.msTabTesta;
+    const QString registrate = QStringLiteral(" AND NumRif In (Select NumReg From DocDaElab Where Utente = ") +
+                               testo(Variant(ggMenuClient->NomeUtente())) + QStringLiteral(" AND Programma = ") +
+                               testo(Variant(gsProgramma + gsProgrammaPar)) + QStringLiteral(" AND Anno = ") +
+                               UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(")");
+    eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc,
+                                QStringLiteral("select top 1 * from ") + tabella +
+                                    condizioneRicerca(eva, CambioOrdine(eva)) + registrate +
+                                    QStringLiteral(" Order by NumRif"),
+                                false, dbOpenDynaset);
+    return rs.NessunRecord(eva.msAliasTesDoc) ? 0 : rs.LeggiCampo(eva.msAliasTesDoc, u"NumRif").toLong();
 }

@@ -3,6 +3,8 @@
 // The converter walks the line cursor and owns the transactions of a line; the writers fill
 // and store the rows (identity, unit, packs, dimensions, prices, amounts, VAT, accounts,
 // provenance, notes, WEEE links; level rows and the line totals over them).
+#include "sommaesatta.h"
+
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -56,7 +58,7 @@ struct RigaInConversione {
     int32_t rigDet = 0;      // the new document line's RigDet and RigLiv
     int32_t rigLiv = 0;
     // Level totals of the line, raised by each level row written or skipped in resumption.
-    double totQta = 0, totQtaProv = 0, totValTotale = 0, totValLire = 0, totValEuro = 0;
+    SommaEsatta totQta, totQtaProv, totValTotale, totValLire, totValEuro;
     // The level row last written: its quantity and the part taken from the order level, and
     // its lire and euro amounts (the values released from the committed quantities).
     double livQta = 0, livQtaProv = 0;

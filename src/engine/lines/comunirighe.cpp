@@ -109,19 +109,19 @@ bool OgniRigaDellaLinea(GestRecordset &recs, const QString &cursore, const std::
     return tutte;
 }
 
-// What is left of the line's or level's ordered quantity ("OrdVenDett" or "OrdVenLiv") is at
-// or below zero. A missing ordered quantity says nothing of what is left: the order's check
-// refuses it.
+} // namespace
+
 bool NienteRimasto(const GestRecordset &recs, const QString &cursore, const QString &tabella)
 {
     const QString qta = tabella + QStringLiteral(".Qta");
     if (recs.ValoreCampo(cursore, qta).isBlank())
         return false;
-    const double residuo = Numero(recs, cursore, qta) - Numero(recs, cursore, QString(tabella + QStringLiteral(".QtaEvasa")));
+    const double evasa = Numero(recs, cursore, QString(tabella + QStringLiteral(".QtaEvasa")));
+    if (ConfrontaArrotondati(Variant(evasa), Variant(0.0), -8) == 0)
+        return false;
+    const double residuo = Numero(recs, cursore, qta) - evasa;
     return ConfrontaArrotondati(Variant(residuo), Variant(0.0), -8) <= 0;
 }
-
-} // namespace
 
 void RigheDellaRiga(GestRecordset &recs, const QString &cursore, const std::function<bool()> &passo)
 {
@@ -309,7 +309,10 @@ void RilasciaImpegni(scEvaOrdVen &eva, const QString &cursore, const ImpegnoDaRi
     const QString aSaldo = i.aSaldo.isEmpty() ? Testo(recs, cursore, u"OrdVenEvaDett.ASaldo") : i.aSaldo;
     const double rilascio =
         textEquals(aSaldo, u"S") ? UtilGenerali::ValoreNumerico(i.qta) - i.qtaEvasaPrec : i.qtaMov;
-    if (ConfrontaArrotondati(Variant(rilascio), Variant(0.0), -8) <= 0)
+    // A line or level ordered with no quantity commits only its values: they go whole, the first
+    // time it is converted or closed.
+    const bool soloValori = QtaZero(i.qta) && QtaZero(Variant(i.qtaEvasaPrec));
+    if (ConfrontaArrotondati(Variant(rilascio), Variant(0.0), -8) <= 0 && !soloValori)
         return;
     AggiornaImpegni(true, recs.LeggiCampo(cursore, u"OrdVenDett.Anno").toInteger(),
                     Testo(recs, eva.msAliasOrd, u"OrdVenTest.MagazzProv"), Testo(recs, cursore, u"OrdVenDett.Articolo"),
@@ -365,9 +368,7 @@ void SegnaRigheOrdine(scEvaOrdVen &eva)
 {
     IniziaTransazione();
     try {
-        ggDbAzienda->Esegui(gsNomeConn, eva.PrepSqlDett(1, false));
-        if (LivelliGestiti(eva))
-            ggDbAzienda->Esegui(gsNomeConn, eva.PrepSqlDett(2, false));
+        eva.SegnaDettagli();
     } catch (...) {
         AnnullaTransazione();
         throw;

@@ -62,9 +62,14 @@ void RigheDellaRiga(GestRecordset &recs, const QString &cursore, const std::func
 // Automatic runs: a level at "E" has nothing left, whatever its fulfilled quantity (a level
 // closed to balance keeps what it had when closed): no level row, no change, no release.
 bool LivelloChiuso(const scEvaOrdVen &eva, const GestRecordset &recs, const QString &cursore);
+// Automatic runs: whether the line's or level's ordered quantity ("OrdVenDett" or "OrdVenLiv")
+// has nothing left after what was delivered of it (delivered whole, or beyond its quantity). One
+// never delivered goes whole, whatever its quantity: ordered with none, it bills its values. A
+// missing ordered quantity says nothing of what is left: the order's check refuses it.
+bool NienteRimasto(const GestRecordset &recs, const QString &cursore, const QString &tabella);
 // Automatic runs: whether the cursor's line, from its current row over the rows of its levels,
-// has nothing left to deliver: an article line whose residual is at or below zero, or whose
-// levels are all closed or have nothing left. The cursor stays where it was.
+// has nothing left to deliver: an article line with nothing left, or whose levels are all
+// closed or have nothing left. The cursor stays where it was.
 bool NienteDaConsegnare(scEvaOrdVen &eva, const QString &cursore);
 // Whether the cursor's line is only closed, with no document row: in a manual run a line
 // picked to be closed with nothing to deliver (none of its picked levels has a quantity), in

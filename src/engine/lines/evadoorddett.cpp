@@ -6,6 +6,7 @@
 #include "parametri.h"
 #include "righedescrittive.h"
 #include "scevaordven.h"
+#include "sommaesatta.h"
 #include "statoriga.h"
 #include "transazionecomune.h"
 #include "transazioni.h"
@@ -26,12 +27,12 @@ Variant qtaScelta(scEvaOrdVen &eva, const QString &cur)
     GestRecordset &recs = eva.mgRecs();
     if (!RigaConLivelli(eva, cur))
         return recs.ValoreCampo(cur, u"OrdVenEvaDett.QtaDaEva");
-    double totale = 0;
+    SommaEsatta totale;
     RigheDellaRiga(recs, cur, [&] {
         totale += UtilGenerali::ValoreNumerico(recs.ValoreCampo(cur, u"OrdVenEvaDett.QtaDaEva"));
         return true;
     });
-    return Variant(totale);
+    return Variant(totale.valore());
 }
 
 // The quantities of the cursor's line: what is ordered, what this delivery takes, what is left.
@@ -197,9 +198,8 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
         eva.mRigheOrdineTenute = {};
         GestRecordset &recs = eva.mgRecs();
         c.numRifDoc = recs.LeggiCampo(eva.msAliasTesDoc, u"NumRif").toLong();
-        if (!pbRipri) {
+        if (!pbRipri && !eva.mbSegnaConTestata)
             SegnaRigheOrdine(eva);
-        }
         c.aliasCursore =
             recs.Apri(*ggDbAzienda, gsNomeConn, alias::kCursore, eva.PrepSqlDett(0, pbRipri), false, dbOpenDynaset);
         if (recs.NessunRecord(c.aliasCursore))

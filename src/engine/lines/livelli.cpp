@@ -37,7 +37,7 @@ void EvadoLivelliRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &
     GestRecordset &recs = eva.mgRecs();
     const QString &cur = c.aliasCursore;
     eva.msFase = QStringLiteral("Evasione dettagli: Creazione dettagli fattura: Creazione livello");
-    riga.totQta = riga.totQtaProv = riga.totValTotale = riga.totValLire = riga.totValEuro = 0;
+    riga.totQta = riga.totQtaProv = riga.totValTotale = riga.totValLire = riga.totValEuro = SommaEsatta();
     PerOgniLivello(recs, cur, [&] {
         if (c.pbRipri && Flag(recs, cur, u"OrdVenLiv.FlagStato", u"D"))
             SommaLivelloGiaScritto(eva, c, riga);
@@ -46,15 +46,15 @@ void EvadoLivelliRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &
     });
 
     if (!OrdineAperto(eva))
-        ControllaDettaglioEvaso(eva, c.aliasOrdDett, cur, riga.totQtaProv);
+        ControllaDettaglioEvaso(eva, c.aliasOrdDett, cur, riga.totQtaProv.valore());
     if (rigaPropria) {
         const QString &doc = c.aliasDettDoc;
         recs.Edit(doc);
-        recs.ScriviCampo(doc, u"Qta", Variant(riga.totQta));
-        recs.ScriviCampo(doc, u"QtaProv", Variant(riga.totQtaProv));
-        recs.ScriviCampo(doc, u"ValTotale", Variant(riga.totValTotale));
-        recs.ScriviCampo(doc, u"ValLire", Variant(riga.totValLire));
-        recs.ScriviCampo(doc, u"ValEuro", Variant(riga.totValEuro));
+        recs.ScriviCampo(doc, u"Qta", Variant(riga.totQta.valore()));
+        recs.ScriviCampo(doc, u"QtaProv", Variant(riga.totQtaProv.valore()));
+        recs.ScriviCampo(doc, u"ValTotale", Variant(riga.totValTotale.valore()));
+        recs.ScriviCampo(doc, u"ValLire", Variant(riga.totValLire.valore()));
+        recs.ScriviCampo(doc, u"ValEuro", Variant(riga.totValEuro.valore()));
         recs.Update(doc);
     }
     AzzeraMarcatoriRiga(eva, c, cur, c.aliasOrdDett);

@@ -5,10 +5,10 @@
 
 #include "calcoli.h"
 #include "comunirighe.h"
-#include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
+#include "sommaesatta.h"
 #include "transazioni.h"
 #include "utilgenerali.h"
 
@@ -46,8 +46,7 @@ std::optional<LivelloDaMuovere> livelloDaMuovere(scEvaOrdVen &eva, const Corrisp
         l.qtaMov = UtilGenerali::ValoreNumerico(daEvadere);
         l.qtaPresa = std::max(0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Minimo({Variant(aperta), daEvadere})));
     } else {
-        if (!giaTrasferito &&
-            (LivelloChiuso(eva, recs, cur) || ConfrontaArrotondati(Variant(aperta), Variant(0.0), -8) <= 0))
+        if (!giaTrasferito && (LivelloChiuso(eva, recs, cur) || NienteRimasto(recs, cur, QStringLiteral("OrdVenLiv"))))
             return std::nullopt;
         l.qtaMov = l.qtaPresa = aperta;
     }
@@ -99,17 +98,16 @@ void scriviRigaLivello(scEvaOrdVen &eva, Corrispettivo &c, const LivelloDaMuover
 
 // The sums of the line's levels, which its movement row takes over.
 struct TotaliLivelli {
-    double qtaMov = 0, qtaPresa = 0, qtaAggMag = 0;
-    ImportiMovimento netti;
+    SommaEsatta qtaMov, qtaPresa, qtaAggMag, totale, lire, euro;
 
     void aggiungi(const LivelloDaMuovere &l)
     {
         qtaMov += l.qtaMov;
         qtaPresa += l.qtaPresa;
         qtaAggMag += l.qtaMov * l.fatCon;
-        netti.totale += l.netti.totale;
-        netti.lire += l.netti.lire;
-        netti.euro += l.netti.euro;
+        totale += l.netti.totale;
+        lire += l.netti.lire;
+        euro += l.netti.euro;
     }
 };
 
@@ -145,15 +143,15 @@ void EvadoLivelliCorrisp(scEvaOrdVen &eva, Corrispettivo &c, bool rigaPropria)
     });
 
     if (!OrdineAperto(eva))
-        ControllaDettaglioEvaso(eva, c.conv.aliasOrdDett, cur, totali.qtaPresa);
+        ControllaDettaglioEvaso(eva, c.conv.aliasOrdDett, cur, totali.qtaPresa.valore());
     if (rigaPropria) {
         const QString &mov = c.aliasMovDett;
         recs.Edit(mov);
-        recs.ScriviCampo(mov, u"Qta", Variant(totali.qtaMov));
-        recs.ScriviCampo(mov, u"ValTotale", Variant(totali.netti.totale));
-        recs.ScriviCampo(mov, u"ValLire", Variant(totali.netti.lire));
-        recs.ScriviCampo(mov, u"ValEuro", Variant(totali.netti.euro));
-        recs.ScriviCampo(mov, u"QtaAggMag", Variant(totali.qtaAggMag));
+        recs.ScriviCampo(mov, u"Qta", Variant(totali.qtaMov.valore()));
+        recs.ScriviCampo(mov, u"ValTotale", Variant(totali.totale.valore()));
+        recs.ScriviCampo(mov, u"ValLire", Variant(totali.lire.valore()));
+        recs.ScriviCampo(mov, u"ValEuro", Variant(totali.euro.valore()));
+        recs.ScriviCampo(mov, u"QtaAggMag", Variant(totali.qtaAggMag.valore()));
         recs.Update(mov);
     }
     AzzeraMarcatoriRiga(eva, c.conv, cur, c.conv.aliasOrdDett);

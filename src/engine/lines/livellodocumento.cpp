@@ -1,6 +1,7 @@
 // The level rows of a document line: quantity, price and amounts of each level, the row
 // stored, and the line's totals raised.
 #include "campiriga.h"
+#include "comunirighe.h"
 #include "importiriga.h"
 
 #include "confrontaarrotondati.h"
@@ -29,7 +30,7 @@ bool Zero(double valore)
 
 // The level of the cursor's current row. Manual runs deliver the picked quantity, automatic
 // ones what is left of the level; a level with nothing left gets no row (a level fulfilled
-// before comes back with its line). The level's own amounts go only when it goes whole, taken
+// before comes back with its line), while one never delivered goes whole. The level's own amounts go only when it goes whole, taken
 // entirely from the order; otherwise they are recomputed for the quantity delivered.
 ValoriLivello CalcolaLivello(scEvaOrdVen &eva, const ConversioneRighe &c)
 {
@@ -47,7 +48,7 @@ ValoriLivello CalcolaLivello(scEvaOrdVen &eva, const ConversioneRighe &c)
         const bool aSaldo = textEquals(rs.LeggiCampo(cur, u"OrdVenEvaDett.ASaldo").text(), u"S");
         v.daScrivere = !(aSaldo && Zero(v.qta));
     } else {
-        v.daScrivere = ConfrontaArrotondati(Variant(residuo), Variant(0.0), -8) > 0;
+        v.daScrivere = !NienteRimasto(rs, cur, QStringLiteral("OrdVenLiv"));
         v.qta = v.qtaProv = v.daScrivere ? residuo : 0.0;
         v.prezzo = rs.ValoreCampo(cur, u"OrdVenLiv.ValUnitario");
     }

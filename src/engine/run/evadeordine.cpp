@@ -27,6 +27,7 @@ void scEvaOrdVen::EvadeOrdine(bool &pbEsci)
 {
     LasciaRigheOrdine();
     mOrdineSenzaSpese = {};
+    mbSegnaConTestata = false;
     try {
         // Dimension settings, re-read for every order.
         mbQtaDaDimen = textEquals(personaleVendite(QStringLiteral("QtaDaDimen"), QString()), u"S");
@@ -59,12 +60,9 @@ void scEvaOrdVen::EvadeOrdine(bool &pbEsci)
         msRigheControllo.clear();
         if (!convertibile)
             return;
-        if (!mbOrdineSoloASaldo && !obEvACorrisp) {
-            s.EvadoOrdTest(*this, pbEsci);
-            if (pbEsci)
-                return;
-        }
 
+        // The expenses are staged first: an order whose lines are taken (with its header) has
+        // them for the recovery.
         GestRecordset &rs = mgRecs();
         const Variant anno = rs.LeggiCampo(msAliasOrd, u"OrdVenTest.Anno");
         const Variant numRif = rs.LeggiCampo(msAliasOrd, u"OrdVenTest.NumRif");
@@ -81,6 +79,13 @@ void scEvaOrdVen::EvadeOrdine(bool &pbEsci)
                                                 + QStringLiteral("'S' as MioSelez") + QStringLiteral(" FROM OrdVenSpese")
                                                 + QStringLiteral(" WHERE OrdVenSpese.Anno=") + I(anno)
                                                 + QStringLiteral(" AND OrdVenSpese.NumRif=") + L(numRif));
+        }
+
+        mbSegnaConTestata = !mbOrdineSoloASaldo && !obEvACorrisp;
+        if (mbSegnaConTestata) {
+            s.EvadoOrdTest(*this, pbEsci);
+            if (pbEsci)
+                return;
         }
 
         int16_t righeCreate = 0;

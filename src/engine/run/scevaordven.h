@@ -73,6 +73,8 @@ public:
     QString DaSelOrd(bool pbJoinSel, int16_t piAnnoOrd, int32_t plNumRifOrd);
     QString PrepSqlOrder();
     QString PrepSqlDett(int16_t piSegna = 0, bool pbRipri = false);
+    // The order's lines (and levels) the run takes marked "4", in the caller's transaction.
+    void SegnaDettagli();
     QString PrepSqlRilettOrdDett(const QString &psROrdDet);
     QString PrepSqlRilettOrdDettLiv(const QString &psROrdDet);
     // True when the run went through to its end (every order converted, the documents closed);
@@ -185,6 +187,9 @@ public:
     QString msRigheControllo;
     // Break fields (grouping fields of a new and an old order) of manual grouping.
     QVector<Variant> mvCampiRotNew, mvCampiRotOld;
+    // The current order's lines are marked for the run when its header is stored (EvadoOrdTest),
+    // not by the line conversion: set by EvadeOrdine for a run that makes documents.
+    bool mbSegnaConTestata = false;
 
 private:
     // The keys of the selected orders, in the run's order.

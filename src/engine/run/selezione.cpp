@@ -278,12 +278,20 @@ QString scEvaOrdVen::PrepSqlDett(int16_t piSegna, bool pbRipri)
     s += QStringLiteral(" left join TabIva");
     s += QStringLiteral(" on OrdVenDett.Iva = TabIva.Iva");
     s += chiaveOrdine + termini;
-    s += QStringLiteral(" Order by OrdVenDett.RigDet");
-    // The levels of a line by their key: the progressive rows they update are then taken in
-    // the same order by every program, and two runs never wait on each other's.
+    // The rows of a line follow each other, its levels in their key order on every engine: the
+    // progressive rows they update are then taken in the same order by every program, and two
+    // runs never wait on each other's.
+    s += QStringLiteral(" Order by OrdVenDett.RigDet, OrdVenDett.RigLiv");
     if (livelli)
-        s += QStringLiteral(", OrdVenDett.RigLiv, OrdVenLiv.Livello1, OrdVenLiv.Livello2");
+        s += QStringLiteral(", OrdVenLiv.Livello1, OrdVenLiv.Livello2");
     return s;
+}
+
+void scEvaOrdVen::SegnaDettagli()
+{
+    ggDbAzienda->Esegui(gsNomeConn, PrepSqlDett(1, false));
+    if (msGesTaglie.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+        ggDbAzienda->Esegui(gsNomeConn, PrepSqlDett(2, false));
 }
 
 QString scEvaOrdVen::livelliDelloStaging()

@@ -45,11 +45,11 @@ protected:
 
     void attendiTotali(const RigaInConversione &r, double qta, double qtaProv, double totale, double euro, double lire)
     {
-        EXPECT_DOUBLE_EQ(r.totQta, qta);
-        EXPECT_DOUBLE_EQ(r.totQtaProv, qtaProv);
-        EXPECT_DOUBLE_EQ(r.totValTotale, totale);
-        EXPECT_DOUBLE_EQ(r.totValEuro, euro);
-        EXPECT_DOUBLE_EQ(r.totValLire, lire);
+        EXPECT_DOUBLE_EQ(r.totQta.valore(), qta);
+        EXPECT_DOUBLE_EQ(r.totQtaProv.valore(), qtaProv);
+        EXPECT_DOUBLE_EQ(r.totValTotale.valore(), totale);
+        EXPECT_DOUBLE_EQ(r.totValEuro.valore(), euro);
+        EXPECT_DOUBLE_EQ(r.totValLire.valore(), lire);
     }
 };
 
@@ -160,9 +160,9 @@ TEST_P(RigheLivello, LevelsAlreadyWrittenCountWithWhatTheirRowsHold)
         SommaLivelloGiaScritto(eva, conv, ripresa);
         avanti();
     }
-    attendiTotali(ripresa, scritta.totQta, scritta.totQtaProv, scritta.totValTotale, scritta.totValEuro,
-                  scritta.totValLire);
-    EXPECT_EQ(ripresa.totQta, 5);
+    attendiTotali(ripresa, scritta.totQta.valore(), scritta.totQtaProv.valore(), scritta.totValTotale.valore(),
+                  scritta.totValEuro.valore(), scritta.totValLire.valore());
+    EXPECT_EQ(ripresa.totQta.valore(), 5);
     EXPECT_EQ(contaRighe("FatLiv"), 2);
 }
 
@@ -173,7 +173,7 @@ TEST_P(RigheLivello, NoRowUnderALineWithoutItsOwnDocumentLine)
     RigaInConversione r = rigaCorrente(); // rigLiv 0: the line got no document line
     ScriviLivelloDocumento(eva, conv, r);
     EXPECT_EQ(contaRighe("FatLiv"), 0);
-    EXPECT_EQ(r.totQta, 2);
+    EXPECT_EQ(r.totQta.valore(), 2);
     EXPECT_EQ(r.livQtaProv, 2);
 }
 
