@@ -145,15 +145,26 @@ int32_t EvasioneReale::ordine(const suite::OrderInput &o)
 
 void EvasioneReale::esegui(const QString &sql)
 {
+    const QString errore = tenta(sql);
+    if (!errore.isEmpty())
+        ADD_FAILURE() << sql.toStdString() << ": " << errore.toStdString();
+}
+
+QString EvasioneReale::tenta(const QString &sql, QStringList *righe)
+{
+    QString errore;
     {
         QSqlDatabase d = m_db->open(QStringLiteral("evasionereale"));
         QSqlQuery q(d);
         if (!q.exec(sql))
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            errore = q.lastError().text();
+        while (righe && errore.isEmpty() && q.next())
+            righe->append(q.value(0).toString());
         q = QSqlQuery();
         d.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("evasionereale"));
+    return errore;
 }
 
 void EvasioneReale::rifiutaScritture(const QString &tabella, const QString &evento, const QString &condizione)

@@ -87,6 +87,9 @@ public:
     int32_t ordine(const suite::OrderInput &o);
     // An SQL statement on the company before the run.
     void esegui(const QString &sql);
+    // The same, in the engine's own SQL, where the engine may refuse it: its error text, "" when
+    // done; the first field of each row it gives into `righe`.
+    QString tenta(const QString &sql, QStringList *righe = nullptr);
     // Every `evento` ("INSERT", "UPDATE", "DELETE") on `tabella` of a row that meets
     // `condizione` fails, as a database refusing the write would, until accettaScritture.
     void rifiutaScritture(const QString &tabella, const QString &evento, const QString &condizione);

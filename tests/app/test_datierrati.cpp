@@ -36,6 +36,18 @@ QStringList ordiniRifiutati(EvasioneReale &r, const QString &numeri)
                      " WHERE Articolo <> 'ART00003' ORDER BY Articolo, Livello1, Livello2");
 }
 
+// Three orders (customer 2's, then two of customer 6's) and a run stopped by another user's
+// lock on the number its second note would take: the first note written, orders 2 and 3 taken.
+void fermataSullaSecondaNota(EvasioneReale &r, QString &giornale)
+{
+    r.ordine(ordineDi(2, {.articolo = art(2), .qta = 3, .prezzo = 75.5}));
+    r.ordine(ordineDi(6, {.articolo = art(1), .qta = 2, .prezzo = 38.25}));
+    r.ordine(ordineDi(6, {.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"}));
+    r.esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) "
+                            "VALUES ('D', 2024, 2, 'mario', '0', '3')"));
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
+}
+
 class DatiErrati : public ::testing::TestWithParam<Engine> {
 protected:
     QString infinito() const { return GetParam() == Engine::PostgreSQL ? "'Infinity'" : "9e999"; }
@@ -170,13 +182,8 @@ TEST_P(DatiErrati, ARecoveryMeetingAnOrderItCannotConvertNamesItAndFinishesTheRe
     EvasioneReale r(GetParam());
     if (!r.pronta())
         return;
-    r.ordine(ordineDi(2, {.articolo = art(2), .qta = 3, .prezzo = 75.5}));
-    r.ordine(ordineDi(6, {.articolo = art(1), .qta = 2, .prezzo = 38.25}));
-    r.ordine(ordineDi(6, {.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"}));
-    r.esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) "
-                            "VALUES ('D', 2024, 2, 'mario', '0', '3')"));
     QString giornale;
-    EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
+    fermataSullaSecondaNota(r, giornale);
     EXPECT_EQ(r.righe("SELECT NumReg FROM DocDaElab"), QStringList{"1"});
     EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente FROM LockGest ORDER BY Tipo, NumReg"),
               (QStringList{"D 1 demo", "D 2 mario", "O 2 demo", "O 3 demo"}));
@@ -267,6 +274,105 @@ TEST_P(DatiErrati, ARecoveryLeavesAnOrderItCannotFinishAndFinishesTheRest)
     EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
     EXPECT_EQ(r.righe("SELECT NumRif, ContoCli FROM DdtTest ORDER BY NumRif"), (QStringList{"1 0002", "2 0006"}));
 }
+
+// Texts no document can carry: bytes another program stored in a line's description that are
+// not a text (read back they are no longer what is stored), and a null character in the
+// header's shipping address (no statement can carry it). SQLite holds both: the orders are
+// refused by name and field, in a run and in a recovery, and the others go on. PostgreSQL holds
+// neither.
+class TestiErrati : public DatiErrati {
+protected:
+    // Orders 2 and 3 given the texts; false on PostgreSQL, which refuses them.
+    bool testiErrati(EvasioneReale &r)
+    {
+        if (GetParam() == Engine::PostgreSQL) {
+            EXPECT_FALSE(r.tenta("UPDATE OrdVenDett SET Descrizione = convert_from('\\xe282'::bytea, 'UTF8') || 'tronco' "
+                                 "WHERE NumRif = 2").isEmpty());
+            EXPECT_FALSE(r.tenta("UPDATE OrdVenTest SET IndirizzoSped = chr(0) || 'ABC' WHERE NumRif = 3").isEmpty());
+            return false;
+        }
+        r.esegui("UPDATE OrdVenDett SET Descrizione = CAST(X'E282' AS TEXT) || 'tronco' WHERE NumRif = 2");
+        r.esegui("UPDATE OrdVenTest SET IndirizzoSped = CAST(X'00414243' AS TEXT) WHERE NumRif = 3");
+        return true;
+    }
+    // The texts as stored.
+    QStringList testi(EvasioneReale &r)
+    {
+        QStringList t;
+        EXPECT_EQ(r.tenta("SELECT hex(Descrizione) FROM OrdVenDett WHERE NumRif = 2 "
+                          "UNION ALL SELECT hex(IndirizzoSped) FROM OrdVenTest WHERE NumRif = 3", &t),
+                  QString());
+        return t;
+    }
+};
+
+TEST_P(TestiErrati, AnOrderWithATextNoDocumentCanCarryIsRefusedByNameAndField)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    const suite::LineInput buona{.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"};
+    r.ordine(ordineDi(2, buona));
+    r.ordine(ordineDi(3, {.articolo = art(2), .qta = 3, .prezzo = 75.5}));
+    r.ordine(ordineDi(4, {.articolo = art(1), .qta = 2, .prezzo = 38.25}));
+    r.ordine(ordineDi(6, buona));
+    QString giornale;
+    if (!testiErrati(r)) {
+        EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
+        return;
+    }
+    const QStringList prima = ordiniRifiutati(r, "2, 3");
+    for (int volta = 1; volta <= 2; ++volta) {
+        EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
+        for (const char *riga : {"Ordine n.rif 2 anno 2024 non evaso, riga 1: caratteri non validi nel campo Descrizione",
+                                 "Ordine n.rif 3 anno 2024 non evaso, carattere nullo nel campo IndirizzoSped",
+                                 "[msgCom] Elaborazione terminata"})
+            EXPECT_TRUE(giornale.contains(QString::fromUtf8(riga))) << volta << ": " << riga << "\n" << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT NumRif, ContoCli, TotMerce, TotIva, TotDocum FROM DdtTest ORDER BY NumRif"),
+                  (QStringList{"1 0002 45 4.5 49.5", "2 0006 45 4.5 49.5"}));
+        EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"),
+                  (QStringList{"1 E", "2 null", "3 null", "4 E"}));
+        EXPECT_EQ(ordiniRifiutati(r, "2, 3"), prima);
+        EXPECT_EQ(testi(r), (QStringList{"E28274726F6E636F", "00414243"}));
+        nienteInSospeso(r);
+    }
+}
+
+// A run stopped by another user's lock on its second note's number, with orders 2 and 3 taken
+// and not converted, which then get the texts: the recovery refuses both by name and field and
+// finishes the first note.
+TEST_P(TestiErrati, ARecoveryRefusesAnOrderWithATextNoDocumentCanCarry)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    QString giornale;
+    fermataSullaSecondaNota(r, giornale);
+    r.esegui("DELETE FROM LockGest WHERE Utente = 'mario'");
+    r.esegui("UPDATE OrdVenDett SET FlagStato = '4' WHERE NumRif IN (2, 3)");
+    if (!testiErrati(r))
+        return;
+
+    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 3) << giornale.toStdString();
+    for (const char *riga : {"Ordine n.rif 2 anno 2024 non completato, riga 1: caratteri non validi nel campo Descrizione",
+                             "Ordine n.rif 3 anno 2024 non completato, carattere nullo nel campo IndirizzoSped",
+                             "[msgCom] Ripristino terminato"})
+        EXPECT_TRUE(giornale.contains(QString::fromUtf8(riga))) << riga << "\n" << giornale.toStdString();
+    EXPECT_EQ(r.righe("SELECT NumRif, ContoCli, TotMerce FROM DdtTest ORDER BY NumRif"), QStringList{"1 0002 226.5"});
+    EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 null", "3 null"}));
+    EXPECT_EQ(r.righe("SELECT NumRif, QtaEvasa, FlagStato FROM OrdVenDett WHERE NumRif IN (2, 3) ORDER BY NumRif"),
+              (QStringList{"2 0 0", "3 0 0"}));
+    EXPECT_EQ(testi(r), (QStringList{"E28274726F6E636F", "00414243"}));
+    nienteInSospeso(r);
+
+    // the next run meets them again and says so
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains("Ordine n.rif 3 anno 2024 non evaso, carattere nullo nel campo IndirizzoSped"))
+        << giornale.toStdString();
+    nienteInSospeso(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TestiErrati, kBothEngines, engineParamName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatiErrati, kBothEngines, engineParamName);
 

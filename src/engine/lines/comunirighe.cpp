@@ -49,18 +49,10 @@ QString SqlRigheControllo(scEvaOrdVen &eva, bool pbRipri)
     const qsizetype da = sql.indexOf(QLatin1String(" from"), 0, Qt::CaseInsensitive);
     if (da < 0 || !sql.startsWith(QLatin1String("Select "), Qt::CaseInsensitive))
         return sql;
-    constexpr const char *kNumeri[] = {"Qta", "QtaEvasa", "ValUnitario", "ValTotale", "ValLire", "ValEuro"};
-    QStringList campi;
-    for (const char *c : {"RigLiv", "TipoRiga", "RigDet", "Articolo", "Iva", "ScontoTot"})
-        campi << QStringLiteral("OrdVenDett.") + QLatin1String(c);
-    for (const char *c : kNumeri)
-        campi << QStringLiteral("OrdVenDett.") + QLatin1String(c);
-    if (LivelliGestiti(eva)) {
-        for (const char *c : {"Livello1", "Livello2", "StatoRiga"})
-            campi << QStringLiteral("OrdVenLiv.") + QLatin1String(c);
-        for (const char *c : kNumeri)
-            campi << QStringLiteral("OrdVenLiv.") + QLatin1String(c);
-    }
+    // The lines and levels whole: the check looks at every text that goes into the document.
+    QStringList campi{QStringLiteral("OrdVenDett.*")};
+    if (LivelliGestiti(eva))
+        campi << QStringLiteral("OrdVenLiv.*");
     campi << QStringLiteral("TabIva.Iva");
     if (eva.obEvasManule)
         campi << QStringLiteral("OrdVenEvaDett.QtaDaEva") << QStringLiteral("OrdVenEvaDett.ValUnitario");

@@ -63,6 +63,29 @@ bool oltreLimite(double v) { return !std::isfinite(v) || std::fabs(v) > kLimite;
 
 QString oltreLimiteImporto() { return QStringLiteral("importo oltre il limite gestito"); }
 
+// The first text of the cursor's current row, among the fields of `tabella`, that a document
+// cannot take as it is: a null character (which no statement can carry), or bytes another
+// program stored that are not a text (read, they are no longer what is stored).
+std::optional<QString> testoNonValido(GestRecordset &rs, const QString &alias, QStringView tabella)
+{
+    const Recordset &r = rs.Recordset(alias);
+    const int riga = r.AbsolutePosition();
+    for (int i = 0; i < r.FieldsCount(); ++i) {
+        if (!eTesto(r.TipoDelCampo(i)))
+            continue;
+        const QString nome = r.NomeCampo(i);
+        if (nome.size() <= tabella.size() || nome[tabella.size()] != QLatin1Char('.')
+            || !nome.startsWith(tabella, Qt::CaseInsensitive))
+            continue;
+        const QString campo = nome.mid(tabella.size() + 1);
+        if (!r.TestoIntegro(i))
+            return QStringLiteral("caratteri non validi nel campo ") + campo;
+        if (r.Valore(riga, i).text().contains(QChar(0)))
+            return QStringLiteral("carattere nullo nel campo ") + campo;
+    }
+    return std::nullopt;
+}
+
 // A reason with the place it refers to.
 std::optional<QString> in(const QString &dove, const std::optional<QString> &motivo)
 {
@@ -79,6 +102,8 @@ public:
     std::optional<QString> motivo()
     {
         if (!m_soloASaldo) {
+            if (auto m = testoNonValido(m_eva.mgRecs(), m_eva.msAliasOrd, u"OrdVenTest"))
+                return m;
             if (auto m = moneta())
                 return m;
         }
@@ -141,11 +166,26 @@ private:
         return trovato;
     }
 
-    std::optional<QString> riga(const GestRecordset &rs, const QString &c)
+    std::optional<QString> riga(GestRecordset &rs, const QString &c)
     {
+        const QString dove = QStringLiteral("riga ") + rs.LeggiCampo(c, u"OrdVenDett.RigDet").text();
+        const bool conLivello = LivelliGestiti(m_eva) && !rs.LeggiCampo(c, u"OrdVenLiv.Livello1").text().isEmpty();
+        const QString livello = !conLivello ? QString()
+                                : QStringLiteral(", livello ") + rs.LeggiCampo(c, u"OrdVenLiv.Livello1").text()
+                                      + (rs.LeggiCampo(c, u"OrdVenLiv.Livello2").text().trimmed().isEmpty()
+                                             ? QString()
+                                             : QStringLiteral("/") + rs.LeggiCampo(c, u"OrdVenLiv.Livello2").text());
+        // Every line goes into the document with its texts, a description line too.
+        if (!m_soloASaldo) {
+            if (auto m = testoNonValido(rs, c, u"OrdVenDett"))
+                return in(dove, m);
+            if (conLivello) {
+                if (auto m = testoNonValido(rs, c, u"OrdVenLiv"))
+                    return in(dove + livello, m);
+            }
+        }
         if (!RigaArticolo(rs.LeggiCampo(c, u"OrdVenDett.TipoRiga").text()))
             return std::nullopt;
-        const QString dove = QStringLiteral("riga ") + rs.LeggiCampo(c, u"OrdVenDett.RigDet").text();
         const auto valore = [&](QStringView campo) { return rs.ValoreCampo(c, campo); };
         if (auto m = numeri(rs, c, QStringLiteral("OrdVenDett")))
             return in(dove, m);
@@ -158,13 +198,8 @@ private:
         }
 
         // The cursor is this check's own: RigaConLivelli reads the engine's.
-        if (!LivelliGestiti(m_eva) || rs.LeggiCampo(c, u"OrdVenLiv.Livello1").text().isEmpty())
+        if (!conLivello)
             return m_soloASaldo ? std::nullopt : in(dove, importiRiga(rs, c, numero(valore(u"OrdVenDett.Qta"))));
-
-        const QString livello = QStringLiteral(", livello ") + rs.LeggiCampo(c, u"OrdVenLiv.Livello1").text()
-                                + (rs.LeggiCampo(c, u"OrdVenLiv.Livello2").text().trimmed().isEmpty()
-                                       ? QString()
-                                       : QStringLiteral("/") + rs.LeggiCampo(c, u"OrdVenLiv.Livello2").text());
         if (auto m = numeri(rs, c, QStringLiteral("OrdVenLiv")))
             return in(dove + livello, m);
         if (m_soloASaldo)

@@ -167,6 +167,7 @@ void Connessione::schemaCambiato()
 
 void Connessione::inizia()
 {
+    if (m_livello == 0) ++m_transazioni;
     if (m_pg) {
         iniziaPg();
         return;

@@ -88,6 +88,8 @@ public:
     // Rollbacks so far (a failed commit among them): what was written in an open transaction may
     // be gone once it changes.
     uint64_t annullamenti() const { return m_annullamenti; }
+    // Outermost transactions begun so far: the one open now is known by its number.
+    uint64_t transazioni() const { return m_transazioni; }
 
     // How long a statement waits for another user's lock before it fails with 3260.
     void impostaAttesaBlocchi(int ms);
@@ -129,6 +131,7 @@ private:
     int m_attesaMs = 2000;
     uint64_t m_generazione = 1;
     uint64_t m_annullamenti = 0;
+    uint64_t m_transazioni = 0;
     std::unique_ptr<CatalogoDb> m_catalogo;
     std::unique_ptr<TraduttoreSql> m_traduttore;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>, HashTesto> m_preparate;

@@ -3,6 +3,7 @@
 #include "errori.h"
 #include "esecuzione.h"
 
+#include <QStringDecoder>
 #include <sqlite3.h>
 
 namespace {
@@ -212,7 +213,7 @@ TestoLegato legaLetterali(QStringView sql, bool argomenti, bool decimali)
     return out;
 }
 
-QVariant valoreColonna(sqlite3_stmt *s, int colonna)
+QVariant valoreColonna(sqlite3_stmt *s, int colonna, QByteArray *grezzo)
 {
     switch (sqlite3_column_type(s, colonna)) {
     case SQLITE_INTEGER:
@@ -225,6 +226,19 @@ QVariant valoreColonna(sqlite3_stmt *s, int colonna)
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, colonna)),
                                    sqlite3_column_bytes(s, colonna)));
     default: {
+        const auto *u = reinterpret_cast<const char *>(sqlite3_column_text(s, colonna));
+        const qsizetype n = sqlite3_column_bytes(s, colonna);
+        qsizetype ascii = 0;
+        while (ascii < n && static_cast<unsigned char>(u[ascii]) < 0x80) ++ascii;
+        if (ascii == n)
+            return QVariant(n ? QString::fromLatin1(u, n) : QStringLiteral("")); // "" is not Null
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString testo = utf8.decode(QByteArrayView(u, n));
+        if (!utf8.hasError())
+            return QVariant(std::move(testo));
+        // Another program stored bytes that are not a text: they are kept, so that the row can
+        // be found again as it is stored.
+        if (grezzo) *grezzo = QByteArray(u, n);
         const auto *p = static_cast<const QChar *>(sqlite3_column_text16(s, colonna));
         return QVariant(QString(p, sqlite3_column_bytes16(s, colonna) / qsizetype(sizeof(QChar))));
     }
@@ -260,6 +274,8 @@ IstruzioniSqlite::Lettura &IstruzioniSqlite::prepara(const QString &sql)
 }
 
 int IstruzioniSqlite::righeCambiate() const { return sqlite3_changes(m_db); }
+
+int64_t IstruzioniSqlite::totaleCambiate() const { return sqlite3_total_changes64(m_db); }
 
 void IstruzioniSqlite::svuota()
 {

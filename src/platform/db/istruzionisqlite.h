@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,10 @@ TestoLegato legaLetterali(QStringView sql, bool argomenti = false, bool decimali
 QString numeraSegnaposto(const QString &sql, int quanti);
 
 // A cell as Qt's SQLite driver gives it with high precision: a whole number as a 64-bit integer,
-// a real as a double, a text as a text, a blob as bytes, Null as a Null text.
-QVariant valoreColonna(sqlite3_stmt *s, int colonna);
+// a real as a double, a text as a text, a blob as bytes, Null as a Null text. A stored text whose
+// bytes are not UTF-8 comes as the engine reads it, and its bytes in `grezzo` when given (else
+// `grezzo` is left alone).
+QVariant valoreColonna(sqlite3_stmt *s, int colonna, QByteArray *grezzo = nullptr);
 // A column's name as Qt's driver names the field: as SQLite gives it, without double quotes.
 QString nomeColonna(sqlite3_stmt *s, int colonna);
 int numeroColonne(sqlite3_stmt *s);
@@ -82,6 +85,8 @@ public:
         return righeCambiate();
     }
     void svuota();
+    // Rows the connection has inserted, changed or deleted since it was opened.
+    int64_t totaleCambiate() const;
 
 private:
     int righeCambiate() const;

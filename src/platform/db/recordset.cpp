@@ -48,6 +48,16 @@ bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo
     }
 }
 
+// The statement prepared on the connection, kept by the plan while the connection keeps it.
+QSqlQuery &preparataDelPiano(Connessione &cn, const QString &sql, QSqlQuery *&query, uint64_t &generazione)
+{
+    if (!query || generazione != cn.generazione()) {
+        query = &cn.preparata(sql);
+        generazione = cn.generazione();
+    }
+    return *query;
+}
+
 } // namespace
 
 Recordset::Recordset(std::shared_ptr<Connessione> connessione, const QString &sql, int16_t tipo)
@@ -72,6 +82,9 @@ void Recordset::leggi(const QString &sql)
     const auto t = c.traduttore().traduci(sql);
     if (t->tipo != TipoIstruzione::Select)
         throw erroreSintassi(QStringLiteral("un recordset si apre su una SELECT"));
+    m_letturaTransazione = c.livello() > 0 ? c.transazioni() : 0;
+    m_letturaAnnullamenti = c.annullamenti();
+    m_letturaCambiate = c.istruzioniSqlite() ? c.istruzioniSqlite()->totaleCambiate() : -1;
     if (IstruzioniSqlite *letture = c.istruzioniSqlite()) {
         leggiSqlite(*t, *letture);
         return;
@@ -161,10 +174,16 @@ void Recordset::leggiSqlite(const Traduzione &t, IstruzioniSqlite &letture)
     }
     m_colonne = n;
     m_celle.imposta(n);
+    QByteArray grezzo;
     letture.leggi(l, legato.valori, [&](sqlite3_stmt *s) {
         QVariant *riga = m_celle.aggiungi();
-        for (int i = 0; i < n; ++i)
-            riga[i] = valoreColonna(s, i);
+        for (int i = 0; i < n; ++i) {
+            riga[i] = valoreColonna(s, i, &grezzo);
+            if (!grezzo.isNull()) {
+                m_grezzi.emplace(&riga[i], std::move(grezzo));
+                grezzo = QByteArray();
+            }
+        }
     });
 }
 
@@ -352,6 +371,11 @@ Variant Recordset::Valore(int riga, int colonna) const
     return daMotore(cella(riga, colonna), m_f->campi.at(static_cast<size_t>(colonna)).tipo);
 }
 
+bool Recordset::TestoIntegro(int colonna) const
+{
+    return !haRigaCorrente() || !grezzo(m_celle.cella(m_pos, colonna));
+}
+
 Variant Recordset::valore(int c) const
 {
     const size_t k = static_cast<size_t>(c);
@@ -458,15 +482,28 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
     const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
     // A plan is for the base, the kind of write, the fields written and, for a change, the
     // fields read as Null (checked with IS NULL, not bound: a wide row is mostly Null).
+    // A field given back the value read from bytes that are not a text keeps them.
+    const auto scritto = [&](int c) { return m_scritto[static_cast<size_t>(c)] && (nuovo || !scrittoTale(c)); };
     m_scrittiBase.clear();
     for (int c : m_scritti)
-        if (m_f->campi[static_cast<size_t>(c)].base == indiceBase) m_scrittiBase.push_back(c);
+        if (m_f->campi[static_cast<size_t>(c)].base == indiceBase && scritto(c)) m_scrittiBase.push_back(c);
     std::sort(m_scrittiBase.begin(), m_scrittiBase.end());
     const QVariant *letta = nuovo ? nullptr : m_celle.riga(m_pos);
     const auto nulla = [&](int i) { return cellaNulla(letta[i]); };
+    const auto grezziUguali = [&](const Piano &p) {
+        if (m_grezzi.empty()) return p.grezzi.empty();
+        size_t k = 0;
+        for (int i : p.controllo) {
+            const bool g = grezzo(letta[i]) != nullptr;
+            if (g != (k < p.grezzi.size() && p.grezzi[k] == i)) return false;
+            if (g) ++k;
+        }
+        return true;
+    };
     const auto stesso = [&](const Piano &p) {
         return p.base == indiceBase && p.nuovo == nuovo && p.scritti == m_scrittiBase &&
-               (nuovo || (std::all_of(p.nulli.begin(), p.nulli.end(), nulla) && std::none_of(p.controllo.begin(), p.controllo.end(), nulla)));
+               (nuovo || (std::all_of(p.nulli.begin(), p.nulli.end(), nulla) && std::none_of(p.controllo.begin(), p.controllo.end(), nulla) &&
+                          grezziUguali(p)));
     };
     for (size_t k = 0; k < m_f->piani.size(); ++k)
         if (stesso(*m_f->piani[k])) {
@@ -502,7 +539,7 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
     for (int i : colonne) {
         int ultima = -1;
         for (int j : b.colonne)
-            if (m_scritto[static_cast<size_t>(j)] && stessoNome(base(j), base(i))) ultima = j;
+            if (scritto(j) && stessoNome(base(j), base(i))) ultima = j;
         if (ultima >= 0) p.scritte.push_back(ultima);
         else if (nuovo && nullaSeTaciuta(i)) p.nulle.push_back(i);
         else if (nuovo) (chiaveLetta ? p.rinviate : p.ritorno).push_back(i);
@@ -547,28 +584,36 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
                                QStringLiteral("la chiave %1.%2 non è tra i campi letti").arg(b.tabella, b.nomiChiave[k]));
         if (b.chiave.empty())
             throw erroreDb(ErrDb::SolaLettura, QStringLiteral("la tabella %1 non ha chiave primaria").arg(b.tabella));
+        QString dove = QStringLiteral(" WHERE ");
+        for (size_t k = 0; k < b.chiave.size(); ++k) {
+            if (k) dove += QStringLiteral(" AND ");
+            dove += base(b.chiave[k]) + QStringLiteral(" = ?");
+        }
+        // Every other field as read: a row changed by another user since is not overwritten.
+        // Bytes that are not a text are compared as they are stored.
+        const QString uguale = m_motore == MotoreDb::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?");
+        for (int i : colonne) {
+            if (std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) continue;
+            if (cellaNulla(cella(m_pos, i))) {
+                dove += QStringLiteral(" AND ") + base(i) + QStringLiteral(" IS NULL");
+                p.nulli.push_back(i);
+            } else {
+                const bool g = grezzo(cella(m_pos, i)) != nullptr;
+                dove += QStringLiteral(" AND ") + base(i) + (g ? QStringLiteral(" IS CAST(? AS TEXT)") : uguale);
+                p.controllo.push_back(i);
+                if (g) p.grezzi.push_back(i);
+            }
+        }
         p.sql = QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ");
         for (size_t k = 0; k < p.scritte.size(); ++k) {
             if (k) p.sql += QStringLiteral(", ");
             p.sql += base(p.scritte[k]) + QStringLiteral(" = ?");
         }
-        p.sql += QStringLiteral(" WHERE ");
-        for (size_t k = 0; k < b.chiave.size(); ++k) {
-            if (k) p.sql += QStringLiteral(" AND ");
-            p.sql += base(b.chiave[k]) + QStringLiteral(" = ?");
-        }
-        // Every other field as read: a row changed by another user since is not overwritten.
-        const QString uguale = m_motore == MotoreDb::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?");
-        for (int i : colonne) {
-            if (std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) continue;
-            if (cellaNulla(cella(m_pos, i))) {
-                p.sql += QStringLiteral(" AND ") + base(i) + QStringLiteral(" IS NULL");
-                p.nulli.push_back(i);
-            } else {
-                p.sql += QStringLiteral(" AND ") + base(i) + uguale;
-                p.controllo.push_back(i);
-            }
-        }
+        p.sql += dove;
+        // The check alone takes the row as the change would (PostgreSQL: its row lock, waiting
+        // for another user's; SQLite holds the whole file in a transaction).
+        p.sqlVerifica = QStringLiteral("SELECT ") + base(b.chiave.front()) + QStringLiteral(" FROM ") + b.tabella + dove;
+        if (m_motore == MotoreDb::PostgreSQL) p.sqlVerifica += QStringLiteral(" FOR NO KEY UPDATE");
     }
     // The row kept holds what was written and read back, every copy of a doubled field included.
     const auto copie = [&](const std::vector<int> &da, std::vector<std::pair<int, int>> &dove) {
@@ -589,18 +634,11 @@ void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
     Connessione &cn = conn();
     const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
     Piano &p = piano(indiceBase, nuovo);
-    if (!p.query || p.generazione != cn.generazione()) {
-        p.query = &cn.preparata(p.sql);
-        p.generazione = cn.generazione();
-    }
-    QSqlQuery &q = *p.query;
+    QSqlQuery &q = preparataDelPiano(cn, p.sql, p.query, p.generazione);
     const size_t n = p.scritte.size() + (nuovo ? 0 : b.chiave.size() + p.controllo.size());
     QVariant *v = valoriLegati(q, static_cast<qsizetype>(n));
     for (int i : p.scritte) *v++ = m_legati[static_cast<size_t>(i)];
-    if (!nuovo) {
-        for (int i : b.chiave) *v++ = cella(m_pos, i);
-        for (int i : p.controllo) *v++ = cella(m_pos, i);
-    }
+    if (!nuovo) valoriControllo(p, v);
     if (cn.viaLibpq()) {
         const RisultatoPg r = cn.eseguiPg(p.sql, q.boundValues(), true);
         if (!nuovo && r.modificate() == 0)
@@ -620,11 +658,71 @@ void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
     for (const auto &[i, j] : p.copieScritte) riga[static_cast<size_t>(j)] = m_legati[static_cast<size_t>(i)];
     for (const auto &[i, j] : p.copieRitorno)
         if (i != j) riga[static_cast<size_t>(j)] = riga[static_cast<size_t>(i)];
+    if (!m_grezzi.empty()) {
+        for (const auto &[i, j] : p.copieScritte) m_grezzi.erase(&riga[static_cast<size_t>(j)]);
+        for (const auto &[i, j] : p.copieRitorno) m_grezzi.erase(&riga[static_cast<size_t>(j)]);
+    }
     const QVariant nulla(QMetaType::fromType<QString>()); // Null, as the engines give it
     for (const auto &[i, j] : p.copieNulle) riga[static_cast<size_t>(j)] = nulla;
     const QVariant daLeggere(kDaRileggere);
     for (const auto &[i, j] : p.copieRinviate) riga[static_cast<size_t>(j)] = daLeggere;
     if (!p.copieRinviate.empty()) m_rinvii = true;
+}
+
+void Recordset::valoriControllo(const Piano &p, QVariant *v) const
+{
+    for (int i : m_f->basi[static_cast<size_t>(p.base)].chiave) *v++ = cella(m_pos, i);
+    for (int i : p.controllo) {
+        const QVariant &c = cella(m_pos, i);
+        const QByteArray *g = grezzo(c);
+        *v++ = g ? QVariant(*g) : c;
+    }
+}
+
+bool Recordset::scrittoTale(int c) const
+{
+    const QVariant &letta = m_celle.cella(m_pos, c);
+    return grezzo(letta) && stessoValore(m_legati[static_cast<size_t>(c)], letta, m_f->campi[static_cast<size_t>(c)].tipo);
+}
+
+bool Recordset::intattaDallaLettura() const
+{
+    if (m_letturaTransazione == 0 || m_motore != MotoreDb::SQLite) return false;
+    Connessione &c = conn();
+    return c.livello() > 0 && c.transazioni() == m_letturaTransazione && c.annullamenti() == m_letturaAnnullamenti &&
+           c.istruzioniSqlite() && c.istruzioniSqlite()->totaleCambiate() == m_letturaCambiate;
+}
+
+void Recordset::verificaBase(int indiceBase)
+{
+    if (intattaDallaLettura())
+        return;
+    Connessione &cn = conn();
+    const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
+    Piano &p = piano(indiceBase, false);
+    QSqlQuery &q = preparataDelPiano(cn, p.sqlVerifica, p.queryVerifica, p.generazioneVerifica);
+    valoriControllo(p, valoriLegati(q, static_cast<qsizetype>(b.chiave.size() + p.controllo.size())));
+    // Outside a transaction SQLite takes the file for the check as for a write: another user's
+    // write is waited for (3260 when it does not end in time).
+    const bool propria = m_motore == MotoreDb::SQLite && cn.livello() == 0;
+    if (propria) cn.inizia();
+    bool trovata = false;
+    try {
+        if (cn.viaLibpq()) {
+            trovata = cn.eseguiPg(p.sqlVerifica, q.boundValues(), true).righe() > 0;
+        } else {
+            cn.eseguiIstruzione(q, m_motore != MotoreDb::SQLite);
+            trovata = q.next();
+            q.finish();
+        }
+        if (propria) cn.conferma();
+    } catch (...) {
+        q.finish();
+        if (propria) cn.annulla();
+        throw;
+    }
+    if (!trovata)
+        throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
 }
 
 void Recordset::rileggi(int r) const
@@ -701,7 +799,7 @@ void Recordset::Update()
         if (m_rinvii && std::any_of(m_celle.riga(m_pos), m_celle.riga(m_pos) + m_colonne, daRileggere))
             rileggi(m_pos); // the values to check are the table's
         // Each base table's fields take the values written once its statement has gone through;
-        // a table whose fields were all given the values they hold is left alone.
+        // a table whose fields were all given the values they hold is not written, only checked.
         const auto cambiata = [&](const Base &b) {
             for (int i : b.colonne)
                 if (m_scritto[static_cast<size_t>(i)] &&
@@ -709,9 +807,12 @@ void Recordset::Update()
                     return true;
             return false;
         };
-        for (int b = 0; b < basi; ++b)
-            if (scritta(m_f->basi[static_cast<size_t>(b)]) && cambiata(m_f->basi[static_cast<size_t>(b)]))
-                scriviBase(b, false, m_celle.riga(m_pos));
+        for (int b = 0; b < basi; ++b) {
+            const Base &base = m_f->basi[static_cast<size_t>(b)];
+            if (!scritta(base)) continue;
+            if (cambiata(base)) scriviBase(b, false, m_celle.riga(m_pos));
+            else verificaBase(b);
+        }
         m_ultimoModificato = m_pos;
     }
     m_modo = Modo::Nessuno;

@@ -76,6 +76,9 @@ public:
     TipoCampo TipoDelCampo(int i) const;
     bool EsisteCampo(QStringView campo) const { return m_f->nomi.trova(campo) >= 0; }
     Variant Valore(int riga, int colonna) const;
+    // Whether the current row's field holds a text as stored: false for bytes another program
+    // stored that are not a text (read as the engine can, they could not be written back alike).
+    bool TestoIntegro(int colonna) const;
 
     // --- writes (type 2 only; a read-only set raises 3027)
     void AddNew();
@@ -138,6 +141,21 @@ private:
     void richiediAggiornabile() const;
     Connessione &conn() const;
     void scriviBase(int base, bool nuovo, QVariant *riga);
+    // A change whose fields all keep the values they hold: the row must still be there as read,
+    // and not held by another user, as for a change that writes.
+    void verificaBase(int base);
+    // Nothing can have changed the row since it was read: read inside the transaction still
+    // open on SQLite (which holds the whole file from its start), nothing written or undone since.
+    bool intattaDallaLettura() const;
+    // The stored bytes of the cell when they are not a text; null otherwise.
+    const QByteArray *grezzo(const QVariant &cella) const
+    {
+        if (m_grezzi.empty()) return nullptr;
+        const auto it = m_grezzi.find(&cella);
+        return it == m_grezzi.end() ? nullptr : &it->second;
+    }
+    // A field written with the value read from bytes that are not a text: left as stored.
+    bool scrittoTale(int c) const;
     bool cercaDa(int inizio);
 
     std::weak_ptr<Connessione> m_connessione;
@@ -147,6 +165,13 @@ private:
     // Mutable: a row added is completed from its table on first read.
     mutable CelleRighe m_celle;
     bool m_rinvii = false; // some row added has fields still to read back
+    // SQLite: the stored bytes of the cells whose text is not UTF-8, by cell.
+    std::unordered_map<const QVariant *, QByteArray> m_grezzi;
+    // When the rows were read: the connection's transaction (0 outside one), its rollbacks and
+    // (SQLite) the rows it had changed.
+    uint64_t m_letturaTransazione = 0;
+    uint64_t m_letturaAnnullamenti = 0;
+    int64_t m_letturaCambiate = -1;
 
     int m_pos = 0;
     bool m_correnteEliminata = false;
@@ -178,8 +203,14 @@ private:
         std::vector<int> rinviate; // fields of a new row read back on first use
         std::vector<int> nulle;    // fields of a new row that are Null without reading them
         std::vector<int> controllo; // fields checked against their value as read
+        std::vector<int> grezzi;    // of those, the ones checked against stored bytes that are not a text
+        QString sqlVerifica;        // the row's check alone, for a change that writes nothing
+        class QSqlQuery *queryVerifica = nullptr;
+        uint64_t generazioneVerifica = 0;
     };
     Piano &piano(int base, bool nuovo);
+    // The values of a change's WHERE: the key, then each field checked as read.
+    void valoriControllo(const Piano &p, QVariant *v) const;
     std::vector<int> m_scrittiBase; // scratch: the written fields of one base
     struct NomeRecente {
         const QChar *indirizzo = nullptr;
