@@ -120,6 +120,49 @@ TEST_P(Concorrenza, AFailedStatementLeavesTheTransactionStanding)
     EXPECT_EQ(scalare(QStringLiteral("SELECT Fase & Utente AS X FROM LockGest")).toString(), QStringLiteral("XY"));
 }
 
+TEST_P(Concorrenza, AStatementFailingFirstInAnInnerLevelUndoesOnlyItself)
+{
+    // The retry of a row after 3260: the inner level's first write meets the other user's lock,
+    // the level is rolled back and tried again, inside a transaction that had written nothing
+    // yet and inside one that had. The statements come again and again, as a run's statements
+    // do, so that they run as the server keeps them. (SQLite holds the whole file: the other
+    // user's write keeps this one from beginning at all.)
+    if (motore() == MotoreDb::SQLite) GTEST_SKIP();
+    const QString riga = QStringLiteral("UPDATE LockGest SET Fase = '1' WHERE NumReg = 1");
+    const QString altra = QStringLiteral("UPDATE LockGest SET Fase = 'E' WHERE Tipo = 'D'");
+    esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Fase) VALUES ('D', 2024, 5, 'anna', '0')"));
+    for (int giro = 0; giro < 2; ++giro) {
+        db.BeginTrans();
+        db.BeginTrans();
+        esegui(riga);
+        esegui(altra);
+        db.Rollback();
+        db.Rollback();
+    }
+    for (const bool scritto : {false, true}) {
+        SCOPED_TRACE(scritto ? "after a write" : "first");
+        esegui(QStringLiteral("UPDATE LockGest SET Fase = '0', Utente = 'anna'"));
+        db2.BeginTrans();
+        db2.Esegui(conn2, QStringLiteral("UPDATE LockGest SET Utente = 'luigi' WHERE Tipo = 'O'"));
+        db.BeginTrans();
+        if (scritto) esegui(altra);
+        for (int tentativo = 0; tentativo < 2; ++tentativo) {
+            db.BeginTrans();
+            EXPECT_EQ(numeroErrore([&] { esegui(riga); }), ErrDb::Bloccato) << tentativo;
+            EXPECT_EQ(numeroErrore([&] { db.Rollback(); }), 0) << tentativo;
+        }
+        db2.CommitTrans();
+        db.BeginTrans();
+        EXPECT_EQ(numeroErrore([&] { esegui(riga); }), 0);
+        EXPECT_EQ(numeroErrore([&] { esegui(QStringLiteral("UPDATE LockGest SET Utente = 'rita' WHERE NumReg = 1")); }), 0);
+        EXPECT_EQ(numeroErrore([&] { db.CommitTrans(); }), 0);
+        EXPECT_EQ(numeroErrore([&] { db.CommitTrans(); }), 0);
+        EXPECT_EQ(db.LivelloTransazioni(), 0);
+        EXPECT_EQ(scalare(QStringLiteral("SELECT Fase & Utente AS X FROM LockGest WHERE Tipo = 'O'")).toString(), QStringLiteral("1rita"));
+        EXPECT_EQ(scalare(QStringLiteral("SELECT Fase FROM LockGest WHERE Tipo = 'D'")).toString(), scritto ? QStringLiteral("E") : QStringLiteral("0"));
+    }
+}
+
 TEST_P(Concorrenza, ExistenceChecksAnswerFromTheCatalogue)
 {
     DatabaseDao d = db.Database(conn);
