@@ -49,6 +49,55 @@ TEST_P(Concorrenza, TheRowHeldByAnotherWriterIsRetriedUntilItIsFree)
     EXPECT_TRUE(dialoghi->mostrati().empty());
 }
 
+TEST_P(Concorrenza, ARowRetriedInsideTheCallersTransactionPostsItsQuantityOnce)
+{
+    // As a cash sale posts its movement: each row a level inside the caller's transaction. The
+    // first movement makes the statements the server's own; the second meets the other writer.
+    // (On SQLite the other writer holds the whole file: the caller's transaction waits for it.)
+    if (GetParam() == Engine::SQLite) GTEST_SKIP();
+    articolo("P1");
+    causale("CAR", {});
+    inserisci("ArticoliProg", {{"Anno", 2024},
+                               {"Magazzino", "01"},
+                               {"Articolo", "P1"},
+                               {"Livello1", "~ç~"},
+                               {"Livello2", "~ç~"},
+                               {"QtaCarico", 5.0}});
+    movimento(1, "CAR");
+    riga(1, 1, "P1", 2, 4.0);
+    movimento(2, "CAR");
+    riga(2, 1, "P1", 10, 20.0);
+    ggDbAzienda->ImpostaAttesaBlocchi(150, gsNomeConn);
+    const auto posta = [&](int32_t numReg) {
+        GestRecordset rec;
+        QString tes, riga;
+        int16_t errore = 0;
+        ggDbAzienda->BeginTrans(gsNomeConn);
+        const EsitoPosting esito = AggiornaMovimento(2024, numReg, rec, "D", true, tes, riga, true, "0", errore, true);
+        ggDbAzienda->CommitTrans(gsNomeConn);
+        rec.Chiudi(tes);
+        return esito;
+    };
+    ASSERT_TRUE(posta(1).riuscito());
+    ASSERT_DOUBLE_EQ(prog("01", "P1")["QtaCarico"], 7);
+
+    ProgrammiProva altro = programmi();
+    altro.avvia("luigi", {"tieni", "P1", "700"});
+    altro.via_();
+    ASSERT_EQ(altro.riga(0), "tenuto");
+    const EsitoPosting esito = posta(2);
+    EXPECT_EQ(altro.righe().at(0), QStringList{"confermato"});
+
+    EXPECT_TRUE(esito.riuscito()) << esito.descrizione.toStdString();
+    EXPECT_EQ(ggDbAzienda->LivelloTransazioni(gsNomeConn), 0);
+    EXPECT_DOUBLE_EQ(prog("01", "P1")["QtaCarico"], 17);
+    EXPECT_EQ(conta("Select * from MovMagDett"), 2);
+    EXPECT_EQ(conta("Select * from MovMagDettApp"), 0);
+    EXPECT_FALSE(viste->registrato.messaggi.filter("Dati bloccati tentativo n. 2").isEmpty())
+        << viste->registrato.messaggi.join('|').toStdString();
+    EXPECT_TRUE(dialoghi->mostrati().empty());
+}
+
 TEST_P(Concorrenza, TwoProgramsPostingTheSameArticleLoseNothing)
 {
     constexpr int kMovimenti = 200;

@@ -109,9 +109,17 @@ void Connessione::eseguiIstruzione(QSqlQuery &q, bool scrive, const QString *sql
             : q.exec()) {
         if (protetta && scrive && !dopo)
             m_puntoIstruzione.back() = PuntoIstruzione::Scritto;
+        if (m_prepariOdbc && m_livello > 0) {
+            m_odbcVuota = false;
+            m_odbcScritto = m_odbcScritto || (scrive && q.numRowsAffected() > 0);
+        }
         return;
     }
     const GuastoMotore g = guastoQuery(q, m_motore);
+    if (m_prepariOdbc && m_livello > 0) {
+        q.finish();
+        dopoGuastoOdbc();
+    }
     if (protetta) {
         q.finish();
         try {
@@ -183,10 +191,20 @@ void Connessione::inizia()
             QSqlDatabase d = db();
             if (!d.transaction())
                 sollevaGuasto(guastoConnessione(d, m_motore));
+            m_odbcVuota = true;
+            m_odbcScritto = false;
+            m_odbcPersa = false;
+            m_odbcVirtuale.clear();
         }
         m_puntoIstruzione.clear();
     } else if (m_nativa) {
         eseguiControllo(QStringLiteral("SAVEPOINT sp%1").arg(m_livello + 1) + punto);
+    } else if (m_prepariOdbc) {
+        // A transaction that ran nothing yet has nothing to keep: its start is the level's
+        // savepoint. (The ODBC driver, its transaction begun by a savepoint, sets none of its own
+        // before a kept statement: the statement's failure would abort the transaction.)
+        m_odbcVirtuale.push_back(m_odbcVuota);
+        if (!m_odbcVuota) eseguiTransazione(QStringLiteral("SAVEPOINT sp%1").arg(m_livello + 1));
     } else {
         eseguiTransazione(QStringLiteral("SAVEPOINT sp%1").arg(m_livello + 1));
     }
@@ -203,6 +221,18 @@ void Connessione::conferma()
         return;
     }
     if (m_livello > 1) {
+        if (m_prepariOdbc) {
+            const bool virtuale = m_odbcVirtuale.back();
+            if (m_odbcPersa || virtuale) {
+                --m_livello;
+                m_odbcVirtuale.pop_back();
+                m_puntoIstruzione.pop_back();
+                // The level's writes went with the transaction: its commit is no success.
+                if (m_odbcPersa) sollevaGuasto(guastoTransazionePersa());
+                return;
+            }
+            m_odbcVirtuale.pop_back();
+        }
         eseguiTransazione(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_livello));
         --m_livello;
         // The level's statement savepoint went with it; the level's writes now stand after the
@@ -217,6 +247,12 @@ void Connessione::conferma()
         eseguiTransazione(QStringLiteral("COMMIT"));
     } else {
         QSqlDatabase d = db();
+        if (m_prepariOdbc && m_odbcPersa) {
+            d.rollback();
+            m_livello = 0;
+            ++m_annullamenti;
+            sollevaGuasto(guastoTransazionePersa());
+        }
         if (!d.commit()) {
             const GuastoMotore g = guastoConnessione(d, m_motore);
             d.rollback();
@@ -241,6 +277,16 @@ void Connessione::annulla()
         const QString sp = QStringLiteral("sp%1").arg(m_livello);
         --m_livello;
         m_puntoIstruzione.pop_back();
+        if (m_prepariOdbc) {
+            const bool virtuale = m_odbcVirtuale.back();
+            m_odbcVirtuale.pop_back();
+            if (m_odbcPersa) return; // nothing of the level is left on the server
+            if (virtuale) {
+                // The level began with the transaction: everything since is the level's.
+                if (!m_odbcVuota) ricominciaOdbc();
+                return;
+            }
+        }
         eseguiTransazione(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
         eseguiTransazione(QStringLiteral("RELEASE SAVEPOINT ") + sp);
         return;
@@ -265,6 +311,55 @@ void Connessione::impostaAttesaBlocchi(int ms)
         QSqlQuery q = nuovaQuery();
         eseguiTesto(q, m_motore, QStringLiteral("SET lock_timeout = %1").arg(ms));
     }
+}
+
+void Connessione::ricominciaOdbc()
+{
+    QSqlDatabase d = db();
+    const bool annullata = d.rollback();
+    const bool aperta = d.transaction();
+    m_odbcVuota = true;
+    m_odbcScritto = false;
+    if (!annullata || !aperta) {
+        m_odbcPersa = true;
+        sollevaGuasto(guastoConnessione(d, m_motore));
+    }
+}
+
+void Connessione::dopoGuastoOdbc()
+{
+    if (m_odbcPersa)
+        return;
+    if (m_odbcVuota) {
+        // The transaction's first statement: the driver may leave the transaction aborted, and
+        // it holds nothing yet.
+        try {
+            ricominciaOdbc();
+        } catch (const AppError &) {
+            // The failure reported is the statement's.
+        }
+        return;
+    }
+    // The driver's statement savepoint undoes the statement alone: the transaction must still
+    // stand, with what it wrote.
+    QSqlQuery q = nuovaQuery();
+    if (!q.exec(QStringLiteral("SELECT txid_current_if_assigned() IS NOT NULL")) || !q.next() ||
+        (m_odbcScritto && !q.value(0).toBool())) {
+        q = QSqlQuery();
+        m_odbcPersa = true;
+        m_odbcVuota = true;
+        db().rollback();
+        db().transaction();
+    }
+}
+
+GuastoMotore Connessione::guastoTransazionePersa() const
+{
+    GuastoMotore g;
+    g.motore = MotoreDb::PostgreSQL;
+    g.statoSql = QStringLiteral("40000");
+    g.messaggio = QStringLiteral("la transazione è stata annullata dal server");
+    return g;
 }
 
 // ------------------------------------------------------------------ the native route

@@ -117,6 +117,12 @@ private:
     void eseguiControllo(const QString &sql);
     // ODBC route: the server's prepared statements are dropped (a change of schema, too many).
     void dimenticaOdbc();
+    // ODBC route to PostgreSQL, in a transaction: the transaction rolled back and begun again
+    // (it held nothing); after a failed statement, the transaction checked to still hold what it
+    // wrote; the failure of a transaction the server lost.
+    void ricominciaOdbc();
+    void dopoGuastoOdbc();
+    GuastoMotore guastoTransazionePersa() const;
 
     static constexpr const char *kPuntoIstruzione = "evasord_istr";
     bool m_nativa = false;
@@ -147,4 +153,11 @@ private:
     std::unordered_map<QString, PreparataOdbc, HashTesto> m_odbc;
     std::unordered_set<QString, HashTesto> m_visteOdbc; // run once, as written
     std::unique_ptr<LettureOdbc> m_lettureOdbc;
+    // ODBC route to PostgreSQL, in a transaction: no statement ran yet; one that writes did; the
+    // server lost the transaction (its commit fails); per nested level, whether its savepoint is
+    // the transaction's start (not sent).
+    bool m_odbcVuota = false;
+    bool m_odbcScritto = false;
+    bool m_odbcPersa = false;
+    std::vector<bool> m_odbcVirtuale;
 };

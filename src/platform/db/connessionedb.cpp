@@ -201,9 +201,8 @@ QString ConnessioneDb::apriPgNativo(const QString &testoConnessione)
     // default a statement is planned for its values a few times, then once for any value when
     // that plan costs no more; a table grown since is analysed again and the plan made anew.
     {
-        // This driver sends a date and time as an instant ("TIMESTAMP WITH TIME ZONE", in UTC),
-        // which the server stores as the wall time of its session's zone: the session takes the
-        // program's zone, so that the stored time is the one written, as through ODBC.
+        // The session takes the program's zone, for the current date and time the statements
+        // ask the server for; dates and times written and read go without a zone.
         QSqlQuery q(QSqlDatabase::database(nomeQt, false));
         const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
         if (zona.isEmpty() || !q.exec(QStringLiteral("SET TimeZone = '%1'").arg(QString(zona).replace(QLatin1Char('\''), QStringLiteral("''"))))) {

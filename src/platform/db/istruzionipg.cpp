@@ -71,11 +71,18 @@ ParametroPg parametroPg(const QVariant &v)
     }
     case QMetaType::QDate: p.testo = v.toDate().toString(Qt::ISODate).toLatin1(); break;
     case QMetaType::QTime: p.testo = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1(); break;
-    case QMetaType::QDateTime:
-        // An instant, as Qt's driver writes it: the server takes it in its session's zone.
-        p.testo = v.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ")).toLatin1();
-        p.tipo = kTimestampTz;
+    case QMetaType::QDateTime: {
+        // The date and time as written, without a zone: the columns keep no zone, and an instant
+        // would be moved into the session's zone (a summer hour, a day at midnight).
+        const QDateTime dt = v.toDateTime();
+        const QDate g = dt.date();
+        const QTime o = dt.time();
+        p.testo = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", g.year(), g.month(), g.day(), o.hour(), o.minute(),
+                                    o.second(), o.msec())
+                      .toLatin1();
+        p.tipo = kTimestamp;
         break;
+    }
     case QMetaType::QByteArray: {
         size_t n = 0;
         const QByteArray b = v.toByteArray();

@@ -175,7 +175,9 @@ QVariant LettureOdbc::cella(int i, const Colonna &c)
     case QMetaType::QDateTime: {
         SQL_TIMESTAMP_STRUCT t{};
         if (!SQL_SUCCEEDED(SQLGetData(m_stmt, col, SQL_C_TIMESTAMP, &t, 0, &ind)) || ind == SQL_NULL_DATA) return QVariant(c.meta);
-        return QVariant(QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000))));
+        // The time as stored, in no zone: one the program's zone skips (its summer hour) stays.
+        return QVariant(QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000)),
+                                  Qt::UTC));
     }
     case QMetaType::QByteArray: {
         QByteArray b;

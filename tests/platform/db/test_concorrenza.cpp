@@ -122,6 +122,91 @@ TEST_P(Concorrenza, AFailedStatementLeavesTheTransactionStanding)
     EXPECT_EQ(scalare(QStringLiteral("SELECT Fase & Utente AS X FROM LockGest")).toString(), QStringLiteral("XY"));
 }
 
+TEST_P(Concorrenza, AStatementFailingFirstInAnInnerLevelUndoesOnlyItself)
+{
+    // The retry of a row after 3260: the inner level's first write meets the other user's lock,
+    // the level is rolled back and tried again, inside a transaction that had written nothing
+    // yet and inside one that had. The statements come again and again, as a run's statements
+    // do, so that they run as the server keeps them. (SQLite holds the whole file: the other
+    // user's write keeps this one from beginning at all.)
+    if (motore() == MotoreDb::SQLite) GTEST_SKIP();
+    const QString riga = QStringLiteral("UPDATE LockGest SET Fase = '1' WHERE NumReg = 1");
+    const QString altra = QStringLiteral("UPDATE LockGest SET Fase = 'E' WHERE Tipo = 'D'");
+    esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Fase) VALUES ('D', 2024, 5, 'anna', '0')"));
+    for (int giro = 0; giro < 2; ++giro) {
+        db.BeginTrans();
+        db.BeginTrans();
+        esegui(riga);
+        esegui(altra);
+        db.Rollback();
+        db.Rollback();
+    }
+    for (const bool scritto : {false, true}) {
+        SCOPED_TRACE(scritto ? "after a write" : "first");
+        esegui(QStringLiteral("UPDATE LockGest SET Fase = '0', Utente = 'anna'"));
+        db2.BeginTrans();
+        db2.Esegui(conn2, QStringLiteral("UPDATE LockGest SET Utente = 'luigi' WHERE Tipo = 'O'"));
+        db.BeginTrans();
+        if (scritto) esegui(altra);
+        for (int tentativo = 0; tentativo < 2; ++tentativo) {
+            db.BeginTrans();
+            EXPECT_EQ(numeroErrore([&] { esegui(riga); }), ErrDb::Bloccato) << tentativo;
+            EXPECT_EQ(numeroErrore([&] { db.Rollback(); }), 0) << tentativo;
+        }
+        db2.CommitTrans();
+        db.BeginTrans();
+        EXPECT_EQ(numeroErrore([&] { esegui(riga); }), 0);
+        EXPECT_EQ(numeroErrore([&] { esegui(QStringLiteral("UPDATE LockGest SET Utente = 'rita' WHERE NumReg = 1")); }), 0);
+        EXPECT_EQ(numeroErrore([&] { db.CommitTrans(); }), 0);
+        EXPECT_EQ(numeroErrore([&] { db.CommitTrans(); }), 0);
+        EXPECT_EQ(db.LivelloTransazioni(), 0);
+        EXPECT_EQ(scalare(QStringLiteral("SELECT Fase & Utente AS X FROM LockGest WHERE Tipo = 'O'")).toString(), QStringLiteral("1rita"));
+        EXPECT_EQ(scalare(QStringLiteral("SELECT Fase FROM LockGest WHERE Tipo = 'D'")).toString(), scritto ? QStringLiteral("E") : QStringLiteral("0"));
+    }
+}
+
+TEST_P(Concorrenza, AFailedStatementUndoesOnlyItselfWhereverItFallsInTheLevels)
+{
+    // Each sequence in a transaction: s a write, r a read, b a nested level begun, c committed,
+    // n rolled back, x a statement that fails (a duplicate key). Then every level is committed:
+    // the writes stand, or a commit fails and none does; never a commit that answers ok and
+    // loses them. The statements come first a few times, so that they run as the server keeps
+    // them.
+    crea(QStringLiteral("Contatori"), {{"K", TipoCampo::Lungo}, {"V", TipoCampo::Lungo}}, {QStringLiteral("K")});
+    for (int k = 1; k <= 5; ++k) esegui(QStringLiteral("INSERT INTO Contatori (K, V) VALUES (%1, 0)").arg(k));
+    const auto scrivi = [&] { esegui(QStringLiteral("UPDATE Contatori SET V = V + 1 WHERE K = 2")); };
+    const auto leggi = [&] { return scalare(QStringLiteral("SELECT V FROM Contatori WHERE K = 2")).toLong(); };
+    const auto fallisci = [&] { esegui(QStringLiteral("INSERT INTO Contatori (K, V) VALUES (1, 0)")); };
+    for (int giro = 0; giro < 3; ++giro) {
+        esegui(QStringLiteral("UPDATE Contatori SET V = V + 0 WHERE K = 5"));
+        leggi();
+        esegui(QStringLiteral("INSERT INTO Contatori (K, V) VALUES (%1, 0)").arg(10 + giro));
+    }
+    for (const char *sequenza : {"sx", "rx", "srx", "bx", "sbx", "rbx", "srbx", "sbrx", "bsx", "brx", "sbcx", "sbnx", "bbx",
+                                 "sbbx", "bxnbs", "xs", "xbs", "rbxnbs", "sxx", "sxbx", "sbxnx"}) {
+        SCOPED_TRACE(sequenza);
+        esegui(QStringLiteral("UPDATE Contatori SET V = 0"));
+        db.BeginTrans();
+        int scritte = 0;
+        for (const char *p = sequenza; *p; ++p) {
+            switch (*p) {
+            case 's': EXPECT_EQ(numeroErrore(scrivi), 0); ++scritte; break;
+            case 'r': EXPECT_EQ(numeroErrore(leggi), 0); break;
+            case 'b': EXPECT_EQ(numeroErrore([&] { db.BeginTrans(); }), 0); break;
+            case 'c': EXPECT_EQ(numeroErrore([&] { db.CommitTrans(); }), 0); break;
+            case 'n': EXPECT_EQ(numeroErrore([&] { db.Rollback(); }), 0); break;
+            case 'x': EXPECT_EQ(numeroErrore(fallisci), ErrDb::ChiaveDuplicata); break;
+            }
+        }
+        int errore = 0;
+        while (db.LivelloTransazioni() > 0 && errore == 0) errore = numeroErrore([&] { db.CommitTrans(); });
+        while (db.LivelloTransazioni() > 0) db.Rollback();
+        const int v = leggi();
+        EXPECT_TRUE(errore == 0 ? v == scritte : v == 0) << "errore " << errore << ", " << v << " scritte di " << scritte;
+        EXPECT_EQ(errore, 0);
+    }
+}
+
 TEST_P(Concorrenza, ExistenceChecksAnswerFromTheCatalogue)
 {
     DatabaseDao d = db.Database(conn);
