@@ -317,11 +317,19 @@ RisultatoPg Connessione::eseguiPg(const QString &sql, const QList<QVariant> &val
 RisultatoPg Connessione::eseguiParametri(const QString &sql, std::vector<ParametroPg> &&valori, bool scrive,
                                          IstruzioniPg::Istruzione **istr, const QString *originale)
 {
-    // A statement prepared with other types of values is another statement.
+    // A statement prepared with other types of values is another statement: a quoted literal
+    // (typed by its place), a whole number and a decimal give the same text different types.
     QString chiave = sql;
-    for (size_t k = 0; k < valori.size(); ++k)
-        if (valori[k].tipo != 0 && valori[k].tipo != 23)
-            chiave += QStringLiteral("\n-- %1:%2").arg(k).arg(valori[k].tipo);
+    if (!valori.empty()) {
+        chiave += QLatin1Char('\n');
+        for (size_t k = 0; k < valori.size(); ++k) {
+            switch (valori[k].tipo) {
+            case 0: chiave += QLatin1Char('t'); break;
+            case 23: chiave += QLatin1Char('i'); break;
+            default: chiave += QStringLiteral("(%1)").arg(valori[k].tipo); break;
+            }
+        }
+    }
     IstruzioniPg::Istruzione &ist = m_pg->istruzione(chiave);
     if (istr) *istr = &ist;
     std::vector<QByteArray> prima;

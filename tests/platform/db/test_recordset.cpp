@@ -337,6 +337,30 @@ TEST_P(Insiemi, ASetWithoutRowsFollowsTheSchema)
     }
 }
 
+// A quoted number assigned to a number column is the number it spells, as Jet converts it, and
+// the same text with a whole number and then with a quoted decimal stores each.
+TEST_P(Insiemi, AQuotedNumberAssignedToANumberColumnIsTheNumber)
+{
+    const auto totale = [&] { return scalare("select Totale from OrdVenTest where NumRif = 2").toCurrency().toString(); };
+    esegui("UPDATE OrdVenTest SET Totale = 5 WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("5"));
+    esegui("UPDATE OrdVenTest SET Totale = '5.25' WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("5.25"));
+    esegui("UPDATE OrdVenTest SET Totale = 6 WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("6"));
+    esegui("UPDATE OrdVenTest SET Totale = '7', Cambio = '1.5' WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("7"));
+    EXPECT_EQ(scalare("select Cambio from OrdVenTest where NumRif = 2").toDouble(), 1.5);
+    esegui("INSERT INTO OrdVenTest (Anno, NumRif, Totale) VALUES (2024, 4, '3.75')");
+    EXPECT_EQ(scalare("select Totale from OrdVenTest where NumRif = 4").toCurrency().toString(), QStringLiteral("3.75"));
+    EXPECT_EQ(conta("OrdVenTest where Totale = 7"), 1);
+    // The server types a quoted literal by its place: the same comparison with a whole number and
+    // then with a quoted decimal. (SQLite compares a text with a number by rules of its own.)
+    if (motore() == MotoreDb::PostgreSQL) {
+        EXPECT_EQ(conta("OrdVenTest where Totale = '3.75'"), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Insiemi, kBothEngines, engineParamName);
 
 } // namespace
