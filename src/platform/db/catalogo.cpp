@@ -120,7 +120,7 @@ std::shared_ptr<const TabellaCatalogo> CatalogoDb::leggiPostgres(const QString &
     q.prepare(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
         " COALESCE(array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, 0), c.relname,"
-        " c.relkind IN ('r','p') AND NOT a.atthasdef AND a.attidentity = '' AND a.attgenerated = ''"
+        " c.relkind IN ('r','p') AND NOT c.relhasrules AND NOT a.atthasdef AND a.attidentity = '' AND a.attgenerated = ''"
         "   AND (SELECT ty.typdefaultbin IS NULL FROM pg_catalog.pg_type ty WHERE ty.oid = a.atttypid)"
         "   AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)"
         " FROM pg_catalog.pg_class c"

@@ -15,7 +15,7 @@ struct ColonnaCatalogo {
     QString nome;
     TipoCampo tipo = TipoCampo::Sconosciuto;
     bool nonNullo = false;
-    // A row added without a value for it holds Null: no default, no trigger, not computed.
+    // A row added without a value for it holds Null: no default, no trigger, no rule, not computed.
     // Unknown (false) unless the catalogue could tell.
     bool nullaSeTaciuta = false;
 };

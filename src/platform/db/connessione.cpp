@@ -25,6 +25,7 @@ Connessione::Connessione(QString nome, QString nomeQt, MotoreDb motore)
         if (sqlite3 *s = handleSqlite(db())) {
             registraFunzioniJet(s);
             m_letture = std::make_unique<IstruzioniSqlite>(s);
+            m_versioneSchema = m_letture->versioneSchema();
         }
     }
     if (m_nativa) {
@@ -171,6 +172,27 @@ void Connessione::schemaCambiato()
     ++m_generazione;
     m_catalogo->svuota();
     m_traduttore->svuota();
+    if (m_letture) m_versioneSchema = m_letture->versioneSchema();
+}
+
+void Connessione::schemaCambiatoAltrove()
+{
+    m_senzaRighe.clear();
+    m_catalogo->svuota();
+    m_traduttore->svuota();
+}
+
+bool Connessione::schemaCambiatoDaAltri()
+{
+    if (!m_letture || (m_livello > 0 && m_transazioneSchema == m_transazioni))
+        return false;
+    const int v = m_letture->versioneSchema();
+    if (m_livello > 0) m_transazioneSchema = m_transazioni;
+    if (v == m_versioneSchema)
+        return false;
+    m_versioneSchema = v;
+    schemaCambiatoAltrove();
+    return true;
 }
 
 void Connessione::inizia()
@@ -413,11 +435,19 @@ RisultatoPg Connessione::eseguiPg(const QString &sql, const QList<QVariant> &val
 RisultatoPg Connessione::eseguiParametri(const QString &sql, std::vector<ParametroPg> &&valori, bool scrive,
                                          IstruzioniPg::Istruzione **istr, const QString *originale)
 {
-    // A statement prepared with other types of values is another statement.
+    // A statement prepared with other types of values is another statement: a quoted literal
+    // (typed by its place), a whole number and a decimal give the same text different types.
     QString chiave = sql;
-    for (size_t k = 0; k < valori.size(); ++k)
-        if (valori[k].tipo != 0 && valori[k].tipo != 23)
-            chiave += QStringLiteral("\n-- %1:%2").arg(k).arg(valori[k].tipo);
+    if (!valori.empty()) {
+        chiave += QLatin1Char('\n');
+        for (size_t k = 0; k < valori.size(); ++k) {
+            switch (valori[k].tipo) {
+            case 0: chiave += QLatin1Char('t'); break;
+            case 23: chiave += QLatin1Char('i'); break;
+            default: chiave += QStringLiteral("(%1)").arg(valori[k].tipo); break;
+            }
+        }
+    }
     IstruzioniPg::Istruzione &ist = m_pg->istruzione(chiave);
     if (istr) *istr = &ist;
     std::vector<QByteArray> prima;
@@ -436,12 +466,27 @@ RisultatoPg Connessione::eseguiParametri(const QString &sql, std::vector<Paramet
                                          : m_pg->esegui(prima, &ist, sql, valori, dopo);
     if (e.riuscito)
         return std::move(e.risultato);
-    if (protetta && !e.falliPrima) {
+    const auto annullaIstruzione = [&] {
+        if (!protetta || e.falliPrima) return;
         try {
             m_pg->comandi({QByteArrayLiteral("ROLLBACK TO ") + kSavepointIstruzione});
         } catch (const AppError &) {
             // The failure reported is the statement's.
         }
+    };
+    annullaIstruzione();
+    // Another program changed the schema under a statement kept on the server ("cached plan must
+    // not change result type"): it is prepared again, once.
+    if (!ist.testuale && !ist.nome.isEmpty() && !e.falliPrima && pianoCambiato(e.guasto)) {
+        std::vector<QByteArray> vecchio{QByteArrayLiteral("DEALLOCATE ") + ist.nome};
+        ist.nome.clear();
+        ist.forma.reset();
+        schemaCambiatoAltrove();
+        e = m_pg->esegui(vecchio, &ist, sql, valori, dopo);
+        if (e.riuscito)
+            return std::move(e.risultato);
+        annullaIstruzione();
+        sollevaGuasto(e.guasto);
     }
     // A literal whose type the server reads from the literal itself (a text that stands alone in
     // a select list, a function's argument): the statement goes as written from now on.
@@ -452,12 +497,7 @@ RisultatoPg Connessione::eseguiParametri(const QString &sql, std::vector<Paramet
         e = m_pg->esegui({}, nullptr, *originale, {}, dopo);
         if (e.riuscito)
             return std::move(e.risultato);
-        if (protetta) {
-            try {
-                m_pg->comandi({QByteArrayLiteral("ROLLBACK TO ") + kSavepointIstruzione});
-            } catch (const AppError &) {
-            }
-        }
+        annullaIstruzione();
     }
     sollevaGuasto(e.guasto);
 }

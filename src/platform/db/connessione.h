@@ -75,6 +75,12 @@ public:
     // The text that runs the statement (its EXECUTE, or the text itself) and the statement kept
     // for it (null when it goes as written); null on the other routes.
     QString testoOdbc(const QString &sqlTradotto, bool argomenti, PreparataOdbc **preparata);
+    // The statement kept on the server whose result another program changed (its schema): it is
+    // dropped there and named again when it runs next; the catalogue is read anew.
+    void dimenticaOdbc(PreparataOdbc &p);
+    // The failure of a statement kept on the server whose result's columns changed since it
+    // was prepared.
+    static bool pianoCambiato(const GuastoMotore &g) { return g.statoSql == QLatin1String("0A000"); }
     // The record sets' reads through ODBC (PostgreSQL); null on the other routes.
     LettureOdbc *lettureOdbc() { return m_lettureOdbc.get(); }
 
@@ -100,6 +106,13 @@ public:
     std::shared_ptr<void> &formaSenzaRighe(const QString &sqlTradotto) { return m_senzaRighe[sqlTradotto]; }
 
     void schemaCambiato();
+    // Another program changed the schema: the catalogue, the translations made from it and the
+    // descriptions kept of sets without rows are read anew (the statements follow by themselves).
+    void schemaCambiatoAltrove();
+    // SQLite: whether the schema changed since the catalogue was renewed last (it is renewed
+    // now). Looked at once in a transaction: the transaction holds the file from its start.
+    // False on PostgreSQL, where a write tells it (see the record sets).
+    bool schemaCambiatoDaAltri();
     // Changes whenever the prepared statements are dropped (a change of schema).
     uint64_t generazione() const { return m_generazione; }
 
@@ -137,7 +150,10 @@ private:
     int m_attesaMs = 2000;
     uint64_t m_generazione = 1;
     uint64_t m_annullamenti = 0;
+    // SQLite: the schema version the catalogue follows; the transaction it was looked at in.
+    int m_versioneSchema = 0;
     uint64_t m_transazioni = 0;
+    uint64_t m_transazioneSchema = 0;
     std::unique_ptr<CatalogoDb> m_catalogo;
     std::unique_ptr<TraduttoreSql> m_traduttore;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>, HashTesto> m_preparate;

@@ -113,3 +113,18 @@ void Connessione::dimenticaOdbc()
         // a statement left on the server only takes its memory
     }
 }
+
+void Connessione::dimenticaOdbc(PreparataOdbc &p)
+{
+    const QString nome = p.nome;
+    p.nome.clear();
+    p.colonne.clear();
+    p.forma.reset();
+    schemaCambiatoAltrove();
+    if (nome.isEmpty()) return;
+    try {
+        eseguiControllo(QLatin1String("DEALLOCATE ") + nome);
+    } catch (const AppError &) {
+        // a statement left on the server only takes its memory
+    }
+}

@@ -277,6 +277,30 @@ int IstruzioniSqlite::righeCambiate() const { return sqlite3_changes(m_db); }
 
 int64_t IstruzioniSqlite::totaleCambiate() const { return sqlite3_total_changes64(m_db); }
 
+IstruzioniSqlite::~IstruzioniSqlite()
+{
+    svuota();
+    sqlite3_finalize(m_versione);
+}
+
+bool IstruzioniSqlite::ripreparata(Lettura &l)
+{
+    const int n = sqlite3_stmt_status(l.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (n == l.ripreparazioni) return false;
+    l.ripreparazioni = n;
+    return true;
+}
+
+int IstruzioniSqlite::versioneSchema()
+{
+    if (!m_versione &&
+        sqlite3_prepare_v3(m_db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &m_versione, nullptr) != SQLITE_OK)
+        guasto();
+    Azzera azzera{m_versione};
+    if (!passo(m_versione)) return 0;
+    return sqlite3_column_int(m_versione, 0);
+}
+
 void IstruzioniSqlite::svuota()
 {
     for (auto &[testo, l] : m_letture) sqlite3_finalize(l.stmt);

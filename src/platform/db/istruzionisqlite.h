@@ -56,7 +56,7 @@ int numeroColonne(sqlite3_stmt *s);
 class IstruzioniSqlite {
 public:
     explicit IstruzioniSqlite(sqlite3 *db) : m_db(db) {}
-    ~IstruzioniSqlite() { svuota(); }
+    ~IstruzioniSqlite();
     IstruzioniSqlite(const IstruzioniSqlite &) = delete;
     IstruzioniSqlite &operator=(const IstruzioniSqlite &) = delete;
 
@@ -64,6 +64,7 @@ public:
         sqlite3_stmt *stmt = nullptr;
         // What the record sets derive once from the statement's columns.
         std::shared_ptr<void> forma;
+        int ripreparazioni = 0; // the engine's count of its preparations again, when described
     };
     // The prepared statement of the text; raises the engine's error mapped as the library does.
     Lettura &prepara(const QString &sql);
@@ -76,6 +77,20 @@ public:
         lega(l.stmt, valori);
         while (passo(l.stmt)) riga(l.stmt);
     }
+    // As leggi, `descrivi` called after the first step, whatever it gave, with whether the
+    // statement was prepared again since the last call (a change of schema, by this program or
+    // another): only then are its columns those of the table as it is now.
+    template <typename D, typename F>
+    void leggi(Lettura &l, const std::vector<ValoreLegato> &valori, D &&descrivi, F &&riga)
+    {
+        Azzera azzera{l.stmt};
+        lega(l.stmt, valori);
+        bool altra = passo(l.stmt);
+        descrivi(ripreparata(l));
+        for (; altra; altra = passo(l.stmt)) riga(l.stmt);
+    }
+    // The database's schema version (its schema cookie), which every change of schema raises.
+    int versioneSchema();
     // Runs a statement to its end, rows it gives ignored (a write: see legaLetterali); the rows
     // it inserted, changed or deleted.
     int esegui(const TestoLegato &t)
@@ -90,6 +105,7 @@ public:
 
 private:
     int righeCambiate() const;
+    bool ripreparata(Lettura &l);
     struct Azzera {
         sqlite3_stmt *s;
         ~Azzera();
@@ -100,4 +116,5 @@ private:
 
     sqlite3 *m_db;
     std::unordered_map<QString, Lettura, HashTesto> m_letture;
+    sqlite3_stmt *m_versione = nullptr; // apart: read while a statement of the map is being stepped
 };

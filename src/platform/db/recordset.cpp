@@ -85,17 +85,20 @@ void Recordset::leggi(const QString &sql)
     m_letturaTransazione = c.livello() > 0 ? c.transazioni() : 0;
     m_letturaAnnullamenti = c.annullamenti();
     m_letturaCambiate = c.istruzioniSqlite() ? c.istruzioniSqlite()->totaleCambiate() : -1;
+    m_testoLetto = sql;
+    m_versioneLetta = c.catalogo().versione();
     if (IstruzioniSqlite *letture = c.istruzioniSqlite()) {
         leggiSqlite(*t, *letture);
         return;
     }
     // A set that never has a row is described once; then opened without a round trip.
-    std::shared_ptr<void> *senzaRighe = t->senzaRighe ? &c.formaSenzaRighe(t->sql) : nullptr;
-    if (senzaRighe && *senzaRighe) {
-        m_f = std::static_pointer_cast<Forma>(*senzaRighe);
-        m_colonne = static_cast<int>(m_f->campi.size());
-        m_celle.imposta(m_colonne);
-        return;
+    if (t->senzaRighe) {
+        if (const std::shared_ptr<void> &forma = c.formaSenzaRighe(t->sql)) {
+            m_f = std::static_pointer_cast<Forma>(forma);
+            m_colonne = static_cast<int>(m_f->campi.size());
+            m_celle.imposta(m_colonne);
+            return;
+        }
     }
     if (c.viaLibpq()) {
         leggiPg(*t, c);
@@ -116,7 +119,7 @@ void Recordset::leggi(const QString &sql)
         }
         q.finish();
     }
-    if (senzaRighe && righe() == 0) *senzaRighe = m_f;
+    if (t->senzaRighe && righe() == 0) c.formaSenzaRighe(t->sql) = m_f;
 }
 
 void Recordset::leggiPg(const Traduzione &t, Connessione &c)
@@ -143,11 +146,21 @@ void Recordset::leggiPg(const Traduzione &t, Connessione &c)
 void Recordset::leggiOdbc(const Traduzione &t, Connessione &c, LettureOdbc &letture)
 {
     Connessione::PreparataOdbc *p = nullptr;
-    const QString testo = c.testoOdbc(t.sql, false, &p);
     std::vector<LettureOdbc::Colonna> proprie;
-    std::vector<LettureOdbc::Colonna> &colonne = p ? p->colonne : proprie;
     GuastoMotore g;
-    if (!letture.esegui(testo, colonne, g)) sollevaGuasto(g);
+    const auto esegui = [&] {
+        const QString testo = c.testoOdbc(t.sql, false, &p);
+        return letture.esegui(testo, p ? p->colonne : proprie, g);
+    };
+    bool riuscita = esegui();
+    if (!riuscita && p && Connessione::pianoCambiato(g)) {
+        // Another program changed the schema under the statement kept on the server: it is
+        // prepared again, once.
+        c.dimenticaOdbc(*p);
+        riuscita = esegui();
+    }
+    if (!riuscita) sollevaGuasto(g);
+    std::vector<LettureOdbc::Colonna> &colonne = p ? p->colonne : proprie;
     const int n = static_cast<int>(colonne.size());
     m_f = p ? std::static_pointer_cast<Forma>(p->forma) : nullptr;
     if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
@@ -165,17 +178,26 @@ void Recordset::leggiSqlite(const Traduzione &t, IstruzioniSqlite &letture)
 {
     const TestoLegato legato = legaLetterali(t.sql);
     IstruzioniSqlite::Lettura &l = letture.prepara(legato.sql);
-    const int n = numeroColonne(l.stmt);
-    m_f = std::static_pointer_cast<Forma>(l.forma);
-    if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
-        m_f = std::make_shared<Forma>();
-        preparaCampi(t, n, [&](int i) { return nomeColonna(l.stmt, i); }, [](int) { return QMetaType(); });
-        l.forma = m_f;
-    }
-    m_colonne = n;
-    m_celle.imposta(n);
+    int n = 0;
+    // Described after the first step: a statement whose table's schema changed is prepared
+    // again there, and only then gives the columns the table has now.
+    const auto descrivi = [&](bool ripreparata) {
+        if (ripreparata) {
+            l.forma.reset();
+            conn().schemaCambiatoDaAltri();
+        }
+        n = numeroColonne(l.stmt);
+        m_f = std::static_pointer_cast<Forma>(l.forma);
+        if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
+            m_f = std::make_shared<Forma>();
+            preparaCampi(t, n, [&](int i) { return nomeColonna(l.stmt, i); }, [](int) { return QMetaType(); });
+            l.forma = m_f;
+        }
+        m_colonne = n;
+        m_celle.imposta(n);
+    };
     QByteArray grezzo;
-    letture.leggi(l, legato.valori, [&](sqlite3_stmt *s) {
+    letture.leggi(l, legato.valori, descrivi, [&](sqlite3_stmt *s) {
         QVariant *riga = m_celle.aggiungi();
         for (int i = 0; i < n; ++i) {
             riga[i] = valoreColonna(s, i, &grezzo);
@@ -187,10 +209,15 @@ void Recordset::leggiSqlite(const Traduzione &t, IstruzioniSqlite &letture)
     });
 }
 
-void Recordset::preparaCampi(const Traduzione &t, int n, const std::function<QString(int)> &nome,
+void Recordset::preparaCampi(const Traduzione &tradotta, int n, const std::function<QString(int)> &nome,
                              const std::function<QMetaType(int)> &meta)
 {
     m_colonne = n;
+    Connessione &cn = conn();
+    std::shared_ptr<const Traduzione> rifatta;
+    if (cn.catalogo().versione() != m_versioneLetta)
+        rifatta = cn.traduttore().traduci(m_testoLetto);
+    const Traduzione &t = rifatta ? *rifatta : tradotta;
     const std::vector<ColonnaRisultato> colonne = t.colonneNote ? colonneRisultato(t) : std::vector<ColonnaRisultato>();
     bool noti = t.colonneNote && static_cast<int>(colonne.size()) == n;
     std::vector<QString> nomi(static_cast<size_t>(n));
@@ -213,7 +240,6 @@ void Recordset::preparaCampi(const Traduzione &t, int n, const std::function<QSt
         m_f->nomi.aggiungi(c.info.qualificatore, c.info.nome);
     }
     // The base tables that writes go to: one per table (or alias) of the statement.
-    Connessione &cn = conn();
     for (int i = 0; i < n; ++i) {
         Campo &c = m_f->campi[static_cast<size_t>(i)];
         if (c.info.tabellaBase.isEmpty()) continue;
@@ -226,6 +252,7 @@ void Recordset::preparaCampi(const Traduzione &t, int n, const std::function<QSt
             nuova.fonte = c.info.fonte;
             nuova.tabella = c.info.tabellaBase;
             nuova.catalogo = cn.catalogo().tabella(nuova.tabella);
+            nuova.versione = cn.catalogo().versione();
             if (nuova.catalogo)
                 for (int k : nuova.catalogo->chiave())
                     nuova.nomiChiave.push_back(nuova.catalogo->colonne()[static_cast<size_t>(k)].nome);
@@ -529,7 +556,9 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
     // A new row's fields not written take the table's defaults. Found again by its key, the row
     // is read back only when one of them is wanted: most rows added are never read again. A key
     // field not written (or a table without a key among the fields) is read back at once.
-    // A field the catalogue knows starts as Null (no default, no trigger) is not read at all.
+    // A field the catalogue knows starts as Null (no default, no trigger, no rule) is not read
+    // at all, as long as the table is still as described: on PostgreSQL the insert tells it, on
+    // SQLite the schema's version (otherwise the field is read back as the others).
     const bool chiaveLetta = !b.chiave.empty() && std::find(b.chiave.begin(), b.chiave.end(), -1) == b.chiave.end();
     const auto nullaSeTaciuta = [&](int i) {
         if (!b.catalogo || std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) return false;
@@ -541,7 +570,7 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
         for (int j : b.colonne)
             if (scritto(j) && stessoNome(base(j), base(i))) ultima = j;
         if (ultima >= 0) p.scritte.push_back(ultima);
-        else if (nuovo && nullaSeTaciuta(i)) p.nulle.push_back(i);
+        else if (nuovo && chiaveLetta && nullaSeTaciuta(i)) p.nulle.push_back(i);
         else if (nuovo) (chiaveLetta ? p.rinviate : p.ritorno).push_back(i);
     }
     if (nuovo && chiaveLetta) {
@@ -570,11 +599,20 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
             }
             p.sql += QStringLiteral(") VALUES (") + valori + QLatin1Char(')');
         }
-        if (!p.ritorno.empty()) {
+        p.provaNulle = !p.nulle.empty() && m_motore == MotoreDb::PostgreSQL;
+        if (!p.ritorno.empty() || p.provaNulle) {
             p.sql += QStringLiteral(" RETURNING ");
             for (size_t k = 0; k < p.ritorno.size(); ++k) {
                 if (k) p.sql += QStringLiteral(", ");
                 p.sql += base(p.ritorno[k]);
+            }
+            if (p.provaNulle) {
+                p.sql += QLatin1String(p.ritorno.empty() ? "CAST(ROW(" : ", CAST(ROW(");
+                for (size_t k = 0; k < p.nulle.size(); ++k) {
+                    if (k) p.sql += QStringLiteral(", ");
+                    p.sql += base(p.nulle[k]);
+                }
+                p.sql += QStringLiteral(") IS NULL AS integer)");
             }
         }
     } else {
@@ -632,8 +670,12 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
 void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
 {
     Connessione &cn = conn();
+    if (nuovo && m_f->basi[static_cast<size_t>(indiceBase)].versione != cn.catalogo().versione())
+        rinnovaBase(indiceBase);
     const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
     Piano &p = piano(indiceBase, nuovo);
+    // Whether the fields the plan takes as Null are: the table may have changed since.
+    bool nulleVere = true;
     QSqlQuery &q = preparataDelPiano(cn, p.sql, p.query, p.generazione);
     const size_t n = p.scritte.size() + (nuovo ? 0 : b.chiave.size() + p.controllo.size());
     QVariant *v = valoriLegati(q, static_cast<qsizetype>(n));
@@ -645,15 +687,25 @@ void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
             throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
         if (!p.ritorno.empty() && r.righe() > 0)
             for (size_t k = 0; k < p.ritorno.size(); ++k) riga[static_cast<size_t>(p.ritorno[k])] = r.valore(0, static_cast<int>(k));
+        if (p.provaNulle)
+            nulleVere = r.righe() > 0 && r.valore(0, static_cast<int>(p.ritorno.size())).toInt() == 1;
     } else {
         cn.eseguiIstruzione(q, true);
         if (!nuovo && q.numRowsAffected() == 0) {
             q.finish();
             throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
         }
-        if (!p.ritorno.empty() && q.next())
+        if ((!p.ritorno.empty() || p.provaNulle) && q.next()) {
             for (size_t r = 0; r < p.ritorno.size(); ++r) riga[static_cast<size_t>(p.ritorno[r])] = q.value(static_cast<int>(r));
+            if (p.provaNulle) nulleVere = q.value(static_cast<int>(p.ritorno.size())).toInt() == 1;
+        } else if (p.provaNulle) {
+            nulleVere = false;
+        }
         q.finish();
+    }
+    if (!p.nulle.empty()) {
+        if (m_motore == MotoreDb::SQLite) nulleVere = !cn.schemaCambiatoDaAltri();
+        else if (!nulleVere) cn.schemaCambiatoAltrove();
     }
     for (const auto &[i, j] : p.copieScritte) riga[static_cast<size_t>(j)] = m_legati[static_cast<size_t>(i)];
     for (const auto &[i, j] : p.copieRitorno)
@@ -663,10 +715,19 @@ void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
         for (const auto &[i, j] : p.copieRitorno) m_grezzi.erase(&riga[static_cast<size_t>(j)]);
     }
     const QVariant nulla(QMetaType::fromType<QString>()); // Null, as the engines give it
-    for (const auto &[i, j] : p.copieNulle) riga[static_cast<size_t>(j)] = nulla;
     const QVariant daLeggere(kDaRileggere);
+    for (const auto &[i, j] : p.copieNulle) riga[static_cast<size_t>(j)] = nulleVere ? nulla : daLeggere;
     for (const auto &[i, j] : p.copieRinviate) riga[static_cast<size_t>(j)] = daLeggere;
-    if (!p.copieRinviate.empty()) m_rinvii = true;
+    if (!p.copieRinviate.empty() || !nulleVere) m_rinvii = true;
+}
+
+void Recordset::rinnovaBase(int indiceBase)
+{
+    Connessione &cn = conn();
+    Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
+    b.catalogo = cn.catalogo().tabella(b.tabella);
+    b.versione = cn.catalogo().versione();
+    std::erase_if(m_f->piani, [&](const std::unique_ptr<Piano> &p) { return p->base == indiceBase; });
 }
 
 void Recordset::valoriControllo(const Piano &p, QVariant *v) const

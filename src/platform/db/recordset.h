@@ -113,6 +113,7 @@ private:
         std::vector<int> chiave;       // for each key column, the field holding it (-1 missing)
         std::vector<QString> nomiChiave;
         std::shared_ptr<const TabellaCatalogo> catalogo;
+        uint64_t versione = 0; // of the catalogue it was read from
     };
 
     int righe() const { return m_celle.righe(); }
@@ -139,6 +140,10 @@ private:
     void preparaCampi(const Traduzione &t, int n, const std::function<QString(int)> &nome,
                       const std::function<QMetaType(int)> &meta);
     void richiediAggiornabile() const;
+    // The statement being read and the catalogue's version when it was sent: a result described
+    // after another program changed the schema is described by the statement translated anew.
+    QString m_testoLetto;
+    uint64_t m_versioneLetta = 0;
     Connessione &conn() const;
     void scriviBase(int base, bool nuovo, QVariant *riga);
     // A change whose fields all keep the values they hold: the row must still be there as read,
@@ -156,6 +161,8 @@ private:
     }
     // A field written with the value read from bytes that are not a text: left as stored.
     bool scrittoTale(int c) const;
+    // The base table as the catalogue describes it now; the plans made before go.
+    void rinnovaBase(int base);
     bool cercaDa(int inizio);
 
     std::weak_ptr<Connessione> m_connessione;
@@ -202,6 +209,9 @@ private:
         std::vector<int> ritorno;  // fields read back at once (RETURNING), in order
         std::vector<int> rinviate; // fields of a new row read back on first use
         std::vector<int> nulle;    // fields of a new row that are Null without reading them
+        // PostgreSQL: the insert also returns whether those fields are all Null (1), as the
+        // catalogue said; otherwise they are read back on first use.
+        bool provaNulle = false;
         std::vector<int> controllo; // fields checked against their value as read
         std::vector<int> grezzi;    // of those, the ones checked against stored bytes that are not a text
         QString sqlVerifica;        // the row's check alone, for a change that writes nothing

@@ -905,11 +905,13 @@ void Scrittore::assegnato(int e, const ColonnaCatalogo *col)
         return;
     }
     const Nd t = n(e).tipo;
-    if (t == Nd::Testo || t == Nd::Data) {
+    const TipoJet k = tipoDaCampo(col->tipo);
+    // A quoted number into a number column is the number it spells, converted as Jet converts a
+    // text (the engine would store the text, or take it by rules of its own).
+    if ((t == Nd::Testo && !numerico(k)) || t == Nd::Data) {
         valoreLetterale(e, col->tipo);
         return;
     }
-    const TipoJet k = tipoDaCampo(col->tipo);
     if (k == TipoJet::Ignoto) {
         valoreCome(e, TipoJet::Ignoto);
         return;

@@ -337,6 +337,129 @@ TEST_P(Insiemi, ASetWithoutRowsFollowsTheSchema)
     }
 }
 
+// A field a new row did not write, given a value by something the set cannot have seen when it
+// described the table: a rule of the table's, a trigger or a default another program added
+// since. The set holds what the table holds, checks its changes against that and writes a Null
+// given to it.
+TEST_P(Insiemi, ANewRowHoldsWhatTheTableGaveItsFieldsThoughTheSetExpectedNull)
+{
+    const bool sq = motore() == MotoreDb::SQLite;
+    ConnessioneDb altro;
+    const QString ca = altro.Connetti(nomeConnessione(*scratch));
+    struct Caso {
+        const char *tabella;
+        const char *dopo; // run by the other program once the set has added a row
+    };
+    std::vector<Caso> casi;
+    if (sq) {
+        casi.push_back({"TrigDopo", "CREATE TRIGGER TrigDopo_n AFTER INSERT ON TrigDopo BEGIN UPDATE TrigDopo SET Qta = 7 WHERE Chiave = NEW.Chiave; END"});
+    } else {
+        casi.push_back({"Regola", nullptr});
+        casi.push_back({"DefDopo", "ALTER TABLE DefDopo ALTER COLUMN Qta SET DEFAULT 7"});
+        casi.push_back({"TrigDopo", "CREATE TRIGGER TrigDopo_n BEFORE INSERT ON TrigDopo FOR EACH ROW EXECUTE FUNCTION trig_sette()"});
+        db.Esegui(conn, "CREATE FUNCTION trig_sette() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.Qta := 7; RETURN NEW; END $$",
+                  dbSQLPassThrough);
+    }
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.tabella);
+        const QString t = QString::fromLatin1(c.tabella);
+        crea(t, {{"Chiave", TipoCampo::Lungo}, {"Qta", TipoCampo::Lungo}, {"Note", TipoCampo::Testo}}, {QStringLiteral("Chiave")});
+        if (!c.dopo)
+            db.Esegui(conn, QStringLiteral("CREATE RULE %1_n AS ON INSERT TO %1 DO ALSO UPDATE %1 SET Qta = 7 WHERE Chiave = NEW.Chiave").arg(t),
+                      dbSQLPassThrough);
+        db.AggiornaCatalogo(conn);
+        const QString a = rs.Apri(db, conn, QString(), QStringLiteral("Select * from %1 Where 0=1").arg(t), false, dbOpenDynaset);
+        const auto aggiungi = [&](int k) {
+            rs.AddNew(a);
+            rs.ScriviCampo(a, u"Chiave", Variant(int32_t(k)));
+            rs.Update(a);
+            rs.VaiUltimoModificato(a);
+        };
+        aggiungi(1);
+        if (c.dopo) {
+            EXPECT_TRUE(rs.ValoreCampo(a, u"Qta").isNull());
+            altro.Esegui(ca, QString::fromLatin1(c.dopo), dbSQLPassThrough);
+            aggiungi(2);
+        }
+        EXPECT_EQ(rs.LeggiCampo(a, u"Qta").toLong(), 7);
+        // A change of another field goes through: the row is as the set holds it.
+        rs.Edit(a);
+        rs.ScriviCampo(a, u"Note", Variant(QStringLiteral("vista")));
+        EXPECT_EQ(numeroErrore([&] { rs.Update(a); }), 0);
+        // Null written where 7 is stored is stored.
+        rs.Edit(a);
+        rs.ScriviCampo(a, u"Qta", Variant::null());
+        rs.Update(a);
+        const int k = c.dopo ? 2 : 1;
+        EXPECT_TRUE(scalare(QStringLiteral("select Qta from %1 where Chiave = %2").arg(t).arg(k)).isNull());
+        EXPECT_EQ(scalare(QStringLiteral("select Note from %1 where Chiave = %2").arg(t).arg(k)).text(), QStringLiteral("vista"));
+        rs.Chiudi(a);
+    }
+    altro.Chiudi();
+}
+
+// Another program changes the schema of a table whose "Select *" this connection keeps: the
+// set reads the table as it is now, in a transaction of this connection too.
+TEST_P(Insiemi, AKeptSelectFollowsASchemaChangedByAnotherProgram)
+{
+    ConnessioneDb altro;
+    const QString ca = altro.Connetti(nomeConnessione(*scratch));
+    const auto leggi = [&](const char16_t *campo) {
+        const QString a = rs.Apri(db, conn, QString(), QStringLiteral("Select * from Monete Where Moneta = 'USD'"), false, dbOpenSnapshot);
+        const Variant v = rs.Recordset(a).EsisteCampo(campo) ? rs.ValoreCampo(a, campo) : Variant();
+        rs.Chiudi(a);
+        return v;
+    };
+    for (int giro = 0; giro < 2; ++giro) EXPECT_EQ(leggi(u"Descrizione").text(), QStringLiteral("Dollaro"));
+    altro.Esegui(ca, "ALTER TABLE Monete ADD COLUMN Simbolo VARCHAR(3)", dbSQLPassThrough);
+    altro.Esegui(ca, "UPDATE Monete SET Simbolo = '$' WHERE Moneta = 'USD'");
+    EXPECT_EQ(leggi(u"Simbolo").text(), QStringLiteral("$"));
+    EXPECT_EQ(leggi(u"NumDec").toLong(), 2);
+    altro.Esegui(ca, "ALTER TABLE Monete DROP COLUMN Cee", dbSQLPassThrough);
+    EXPECT_TRUE(leggi(u"Cee").isEmpty());
+    EXPECT_EQ(leggi(u"Descrizione").text(), QStringLiteral("Dollaro"));
+    EXPECT_EQ(leggi(u"NumDec").toLong(), 2);
+    EXPECT_EQ(leggi(u"Simbolo").text(), QStringLiteral("$"));
+    // Inside a transaction that has written: the read follows the schema and the transaction
+    // keeps what it wrote. (On SQLite no other program changes the schema while a transaction
+    // holds the file.)
+    if (motore() == MotoreDb::SQLite) return;
+    db.BeginTrans(conn);
+    esegui("UPDATE PianoConti SET Bolli = 'N' WHERE Conto = '00003'");
+    altro.Esegui(ca, "ALTER TABLE Monete ADD COLUMN Altro VARCHAR(3)", dbSQLPassThrough);
+    EXPECT_EQ(leggi(u"Descrizione").text(), QStringLiteral("Dollaro"));
+    EXPECT_TRUE(leggi(u"Altro").isNull());
+    esegui("UPDATE PianoConti SET Descrizione = 'Bianchi' WHERE Conto = '00003'");
+    db.CommitTrans(conn);
+    EXPECT_EQ(scalare("select Bolli from PianoConti").text(), QStringLiteral("N"));
+    EXPECT_EQ(scalare("select Descrizione from PianoConti").text(), QStringLiteral("Bianchi"));
+    altro.Chiudi();
+}
+
+// A quoted number assigned to a number column is the number it spells, as Jet converts it, and
+// the same text with a whole number and then with a quoted decimal stores each.
+TEST_P(Insiemi, AQuotedNumberAssignedToANumberColumnIsTheNumber)
+{
+    const auto totale = [&] { return scalare("select Totale from OrdVenTest where NumRif = 2").toCurrency().toString(); };
+    esegui("UPDATE OrdVenTest SET Totale = 5 WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("5"));
+    esegui("UPDATE OrdVenTest SET Totale = '5.25' WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("5.25"));
+    esegui("UPDATE OrdVenTest SET Totale = 6 WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("6"));
+    esegui("UPDATE OrdVenTest SET Totale = '7', Cambio = '1.5' WHERE NumRif = 2");
+    EXPECT_EQ(totale(), QStringLiteral("7"));
+    EXPECT_EQ(scalare("select Cambio from OrdVenTest where NumRif = 2").toDouble(), 1.5);
+    esegui("INSERT INTO OrdVenTest (Anno, NumRif, Totale) VALUES (2024, 4, '3.75')");
+    EXPECT_EQ(scalare("select Totale from OrdVenTest where NumRif = 4").toCurrency().toString(), QStringLiteral("3.75"));
+    EXPECT_EQ(conta("OrdVenTest where Totale = 7"), 1);
+    // The server types a quoted literal by its place: the same comparison with a whole number and
+    // then with a quoted decimal. (SQLite compares a text with a number by rules of its own.)
+    if (motore() == MotoreDb::PostgreSQL) {
+        EXPECT_EQ(conta("OrdVenTest where Totale = '3.75'"), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Insiemi, kBothEngines, engineParamName);
 
 } // namespace
