@@ -14,10 +14,9 @@ namespace {
 class Concorrenza : public MagazzinoDiProva {
 protected:
     ProgrammiProva programmi() { return ProgrammiProva(db(), QStringLiteral(PROVA_POSTING)); }
-};
-
-TEST_P(Concorrenza, TheRowHeldByAnotherWriterIsRetriedUntilItIsFree)
-{
+    // Article P1 with 5 already loaded, and the causal that loads it.
+    void articoloConCarico()
+    {
     articolo("P1");
     causale("CAR", {});
     inserisci("ArticoliProg", {{"Anno", 2024},
@@ -26,6 +25,12 @@ TEST_P(Concorrenza, TheRowHeldByAnotherWriterIsRetriedUntilItIsFree)
                                {"Livello1", "~ç~"},
                                {"Livello2", "~ç~"},
                                {"QtaCarico", 5.0}});
+    }
+};
+
+TEST_P(Concorrenza, TheRowHeldByAnotherWriterIsRetriedUntilItIsFree)
+{
+    articoloConCarico();
     movimento(1, "CAR");
     riga(1, 1, "P1", 2, 4.0);
     ggDbAzienda->ImpostaAttesaBlocchi(150, gsNomeConn);
@@ -55,14 +60,7 @@ TEST_P(Concorrenza, ARowRetriedInsideTheCallersTransactionPostsItsQuantityOnce)
     // first movement makes the statements the server's own; the second meets the other writer.
     // (On SQLite the other writer holds the whole file: the caller's transaction waits for it.)
     if (GetParam() == Engine::SQLite) GTEST_SKIP();
-    articolo("P1");
-    causale("CAR", {});
-    inserisci("ArticoliProg", {{"Anno", 2024},
-                               {"Magazzino", "01"},
-                               {"Articolo", "P1"},
-                               {"Livello1", "~ç~"},
-                               {"Livello2", "~ç~"},
-                               {"QtaCarico", 5.0}});
+    articoloConCarico();
     movimento(1, "CAR");
     riga(1, 1, "P1", 2, 4.0);
     movimento(2, "CAR");
