@@ -1,7 +1,7 @@
 #pragma once
 // One open connection of a ConnessioneDb: the Qt SQL connection, its engine, catalogue and
 // translator, its transaction depth and the prepared statements of the record sets' writes.
-#include "catalogo.h"
+#include "catalogodb.h"
 #include "istruzionipg.h"
 #include "istruzionisqlite.h"
 #include "lettureodbc.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A company database for the library's tests, on SQLite or PostgreSQL, opened through
 // ConnessioneDb as the program opens it, with tables declared by the suite's column types.
-#include "apperror.h"
 #include "connessionedb.h"
+#include "erroreprova.h"
 #include "gestrecordset.h"
 #include "scratchdb.h"
 #include "tipicampo.h"
@@ -42,15 +42,3 @@ protected:
     QString conn;
     GestRecordset rs;
 };
-
-// A number of a library error raised by the callable, or 0 when it raises nothing.
-template <typename F>
-int32_t numeroErrore(F &&f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.number();
-    }
-    return 0;
-}

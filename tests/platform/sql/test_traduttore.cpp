@@ -1,8 +1,10 @@
 // The translator's output for the constructs of the suite's dialect, and its errors.
 #include "catalogoprova.h"
+#include "erroreprova.h"
 #include "errori.h"
-#include "provadb.h"
 #include "traduttoresql.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 #pragma once
 // What the database says about its tables: columns in their order, declared types, the
 // primary key. The translator, the record sets and the existence checks read it.
-#include "motoredb.h"
 #include "nomi.h"
 #include "tipicampo.h"
 
-#include <QSqlDatabase>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -45,26 +44,6 @@ public:
     virtual std::shared_ptr<const TabellaCatalogo> tabella(QStringView nome) = 0;
     // A number that changes whenever the cached descriptions are dropped.
     virtual uint64_t versione() const { return 0; }
-};
-
-// The catalogue of an open connection, read table by table on first use and kept until the
-// next schema change made through the connection (or an explicit refresh).
-class CatalogoDb : public Catalogo {
-public:
-    CatalogoDb(QSqlDatabase db, MotoreDb motore);
-    std::shared_ptr<const TabellaCatalogo> tabella(QStringView nome) override;
-    uint64_t versione() const override { return m_versione; }
-    void svuota();
-
-private:
-    std::shared_ptr<const TabellaCatalogo> leggi(const QString &nome);
-    std::shared_ptr<const TabellaCatalogo> leggiSqlite(const QString &nome);
-    std::shared_ptr<const TabellaCatalogo> leggiPostgres(const QString &nome);
-
-    QSqlDatabase m_db;
-    MotoreDb m_motore;
-    uint64_t m_versione = 1;
-    std::unordered_map<QString, std::shared_ptr<const TabellaCatalogo>, HashNome, UgualeNome> m_tabelle;
 };
 
 // The field type of a declared SQL type ("VARCHAR(20)", "citext", "numeric" ...).
