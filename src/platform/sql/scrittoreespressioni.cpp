@@ -103,9 +103,10 @@ void Scrittore::valore(int e, int serve)
     const Nd t = n(e).tipo;
     if (t != Nd::Vero && t != Nd::Falso && ePredicato(e)) {
         // A condition used as a value gives -1 or 0 (Null stays Null).
-        w(sqlite() ? "(-(" : "(-CAST((");
+        const Avvolto m = m_d.condizioneComeValore();
+        w(m.apre);
         condizione(e);
-        w(sqlite() ? "))" : ") AS integer))");
+        w(m.chiude);
         return;
     }
     valoreNodo(e, serve);
@@ -167,14 +168,7 @@ void Scrittore::numero(int e, TipoJet come)
     const TipoJet proprio = tipo(e);
     switch (come) {
     case TipoJet::Valuta:
-        if (sqlite()) {
-            // Ten-thousandths, exact; the halves of a fifth decimal go to even as CCur does.
-            const std::optional<Currency> c = Currency::parse(t);
-            if (!c) throw AppError::standard(ErrNum::Overflow);
-            w(QString::number(c->units()));
-            return;
-        }
-        w(t);
+        w(m_d.valuta(t));
         return;
     case TipoJet::Intero: case TipoJet::Lungo: case TipoJet::Logico:
         if (proprio == TipoJet::Intero || (proprio == TipoJet::Lungo && come != TipoJet::Intero)) {
@@ -187,14 +181,7 @@ void Scrittore::numero(int e, TipoJet come)
     case TipoJet::Testo: w(letteraleTesto(testoJetNumero(t))); return;
     case TipoJet::Data: converti(e, proprio, come); return;
     case TipoJet::Doppio:
-        // PostgreSQL reads 1 as an integer and 1.5 as an exact numeric: both would divide otherwise.
-        if (!sqlite()) {
-            w("CAST(");
-            w(t);
-            w(" AS double precision)");
-            return;
-        }
-        w(t);
+        w(m_d.doppio(t));
         return;
     default:
         w(t);
@@ -206,11 +193,8 @@ void Scrittore::testo(int tok, TipoCampo suggerito)
 {
     const QString v = valoreTesto(m_a.testo(tok));
     if (eData(suggerito)) {
-        // An ISO date text against a date column: the column's own form, so that SQLite's
-        // text comparison agrees with a date comparison.
         if (const auto d = leggiDataIso(v)) {
-            if (sqlite()) w(letteraleData(*d, m_m, suggerito == TipoCampo::DataOra));
-            else w(letteraleTesto(v));
+            w(m_d.dataDaTesto(*d, v, suggerito == TipoCampo::DataOra));
             return;
         }
     }
@@ -224,7 +208,7 @@ void Scrittore::data(int e, TipoCampo suggerito)
     t = t.mid(1, t.size() - 2);
     const std::optional<Date> d = x.extra == 1 ? leggiDataIso(t) : leggiDataJet(t);
     if (!d) throw erroreSintassi(QStringLiteral("data non valida: %1").arg(t));
-    w(letteraleData(*d, m_m, suggerito == TipoCampo::DataOra));
+    w(m_d.data(*d, suggerito == TipoCampo::DataOra));
 }
 
 void Scrittore::valoreLetterale(int e, TipoCampo suggerito)
@@ -241,7 +225,7 @@ void Scrittore::converti(int e, TipoJet da, TipoJet a)
         w("NULL");
         return;
     }
-    if (sqlite()) {
+    if (m_d.funzioniJet()) {
         const bool intero = da == TipoJet::Intero || da == TipoJet::Lungo || da == TipoJet::Logico;
         if ((a == TipoJet::Ignoto || a == TipoJet::Doppio) && da == TipoJet::Valuta) {
             w("(CAST(");
@@ -420,7 +404,7 @@ void Scrittore::negazione(int e)
         w("NULL");
         return;
     }
-    if (sqlite()) {
+    if (m_d.funzioniJet()) {
         const char tipi[] = {'\'', letteraTipo(ta), letteraTipo(tr), '\'', 0};
         w("jet_neg(");
         w(tipi);
@@ -448,7 +432,7 @@ void Scrittore::aritmetica(int e)
         w("NULL");
         return;
     }
-    if (sqlite()) {
+    if (m_d.funzioniJet()) {
         const char op[] = {'\'', letteraOperatore(x.op), '\'', ',', ' ', 0};
         const char tipi[] = {'\'', letteraTipo(ta), letteraTipo(tb), letteraTipo(tr), '\'', ',', ' ', 0};
         w("jet_op(");
@@ -544,7 +528,7 @@ void Scrittore::concatena(int e)
             const size_t passo = (a - da + kGruppo - 1) / kGruppo;
             std::vector<std::pair<size_t, size_t>> pezzi;
             for (size_t i = da; i < a; i += passo) pezzi.emplace_back(i, std::min(a, i + passo));
-            if (sqlite()) {
+            if (m_d.funzioniJet()) {
                 w("jet_cat('");
                 w(QString(static_cast<qsizetype>(pezzi.size()), QLatin1Char('T')));
                 w("'");
@@ -569,7 +553,7 @@ void Scrittore::concatena(int e)
             }
             return;
         }
-        if (sqlite()) {
+        if (m_d.funzioniJet()) {
             w("jet_cat('");
             for (size_t i = da; i < a; ++i) {
                 const char t[] = {letteraTipo(tipo(utili[i])), 0};
@@ -640,8 +624,8 @@ void Scrittore::condizione(int e, int serve)
     }
     const Nodo &x = n(e);
     switch (x.tipo) {
-    case Nd::Vero: w(sqlite() ? "1" : "TRUE"); return;
-    case Nd::Falso: w(sqlite() ? "0" : "FALSE"); return;
+    case Nd::Vero: w(m_d.vero()); return;
+    case Nd::Falso: w(m_d.falso()); return;
     case Nd::Unario:
         if (serve > kNot) w("(");
         w("NOT (");
@@ -780,7 +764,7 @@ void Scrittore::confronto(int e, int serve)
     const bool t = testuale(x.a, x.b);
     const TipoJet comune = tipoConfronto(x.a, x.b);
     if (serve > kConfronto) w("(");
-    if (!t && comune == TipoJet::Data && sqlite()) {
+    if (!t && comune == TipoJet::Data && m_d.dateInTesto()) {
         datePerConfronto(x.a, x.b, testoConfronto(x.op));
     } else {
         lato(x.a, x.b, t, true, kConfronto + 1, comune);
@@ -816,8 +800,8 @@ void Scrittore::datePerConfronto(int a, int b, const char *op)
 }
 
 // One operand of a comparison. Text columns are declared case-insensitive already; other
-// text expressions are made so here. Numbers meet in a common form (SQLite's currency is in
-// ten-thousandths); a literal takes the form of the column it is compared with.
+// text expressions are made so here, on the sides the dialect says. Numbers meet in a common
+// form (SQLite's currency is in ten-thousandths); a literal takes the form of the column it is compared with.
 void Scrittore::lato(int e, int altro, bool testoT, bool sinistro, int serve, TipoJet comune)
 {
     const auto colonnaTesto = [&](int k) {
@@ -827,19 +811,18 @@ void Scrittore::lato(int e, int altro, bool testoT, bool sinistro, int serve, Ti
     const ColonnaCatalogo *colAltro = altro >= 0 ? colonnaNota(altro) : nullptr;
     const TipoCampo suggerito = colAltro ? colAltro->tipo : TipoCampo::Sconosciuto;
     if (testoT) {
-        if (!sqlite()) {
-            const bool letterale = n(e).tipo == Nd::Testo;
-            const bool altroLetterale = altro >= 0 && n(altro).tipo == Nd::Testo;
-            if (!colonnaTesto(e) && (!letterale || (sinistro && altroLetterale))) {
-                w("CAST(");
-                valoreCome(e, TipoJet::Testo);
-                w(" AS citext)");
-                return;
-            }
-        } else if (sinistro && !colonnaTesto(e) && (altro < 0 || !colonnaTesto(altro))) {
-            if (tipo(e) == TipoJet::Testo) valore(e, 12);
-            else valoreCome(e, TipoJet::Testo, 12);
-            w(" COLLATE NOCASE");
+        LatoTesto l;
+        l.sinistro = sinistro;
+        l.colonna = colonnaTesto(e);
+        l.letterale = n(e).tipo == Nd::Testo;
+        l.altro = altro >= 0;
+        l.altroColonna = l.altro && colonnaTesto(altro);
+        l.altroLetterale = l.altro && n(altro).tipo == Nd::Testo;
+        if (m_d.senzaMaiuscoleSu(l)) {
+            const Avvolto m = m_d.senzaMaiuscole();
+            w(m.apre);
+            valoreCome(e, TipoJet::Testo, m.serve);
+            w(m.chiude);
             return;
         }
         if (tipo(e) == TipoJet::Testo || tipo(e) == TipoJet::Ignoto) valore(e, serve);
@@ -850,7 +833,7 @@ void Scrittore::lato(int e, int altro, bool testoT, bool sinistro, int serve, Ti
         valoreLetterale(e, suggerito);
         return;
     }
-    if (comune == TipoJet::Lungo || comune == TipoJet::Data || (!sqlite() && numerico(comune))) {
+    if (comune == TipoJet::Lungo || comune == TipoJet::Data || (m_d.numeriNelProprioTipo() && numerico(comune))) {
         valore(e, serve);
         return;
     }
@@ -862,7 +845,7 @@ void Scrittore::lato(int e, int altro, bool testoT, bool sinistro, int serve, Ti
 void Scrittore::like(int e, int serve)
 {
     const Nodo &x = n(e);
-    if (sqlite()) {
+    if (m_d.funzioniJet()) {
         if (x.neg) {
             if (serve > kNot) w("(");
             w("NOT ");
@@ -916,7 +899,7 @@ void Scrittore::assegnato(int e, const ColonnaCatalogo *col)
         valoreCome(e, TipoJet::Ignoto);
         return;
     }
-    if (k == TipoJet::Data && sqlite() && tipo(e) != TipoJet::Null) {
+    if (k == TipoJet::Data && m_d.dateInTesto() && tipo(e) != TipoJet::Null) {
         const FormaData voluta = col->tipo == TipoCampo::Data ? FormaData::SoloData : FormaData::DataOra;
         if (tipo(e) == TipoJet::Data && formaData(e) == voluta) {
             valore(e);

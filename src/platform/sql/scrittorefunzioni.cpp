@@ -64,16 +64,16 @@ void Scrittore::funzione(int e, bool logico)
         return;
     }
     case FnJet::Date:
-        w(sqlite() ? "date('now','localtime')" : "CURRENT_DATE");
+        w(m_d.oggi());
         return;
     case FnJet::Now:
-        w(sqlite() ? "datetime('now','localtime')" : "LOCALTIMESTAMP(0)");
+        w(m_d.adesso());
         return;
     case FnJet::Format: {
         const QString modello = contaArgomenti(e) > 1 ? letteraleArgomento(arg(1), "Format") : QString();
         const std::optional<FormatoJet> fj = leggiFormatoJet(modello);
         if (!fj) throw erroreSintassi(QStringLiteral("formato non gestito in Format: %1").arg(modello));
-        if (!sqlite()) {
+        if (!m_d.funzioniJet()) {
             formatoPg(arg(0), *fj);
             return;
         }
@@ -92,7 +92,7 @@ void Scrittore::funzione(int e, bool logico)
         break;
     default: break;
     }
-    if (sqlite()) funzioneSqlite(e, f);
+    if (m_d.funzioniJet()) funzioneSqlite(e, f);
     else funzionePg(e, f);
 }
 
@@ -144,19 +144,22 @@ void Scrittore::aggregato(int e, const FirmaJet &f)
     case FnJet::Sum: w("sum"); argomentoAggregato(ta); return;
     case FnJet::Min: w("min"); argomentoAggregato(ta); return;
     case FnJet::Max: w("max"); argomentoAggregato(ta); return;
-    case FnJet::Avg:
+    case FnJet::Avg: {
         if (ta == TipoJet::Valuta) {
             // An average of amounts is an amount: four decimals.
-            w(sqlite() ? "CAST(round(avg" : "round(avg");
+            const Avvolto m = m_d.mediaValuta();
+            w(m.apre);
             argomentoAggregato(ta);
-            w(sqlite() ? ") AS INTEGER)" : ", 4)");
+            w(m.chiude);
             return;
         }
-        if (!sqlite() && ta != TipoJet::Ignoto) w("CAST(");
+        const Avvolto m = m_d.mediaNumeri();
+        if (ta != TipoJet::Ignoto) w(m.apre);
         w("avg");
         argomentoAggregato(ta);
-        if (!sqlite() && ta != TipoJet::Ignoto) w(" AS double precision)");
+        if (ta != TipoJet::Ignoto) w(m.chiude);
         return;
+    }
     default: break;
     }
 }

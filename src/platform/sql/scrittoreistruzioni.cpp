@@ -7,7 +7,7 @@
 
 namespace scrittura {
 
-Scrittore::Scrittore(const Albero &a, MotoreDb m, Catalogo &c) : m_a(a), m_m(m), m_c(c)
+Scrittore::Scrittore(const Albero &a, const Dialetto &d, Catalogo &c) : m_a(a), m_d(d), m_c(c)
 {
     m_risolte.resize(a.nodi.size());
     m_tipi.assign(a.nodi.size(), 0);
@@ -221,20 +221,16 @@ void Scrittore::ordine(int o)
     const Nodo &x = n(o);
     const ColonnaCatalogo *c = colonnaNota(x.a);
     if (!c && n(x.a).tipo != Nd::Numero && tipo(x.a) == TipoJet::Testo) {
-        if (sqlite()) {
-            valore(x.a, 12);
-            w(" COLLATE NOCASE");
-        } else {
-            w("CAST(");
-            valore(x.a);
-            w(" AS citext)");
-        }
+        const Avvolto m = m_d.senzaMaiuscole();
+        w(m.apre);
+        valore(x.a, m.serve);
+        w(m.chiude);
     } else {
         valore(x.a);
     }
     if (x.neg) w(" DESC");
-    // Jet sorts Null lowest; PostgreSQL by default highest.
-    if (!sqlite() && !(c && c->nonNullo) && n(x.a).tipo != Nd::Numero) w(x.neg ? " NULLS LAST" : " NULLS FIRST");
+    // Jet sorts Null lowest.
+    if (!(c && c->nonNullo) && n(x.a).tipo != Nd::Numero) w(m_d.nulliComeJet(x.neg));
 }
 
 // A table reference; a join nested on the right keeps its parentheses, a left-deep chain is

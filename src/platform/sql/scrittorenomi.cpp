@@ -117,7 +117,7 @@ void Scrittore::nome(QStringView testo)
     for (const QChar c : testo)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             throw erroreSintassi(QStringLiteral("carattere non ammesso in un nome"));
-    w(nomeSql(testo, m_m));
+    w(m_d.nome(testo));
 }
 
 void Scrittore::nomeQualificato(QStringView qual, QStringView nomeCol)

@@ -1,14 +1,14 @@
 #pragma once
 // The writer of one translation (the translator's inner part): reads the syntax tree of a
-// statement in the suite's dialect and writes it again for SQLite or PostgreSQL. Each value is
-// written in its engine's form of its Jet type (tipijet.h); on SQLite the operators and
-// functions whose meaning the engine lacks are calls of the library's engine functions
-// (funzionisqlite.h), on PostgreSQL expressions of its own.
+// statement in the suite's dialect and writes it again in an engine's (dialetto.h). Each value
+// is written in its engine's form of its Jet type (tipijet.h); the operators and functions whose
+// meaning the engine lacks are calls of the library's engine functions where the dialect has
+// them (funzionisqlite.h), expressions of its own SQL elsewhere.
 #include "catalogo.h"
+#include "dialetto.h"
 #include "formatojet.h"
 #include "funzionijet.h"
 #include "jetalbero.h"
-#include "motoredb.h"
 #include "tipijet.h"
 #include "traduttoresql.h"
 
@@ -63,13 +63,12 @@ private:
 
 class Scrittore {
 public:
-    Scrittore(const Albero &a, MotoreDb m, Catalogo &c);
+    Scrittore(const Albero &a, const Dialetto &d, Catalogo &c);
     Traduzione traduci();
 
 private:
     friend class Profondita;
     const Nodo &n(int i) const { return m_a.n(i); }
-    bool sqlite() const { return m_m == MotoreDb::SQLite; }
 
     // ------------------------------------------------ names (scrittorenomi.cpp)
     const std::vector<Fonte> &fonti(int si);
@@ -166,7 +165,7 @@ private:
     void chiaveInGiunzione(int si, const Fonte &b, Testa testa);
 
     const Albero &m_a;
-    MotoreDb m_m;
+    const Dialetto &m_d;
     Catalogo &m_c;
     std::vector<std::vector<Fonte>> m_fonti;
     std::vector<bool> m_fontiPronte;

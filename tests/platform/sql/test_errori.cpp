@@ -50,8 +50,9 @@ TEST(ErroriMotore, TheDatabaseLostHasNumbersOfItsOwn)
                                                   c.numero == ErrDb::FileNonScrivibile ||
                                                   c.numero == ErrDb::ConnessionePersa);
         // The driver's words stay after the Italian ones.
-        if (eDatabasePerso(c.numero) && *c.messaggio)
+        if (eDatabasePerso(c.numero) && *c.messaggio) {
             EXPECT_TRUE(e.description().endsWith(QStringLiteral(": ") + g.messaggio)) << e.description().toStdString();
+        }
     }
     EXPECT_EQ(erroreDb(ErrDb::ConnessionePersa).description(), QStringLiteral("Collegamento con il database interrotto"));
 }

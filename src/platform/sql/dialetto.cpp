@@ -1,0 +1,95 @@
+#include "dialetto.h"
+
+#include "apperror.h"
+#include "currency.h"
+#include "letterali.h"
+#include "nomisql.h"
+
+#include <optional>
+
+namespace {
+
+// SQLite: amounts as whole ten-thousandths, dates as ISO texts, and Jet's semantics through
+// the library's functions registered in each connection.
+class DialettoSqlite final : public Dialetto {
+public:
+    MotoreDb motore() const override { return MotoreDb::SQLite; }
+    bool funzioniJet() const override { return true; }
+    bool dateInTesto() const override { return true; }
+    bool numeriNelProprioTipo() const override { return false; }
+    // The collation of the left side decides; a text column carries NOCASE itself.
+    bool senzaMaiuscoleSu(const LatoTesto &l) const override
+    {
+        return l.sinistro && !l.colonna && (!l.altro || !l.altroColonna);
+    }
+    const char *vero() const override { return "1"; }
+    const char *falso() const override { return "0"; }
+    const char *oggi() const override { return "date('now','localtime')"; }
+    const char *adesso() const override { return "datetime('now','localtime')"; }
+    Avvolto condizioneComeValore() const override { return {"(-(", "))"}; }
+    Avvolto senzaMaiuscole() const override { return {"", " COLLATE NOCASE", 12}; }
+    Avvolto mediaValuta() const override { return {"CAST(round(avg", ") AS INTEGER)"}; }
+    Avvolto mediaNumeri() const override { return {"", ""}; }
+    // SQLite sorts Null lowest, as Jet.
+    const char *nulliComeJet(bool) const override { return ""; }
+    QString valuta(QStringView numero) const override
+    {
+        // Ten-thousandths, exact; the halves of a fifth decimal go to even as CCur does.
+        const std::optional<Currency> c = Currency::parse(numero);
+        if (!c) throw AppError::standard(ErrNum::Overflow);
+        return QString::number(c->units());
+    }
+    QString doppio(QStringView numero) const override { return numero.toString(); }
+    QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::SQLite, conOra); }
+    // The column's own form, so that SQLite's text comparison agrees with a date comparison.
+    QString dataDaTesto(const Date &d, const QString &, bool conOra) const override { return data(d, conOra); }
+};
+
+// PostgreSQL: exact numerics, typed dates, citext for texts, Jet's semantics written as
+// expressions of its SQL.
+class DialettoPostgres final : public Dialetto {
+public:
+    MotoreDb motore() const override { return MotoreDb::PostgreSQL; }
+    bool funzioniJet() const override { return false; }
+    bool dateInTesto() const override { return false; }
+    bool numeriNelProprioTipo() const override { return true; }
+    // A citext on either side decides: every side that is neither a text column nor a literal
+    // becomes one, and a literal on the left against another literal.
+    bool senzaMaiuscoleSu(const LatoTesto &l) const override
+    {
+        return !l.colonna && (!l.letterale || (l.sinistro && l.altroLetterale));
+    }
+    const char *vero() const override { return "TRUE"; }
+    const char *falso() const override { return "FALSE"; }
+    const char *oggi() const override { return "CURRENT_DATE"; }
+    const char *adesso() const override { return "LOCALTIMESTAMP(0)"; }
+    Avvolto condizioneComeValore() const override { return {"(-CAST((", ") AS integer))"}; }
+    Avvolto senzaMaiuscole() const override { return {"CAST(", " AS citext)"}; }
+    Avvolto mediaValuta() const override { return {"round(avg", ", 4)"}; }
+    Avvolto mediaNumeri() const override { return {"CAST(", " AS double precision)"}; }
+    // PostgreSQL sorts Null highest by default.
+    const char *nulliComeJet(bool discendente) const override { return discendente ? " NULLS LAST" : " NULLS FIRST"; }
+    QString valuta(QStringView numero) const override { return numero.toString(); }
+    // PostgreSQL reads 1 as an integer and 1.5 as an exact numeric: both would divide otherwise.
+    QString doppio(QStringView numero) const override
+    {
+        return QStringLiteral("CAST(") + numero.toString() + QStringLiteral(" AS double precision)");
+    }
+    QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::PostgreSQL, conOra); }
+    QString dataDaTesto(const Date &, const QString &testo, bool) const override { return letteraleTesto(testo); }
+};
+
+} // namespace
+
+QString Dialetto::nome(QStringView n) const
+{
+    return nomeSql(n, motore());
+}
+
+const Dialetto &dialetto(MotoreDb motore)
+{
+    static const DialettoSqlite sqlite;
+    static const DialettoPostgres postgres;
+    if (motore == MotoreDb::SQLite) return sqlite;
+    return postgres;
+}

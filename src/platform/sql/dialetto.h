@@ -1,0 +1,70 @@
+#pragma once
+// What sets one engine's SQL apart, as the writers of a translation need it: its words for
+// true, false, today and now; its literals; how a text compares without regard to case; and how
+// it carries what Jet has and the engine lacks. The writers hold one and never ask which engine
+// it is.
+#include "motoredb.h"
+#include "vbdate.h"
+
+#include <QString>
+#include <QStringView>
+
+// A value written between two pieces, `serve` the binding its inside needs (as the writers count it).
+struct Avvolto {
+    const char *apre;
+    const char *chiude;
+    int serve = 0;
+};
+
+// One side of a comparison of texts, for the choice of where the comparison's case rule goes.
+struct LatoTesto {
+    bool sinistro = false;        // the left side
+    bool colonna = false;         // a text column (which holds its case rule itself)
+    bool letterale = false;       // a text literal
+    bool altro = false;           // there is another side
+    bool altroColonna = false;
+    bool altroLetterale = false;
+};
+
+class Dialetto {
+public:
+    virtual ~Dialetto() = default;
+    virtual MotoreDb motore() const = 0;
+
+    // Jet's arithmetic, negation, "&", conversions, Like and functions are calls of the
+    // library's own functions registered in the engine, rather than expressions of its SQL.
+    virtual bool funzioniJet() const = 0;
+    // Dates are held as ISO texts, with or without the time: compared and stored in their form.
+    virtual bool dateInTesto() const = 0;
+    // Two numbers compare in their own types (the engine's exact numerics convert by themselves).
+    virtual bool numeriNelProprioTipo() const = 0;
+    // Whether this side of a text comparison takes the case rule (`senzaMaiuscole`).
+    virtual bool senzaMaiuscoleSu(const LatoTesto &lato) const = 0;
+
+    virtual const char *vero() const = 0;
+    virtual const char *falso() const = 0;
+    virtual const char *oggi() const = 0;
+    virtual const char *adesso() const = 0;
+    // A condition as a value: -1 or 0, Null kept.
+    virtual Avvolto condizioneComeValore() const = 0;
+    // A text compared or sorted without regard to case.
+    virtual Avvolto senzaMaiuscole() const = 0;
+    // The average of amounts (four decimals), and of other typed numbers.
+    virtual Avvolto mediaValuta() const = 0;
+    virtual Avvolto mediaNumeri() const = 0;
+    // What puts Null lowest in a sort, as Jet sorts ("" when the engine does by itself).
+    virtual const char *nulliComeJet(bool discendente) const = 0;
+
+    // A number literal as an amount (raises overflow beyond the currency's range where the
+    // engine holds amounts as whole numbers), and as a double.
+    virtual QString valuta(QStringView numero) const = 0;
+    virtual QString doppio(QStringView numero) const = 0;
+    // A date literal; an ISO date text written against a date column.
+    virtual QString data(const Date &d, bool conOra) const = 0;
+    virtual QString dataDaTesto(const Date &d, const QString &testo, bool conOra) const = 0;
+    // A name (table, column, alias) as the engine needs it written.
+    QString nome(QStringView nome) const;
+};
+
+// The dialect of an engine; each lives as long as the program.
+const Dialetto &dialetto(MotoreDb motore);
