@@ -58,7 +58,7 @@ void prepara(std::optional<Banco> &b, Engine e)
     b.emplace();
     b->motore = e == Engine::SQLite ? MotoreDb::SQLite : MotoreDb::PostgreSQL;
     b->db = ScratchDb::create(e);
-    b->connetti = e == Engine::SQLite ? b->db->location() : QStringLiteral("ODBC;") + b->db->location();
+    b->connetti = b->db->companyName();
     b->nomeGrezza = e == Engine::SQLite ? QStringLiteral("banco_sqlite") : QStringLiteral("banco_pg");
     QSqlDatabase db = b->grezza();
     suite::Schema::suite().create(db, e == Engine::SQLite ? suite::SqlEngine::SQLite : suite::SqlEngine::PostgreSQL);

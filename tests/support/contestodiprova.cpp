@@ -8,7 +8,7 @@
 
 QString nomeDbAzienda(const ScratchDb &db)
 {
-    return db.engine() == Engine::SQLite ? db.location() : QStringLiteral("ODBC;") + db.location();
+    return db.companyName();
 }
 
 namespace {

@@ -49,6 +49,11 @@ bool pgRequired()
     return qEnvironmentVariable("EVASORD_PG_REQUIRED") == QLatin1String("1");
 }
 
+QString pgRouteKey()
+{
+    return qEnvironmentVariable("EVASORD_PG_NATIVO") == QLatin1String("1") ? QStringLiteral(";DbPgNativo=1") : QString();
+}
+
 void ensureCoreApp()
 {
     // Qt SQL drivers are plugins; they load without an application object, but the
@@ -119,6 +124,11 @@ ScratchDb::~ScratchDb()
         if (const auto server = pgServer())
             runAdmin(*server, QStringLiteral("DROP DATABASE IF EXISTS ") + m_dbName + QStringLiteral(" WITH (FORCE)"), nullptr);
     }
+}
+
+QString ScratchDb::companyName() const
+{
+    return m_engine == Engine::SQLite ? m_location : QStringLiteral("ODBC;") + m_location + pgRouteKey();
 }
 
 QSqlDatabase ScratchDb::open(const QString &connectionName) const

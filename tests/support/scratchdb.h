@@ -23,6 +23,10 @@ struct PgServer {
 std::optional<PgServer> pgServer();
 // Whether PostgreSQL-backed tests must fail rather than skip without a server.
 bool pgRequired();
+// The route of this test process's PostgreSQL cases, as the key of the company's connect text
+// that chooses it: ";DbPgNativo=1" (Qt's own client, libpq) when the test is registered with
+// EVASORD_PG_NATIVO=1, "" (ODBC) otherwise. The program itself reads no such variable.
+QString pgRouteKey();
 // An application object for the test process (the database connections need one).
 void ensureCoreApp();
 
@@ -39,6 +43,9 @@ public:
     Engine engine() const { return m_engine; }
     // SQLite: the file path. PostgreSQL: the ODBC connect text of the database.
     const QString &location() const { return m_location; }
+    // The database as the program names it: the SQLite file, or "ODBC;" and the connect text
+    // with the route of this test process.
+    QString companyName() const;
     const QString &databaseName() const { return m_dbName; }
     // A new Qt SQL connection to it under the given connection name (QSQLITE or QODBC).
     QSqlDatabase open(const QString &connectionName) const;

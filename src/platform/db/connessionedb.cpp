@@ -21,6 +21,15 @@ namespace {
 
 int gContatore = 0;
 
+// The route to a PostgreSQL server: a setting of the connection, or a key of the company's
+// connect text (or of its file data source), which the drivers never see.
+const QString kPgNativo = QStringLiteral("DbPgNativo");
+
+QString senzaVia(const QString &testo)
+{
+    return testoOdbcSenzaChiave(testo, kPgNativo);
+}
+
 // Opens a server connection; a login the server refused, or one it never answered within the
 // wait, removes the connection and raises.
 void apriServer(QSqlDatabase &db, const QString &nomeQt, int attesaS)
@@ -72,7 +81,7 @@ QString ConnessioneDb::Connetti(const QString &nomeDb, int16_t, bool, bool solaL
         const QString pwd = Impostazione(QStringLiteral("DbAccPWD")).text();
         if (!pwd.isEmpty() && !testoOdbcHaChiave(testo, QStringLiteral("PWD")))
             testo += QStringLiteral(";PWD=") + valoreOdbcTraGraffe(pwd);
-        return pgNativo() ? apriPgNativo(testo) : apriOdbc(testo);
+        return pgNativo(testo) ? apriPgNativo(senzaVia(testo)) : apriOdbc(senzaVia(testo));
     }
     const bool fileDsn = nome.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive);
     if (fileDsn || !nome.contains(QLatin1Char('.'))) {
@@ -83,7 +92,7 @@ QString ConnessioneDb::Connetti(const QString &nomeDb, int16_t, bool, bool solaL
         if (!uid.isEmpty()) testo += QStringLiteral(";UID=") + valoreOdbcSemplice(uid, QStringLiteral("UID"));
         if (!pwd.isEmpty()) testo += QStringLiteral(";PWD=") + valoreOdbcTraGraffe(pwd);
         if (!aggiunta.isEmpty()) testo += QLatin1Char(';') + aggiunta;
-        return fileDsn && pgNativo() ? apriPgNativo(testo) : apriOdbc(testo);
+        return fileDsn && pgNativo(testo) ? apriPgNativo(senzaVia(testo)) : apriOdbc(senzaVia(testo));
     }
     return apriSqlite(mapWindowsPath(nome), solaLettura);
 }
@@ -158,11 +167,14 @@ QString ConnessioneDb::apriOdbc(const QString &testoConnessione)
     return registra(nomeQt, MotoreDb::PostgreSQL);
 }
 
-bool ConnessioneDb::pgNativo() const
+bool ConnessioneDb::pgNativo(const QString &testoConnessione) const
 {
-    const Variant v = Impostazione(QStringLiteral("DbPgNativo"));
-    if (v.isEmpty())
-        return qEnvironmentVariable("EVASORD_PG_NATIVO") == QLatin1String("1");
+    Variant v = Impostazione(kPgNativo);
+    if (v.isEmpty()) {
+        const QString t = valoreTestoOdbc(testoConnessione, kPgNativo);
+        if (t.isEmpty()) return false;
+        v = Variant(t);
+    }
     return !v.isNull() && v.toBool();
 }
 

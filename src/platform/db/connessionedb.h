@@ -33,8 +33,9 @@ public:
     // "DbPgNativo" (True/False): a PostgreSQL server named by a complete ODBC text or a file data
     // source is reached through Qt's own PostgreSQL client instead of ODBC, with the same
     // translation, error numbers and statement-level rollback (fewer round trips and far less
-    // processor time per statement); unset, the environment's EVASORD_PG_NATIVO=1 asks for it.
-    // A data source named in odbc.ini stays on ODBC.
+    // processor time per statement); unset, the key of the same name in the connect text or in
+    // the file data source ("...;DbPgNativo=1") chooses, and without it the route is ODBC. The
+    // key goes to neither driver. A data source named in odbc.ini stays on ODBC.
     // The type code (12, Variant) is accepted as the suite passes it. An unknown setting reads Empty.
     Variant Impostazione(const QString &nome, int16_t tipo = 12) const;
     void Impostazione(const QString &nome, int16_t tipo, const Variant &valore);
@@ -96,7 +97,7 @@ private:
     QString apriSqlite(const QString &percorso, bool solaLettura);
     QString apriOdbc(const QString &testoConnessione);
     QString apriPgNativo(const QString &testoConnessione);
-    bool pgNativo() const;
+    bool pgNativo(const QString &testoConnessione) const;
     // The session settings of a PostgreSQL connection; a failure closes it and raises.
     void impostaSessionePg(const QString &nomeQt);
     QString registra(const QString &nomeQt, MotoreDb motore);

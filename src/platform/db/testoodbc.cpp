@@ -50,7 +50,12 @@ bool testoOdbcHaChiave(const QString &testo, const QString &chiave)
     return false;
 }
 
-QString valoreTestoOdbc(const QString &testo, const QString &chiave)
+namespace {
+
+// The keys of a connect text in order, each with its value (braces taken off, "}}" read as "}")
+// and where its pair begins and ends; `f` returns true to stop.
+template <typename F>
+void coppieOdbc(const QString &testo, F f)
 {
     qsizetype i = 0;
     while (i < testo.size()) {
@@ -82,11 +87,38 @@ QString valoreTestoOdbc(const QString &testo, const QString &chiave)
             valore = testo.mid(j, (fine < 0 ? testo.size() : fine) - j).trimmed();
             j = fine < 0 ? testo.size() : fine;
         }
-        if (textEquals(k, chiave))
-            return valore;
+        if (f(k, valore, i, j))
+            return;
         i = j + 1;
     }
-    return {};
+}
+
+} // namespace
+
+QString valoreTestoOdbc(const QString &testo, const QString &chiave)
+{
+    QString trovato;
+    coppieOdbc(testo, [&](const QString &k, const QString &valore, qsizetype, qsizetype) {
+        if (!textEquals(k, chiave)) return false;
+        trovato = valore;
+        return true;
+    });
+    return trovato;
+}
+
+QString testoOdbcSenzaChiave(const QString &testo, const QString &chiave)
+{
+    if (!testoOdbcHaChiave(testo, chiave))
+        return testo;
+    QString resto;
+    coppieOdbc(testo, [&](const QString &k, const QString &, qsizetype inizio, qsizetype fine) {
+        if (!textEquals(k, chiave)) {
+            if (!resto.isEmpty()) resto += QLatin1Char(';');
+            resto += QStringView(testo).mid(inizio, fine - inizio);
+        }
+        return false;
+    });
+    return resto;
 }
 
 QString testoFileDsn(const QString &percorso)

@@ -34,9 +34,8 @@ QString nomeConnessione(const ScratchDb &s)
             f.open(QIODevice::WriteOnly);
             f.close();
         }
-        return s.location();
     }
-    return QStringLiteral("ODBC;") + s.location();
+    return s.companyName();
 }
 
 void ProvaDb::SetUp()

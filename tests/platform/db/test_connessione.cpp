@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -173,7 +174,8 @@ TEST(Connessione, ServerLoginsAreQuotedAndRefusalsGive3059)
     const QString dsn = QStringLiteral("ODBC;DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%5")
                             .arg(server->driver, server->host)
                             .arg(server->port)
-                            .arg(s->databaseName(), ruolo);
+                            .arg(s->databaseName(), ruolo) +
+                        pgRouteKey();
     ConnessioneDb db;
     db.Impostazione(QStringLiteral("DbAccPWD"), 12, Variant(password));
     const QString nome = db.Connetti(dsn);
@@ -217,7 +219,8 @@ TEST(Connessione, AServerThatTakesTheConnectionAndNeverAnswersIsGivenUp)
     try {
         db.Connetti(QStringLiteral("ODBC;DRIVER={%1};SERVER=127.0.0.1;PORT=%2;DATABASE=ditta;UID=utente;PWD=x")
                         .arg(pgServer()->driver)
-                        .arg(muto.serverPort()));
+                        .arg(muto.serverPort()) +
+                    pgRouteKey());
         ADD_FAILURE() << "connesso a un server muto";
     } catch (const AppError &e) {
         EXPECT_EQ(e.number(), ErrDb::OdbcFallito);
@@ -239,6 +242,33 @@ TEST(Connessione, ValuesAreReadFromAnOdbcConnectText)
     };
     for (const auto &c : casi)
         EXPECT_EQ(valoreTestoOdbc(testo, QLatin1String(c.chiave)), QString::fromUtf8(c.valore)) << c.chiave;
+    // The key that chooses the route leaves the text the drivers get; nothing else moves.
+    EXPECT_EQ(testoOdbcSenzaChiave(QStringLiteral("DRIVER={x;y};DbPgNativo=1;PWD={a;b}}c}"), QStringLiteral("dbpgnativo")),
+              QStringLiteral("DRIVER={x;y};PWD={a;b}}c}"));
+    EXPECT_EQ(testoOdbcSenzaChiave(testo, QStringLiteral("DbPgNativo")), testo);
+}
+
+// The company's connect text chooses the route; the connection's setting, when given, decides
+// over it; nothing else (the environment of the program among them) does.
+TEST(Connessione, TheConnectTextChoosesTheRouteToPostgreSQL)
+{
+    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    const struct {
+        const char *chiave;
+        std::optional<bool> impostazione;
+        bool nativo;
+    } casi[] = {
+        {"", std::nullopt, false},         {";DbPgNativo=1", std::nullopt, true},
+        {";DbPgNativo=0", std::nullopt, false}, {";dbpgnativo=Vero", std::nullopt, true},
+        {";DbPgNativo=1", false, false},   {"", true, true},
+    };
+    for (const auto &c : casi) {
+        ConnessioneDb db;
+        if (c.impostazione) db.Impostazione(QStringLiteral("DbPgNativo"), 12, Variant(*c.impostazione));
+        const QString n = db.Connetti(QStringLiteral("ODBC;") + s->location() + QLatin1String(c.chiave));
+        EXPECT_EQ(db.connessione(n).db().driverName(), c.nativo ? QStringLiteral("QPSQL") : QStringLiteral("QODBC"))
+            << c.chiave;
+    }
 }
 
 TEST(Connessione, APostgreSQLServerIsReachedThroughQtsOwnClientWhenAsked)

@@ -8,7 +8,7 @@ namespace {
 
 QString nomeDb(const ScratchDb &s)
 {
-    return s.engine() == Engine::SQLite ? s.location() : QStringLiteral("ODBC;") + s.location();
+    return s.companyName();
 }
 
 } // namespace
