@@ -13,6 +13,12 @@ QString engineName(Engine e)
     return e == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
 }
 
+void PrintTo(Engine e, std::ostream *os)
+{
+    *os << engineName(e).toStdString();
+    if (e == Engine::PostgreSQL) *os << " (" << pgRouteName().toStdString() << ")";
+}
+
 std::string engineParamName(const ::testing::TestParamInfo<Engine> &info)
 {
     return engineName(info.param).toStdString();
@@ -52,6 +58,11 @@ bool pgRequired()
 QString pgRouteKey()
 {
     return qEnvironmentVariable("EVASORD_PG_NATIVO") == QLatin1String("1") ? QStringLiteral(";DbPgNativo=1") : QString();
+}
+
+QString pgRouteName()
+{
+    return pgRouteKey().isEmpty() ? QStringLiteral("ODBC") : QStringLiteral("QPSQL");
 }
 
 void ensureCoreApp()

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 enum class Engine { SQLite, PostgreSQL };
 QString engineName(Engine e);
+// gtest's print-out of a parameter: the engine's name, and on PostgreSQL its route.
+void PrintTo(Engine e, std::ostream *os);
 
 struct PgServer {
     QString host, user, password, driver;
@@ -27,6 +30,8 @@ bool pgRequired();
 // that chooses it: ";DbPgNativo=1" (Qt's own client, libpq) when the test is registered with
 // EVASORD_PG_NATIVO=1, "" (ODBC) otherwise. The program itself reads no such variable.
 QString pgRouteKey();
+// The route's name for test names and messages: "ODBC" or "QPSQL".
+QString pgRouteName();
 // An application object for the test process (the database connections need one).
 void ensureCoreApp();
 
