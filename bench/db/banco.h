@@ -34,7 +34,7 @@ void eseguiGrezzo(const Banco &b, const QString &sql);
 // The field type of a column of the suite's schema.
 TipoCampo tipoSchema(const QString &tabella, const QString &campo);
 
-constexpr int kRigheLettura = 100000;
+constexpr int kRigheLettura = 1000000;
 
 // Seconds of a piece of work, for benchmarks that time two sides of one iteration.
 template <typename F>

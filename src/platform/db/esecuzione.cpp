@@ -118,6 +118,15 @@ void sollevaGuasto(const GuastoMotore &g)
     throw erroreMotore(g);
 }
 
+GuastoMotore transazionePersa()
+{
+    GuastoMotore g;
+    g.motore = MotoreDb::PostgreSQL;
+    g.statoSql = QStringLiteral("40000");
+    g.messaggio = QStringLiteral("la transazione è stata annullata dal server");
+    return g;
+}
+
 void eseguiTesto(QSqlQuery &q, MotoreDb motore, const QString &sql)
 {
     if (!q.exec(sql))

@@ -20,6 +20,8 @@ GuastoMotore guastoConnessione(const QSqlDatabase &db, MotoreDb motore);
 // gives it for one of Qt's.
 GuastoMotore guastoOdbc(void *stmt);
 [[noreturn]] void sollevaGuasto(const GuastoMotore &g);
+// PostgreSQL: the failure of a transaction the server rolled back (its commit is no success).
+GuastoMotore transazionePersa();
 
 // Runs the text on the query, or raises the mapped error.
 void eseguiTesto(QSqlQuery &q, MotoreDb motore, const QString &sql);

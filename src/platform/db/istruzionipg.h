@@ -16,6 +16,7 @@
 #include <vector>
 
 struct pg_conn;
+struct FormaRecordset;
 struct pg_result;
 
 // A value for a "?" of a statement: a text in the server's input form (Null when null), and
@@ -64,7 +65,7 @@ public:
     struct Istruzione {
         QByteArray nome;     // of the server's prepared statement; empty until prepared
         bool testuale = false; // its values' types cannot be told apart from their places: sent as written
-        std::shared_ptr<void> forma; // what the record sets derive once from its columns
+        std::shared_ptr<FormaRecordset> forma; // what the record sets derive once from its columns
     };
     // The statement of a text whose values stand as "?" (outside quotes).
     Istruzione &istruzione(const QString &sql);

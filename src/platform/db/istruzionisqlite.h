@@ -15,6 +15,7 @@
 #include "nomi.h"
 
 struct sqlite3;
+struct FormaRecordset;
 struct sqlite3_stmt;
 
 // A literal of the statement bound in its place: a text, a whole number, or (PostgreSQL) a
@@ -63,7 +64,7 @@ public:
     struct Lettura {
         sqlite3_stmt *stmt = nullptr;
         // What the record sets derive once from the statement's columns.
-        std::shared_ptr<void> forma;
+        std::shared_ptr<FormaRecordset> forma;
         int ripreparazioni = 0; // the engine's count of its preparations again, when described
     };
     // The prepared statement of the text; raises the engine's error mapped as the library does.

@@ -4,12 +4,7 @@
 #include "currency.h"
 #include "errori.h"
 #include "esecuzione.h"
-#include "lettureodbc.h"
-#include "istruzionisqlite.h"
 #include "valoricampo.h"
-
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace {
 
@@ -48,14 +43,14 @@ bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo
     }
 }
 
-// The statement prepared on the connection, kept by the plan while the connection keeps it.
-QSqlQuery &preparataDelPiano(Connessione &cn, const QString &sql, QSqlQuery *&query, uint64_t &generazione)
+// The statement kept by the connection's route, kept by the plan while the route keeps it.
+IstruzionePropria &istruzioneDelPiano(Connessione &cn, const QString &sql, IstruzionePropria *&istruzione, uint64_t &generazione)
 {
-    if (!query || generazione != cn.generazione()) {
-        query = &cn.preparata(sql);
+    if (!istruzione || generazione != cn.generazione()) {
+        istruzione = &cn.percorso().propria(sql);
         generazione = cn.generazione();
     }
-    return *query;
+    return *istruzione;
 }
 
 } // namespace
@@ -76,6 +71,33 @@ Connessione &Recordset::conn() const
     return *c;
 }
 
+class Recordset::Lettore final : public LettoreRighe {
+public:
+    Lettore(Recordset &r, const Traduzione &t) : m_r(r), m_t(t) {}
+    void colonne(int n, std::shared_ptr<FormaRecordset> &forma, const std::function<QString(int)> &nome,
+                 const std::function<QMetaType(int)> &meta) override
+    {
+        m_r.m_f = forma;
+        if (n < 0) {
+            n = static_cast<int>(m_r.m_f->campi.size());
+        } else if (!m_r.m_f || static_cast<int>(m_r.m_f->campi.size()) != n) {
+            m_r.m_f = std::make_shared<Forma>();
+            m_r.preparaCampi(m_t, n, nome, meta);
+            forma = m_r.m_f;
+        }
+        m_r.m_colonne = n;
+        m_r.m_celle.imposta(n);
+    }
+    QVariant *riga() override { return m_r.m_celle.aggiungi(); }
+    void grezzo(QVariant *cella, QByteArray &&byte) override { m_r.m_grezzi.emplace(cella, std::move(byte)); }
+    int righe() const override { return m_r.righe(); }
+    const std::shared_ptr<FormaRecordset> &forma() const override { return m_r.m_f; }
+
+private:
+    Recordset &m_r;
+    const Traduzione &m_t;
+};
+
 void Recordset::leggi(const QString &sql)
 {
     Connessione &c = conn();
@@ -84,129 +106,11 @@ void Recordset::leggi(const QString &sql)
         throw erroreSintassi(QStringLiteral("un recordset si apre su una SELECT"));
     m_letturaTransazione = c.livello() > 0 ? c.transazioni() : 0;
     m_letturaAnnullamenti = c.annullamenti();
-    m_letturaCambiate = c.istruzioniSqlite() ? c.istruzioniSqlite()->totaleCambiate() : -1;
+    m_letturaCambiate = c.percorso().totaleCambiate();
     m_testoLetto = sql;
     m_versioneLetta = c.catalogo().versione();
-    if (IstruzioniSqlite *letture = c.istruzioniSqlite()) {
-        leggiSqlite(*t, *letture);
-        return;
-    }
-    // A set that never has a row is described once; then opened without a round trip.
-    if (t->senzaRighe) {
-        if (const std::shared_ptr<void> &forma = c.formaSenzaRighe(t->sql)) {
-            m_f = std::static_pointer_cast<Forma>(forma);
-            m_colonne = static_cast<int>(m_f->campi.size());
-            m_celle.imposta(m_colonne);
-            return;
-        }
-    }
-    if (c.viaLibpq()) {
-        leggiPg(*t, c);
-    } else if (LettureOdbc *l = c.lettureOdbc()) {
-        leggiOdbc(*t, c, *l);
-    } else {
-        QSqlQuery q = c.nuovaQuery();
-        c.eseguiIstruzione(q, false, &t->sql);
-        const QSqlRecord r = q.record();
-        m_f = std::make_shared<Forma>();
-        preparaCampi(*t, r.count(), [&](int i) { return r.fieldName(i); }, [&](int i) { return r.field(i).metaType(); });
-        m_celle.imposta(m_colonne);
-        const int n = m_colonne;
-        while (q.next()) {
-            QVariant *riga = m_celle.aggiungi();
-            for (int i = 0; i < n; ++i)
-                riga[i] = q.value(i);
-        }
-        q.finish();
-    }
-    if (t->senzaRighe && righe() == 0) c.formaSenzaRighe(t->sql) = m_f;
-}
-
-void Recordset::leggiPg(const Traduzione &t, Connessione &c)
-{
-    IstruzioniPg::Istruzione *istr = nullptr;
-    const RisultatoPg r = c.eseguiPg(t.sql, false, false, &istr);
-    const int n = r.colonne();
-    m_f = std::static_pointer_cast<Forma>(istr->forma);
-    if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
-        m_f = std::make_shared<Forma>();
-        preparaCampi(t, n, [&](int i) { return r.nome(i); }, [&](int i) { return r.meta(i); });
-        istr->forma = m_f;
-    }
-    m_colonne = n;
-    m_celle.imposta(n);
-    const int righe = r.righe();
-    for (int k = 0; k < righe; ++k) {
-        QVariant *riga = m_celle.aggiungi();
-        for (int i = 0; i < n; ++i)
-            riga[i] = r.valore(k, i);
-    }
-}
-
-void Recordset::leggiOdbc(const Traduzione &t, Connessione &c, LettureOdbc &letture)
-{
-    Connessione::PreparataOdbc *p = nullptr;
-    std::vector<LettureOdbc::Colonna> proprie;
-    GuastoMotore g;
-    const auto esegui = [&] {
-        const QString testo = c.testoOdbc(t.sql, false, &p);
-        return letture.esegui(testo, p ? p->colonne : proprie, g);
-    };
-    bool riuscita = esegui();
-    if (!riuscita && p && Connessione::pianoCambiato(g)) {
-        // Another program changed the schema under the statement kept on the server: it is
-        // prepared again, once.
-        c.dimenticaOdbc(*p);
-        riuscita = esegui();
-    }
-    if (!riuscita) sollevaGuasto(g);
-    std::vector<LettureOdbc::Colonna> &colonne = p ? p->colonne : proprie;
-    const int n = static_cast<int>(colonne.size());
-    m_f = p ? std::static_pointer_cast<Forma>(p->forma) : nullptr;
-    if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
-        m_f = std::make_shared<Forma>();
-        preparaCampi(t, n, [&](int i) { return colonne[static_cast<size_t>(i)].nome; },
-                     [&](int i) { return colonne[static_cast<size_t>(i)].meta; });
-        if (p) p->forma = m_f;
-    }
-    m_colonne = n;
-    m_celle.imposta(n);
-    if (!letture.righe(colonne, [&] { return m_celle.aggiungi(); }, g)) sollevaGuasto(g);
-}
-
-void Recordset::leggiSqlite(const Traduzione &t, IstruzioniSqlite &letture)
-{
-    const TestoLegato legato = legaLetterali(t.sql);
-    IstruzioniSqlite::Lettura &l = letture.prepara(legato.sql);
-    int n = 0;
-    // Described after the first step: a statement whose table's schema changed is prepared
-    // again there, and only then gives the columns the table has now.
-    const auto descrivi = [&](bool ripreparata) {
-        if (ripreparata) {
-            l.forma.reset();
-            conn().schemaCambiatoDaAltri();
-        }
-        n = numeroColonne(l.stmt);
-        m_f = std::static_pointer_cast<Forma>(l.forma);
-        if (!m_f || static_cast<int>(m_f->campi.size()) != n) {
-            m_f = std::make_shared<Forma>();
-            preparaCampi(t, n, [&](int i) { return nomeColonna(l.stmt, i); }, [](int) { return QMetaType(); });
-            l.forma = m_f;
-        }
-        m_colonne = n;
-        m_celle.imposta(n);
-    };
-    QByteArray grezzo;
-    letture.leggi(l, legato.valori, descrivi, [&](sqlite3_stmt *s) {
-        QVariant *riga = m_celle.aggiungi();
-        for (int i = 0; i < n; ++i) {
-            riga[i] = valoreColonna(s, i, &grezzo);
-            if (!grezzo.isNull()) {
-                m_grezzi.emplace(&riga[i], std::move(grezzo));
-                grezzo = QByteArray();
-            }
-        }
-    });
+    Lettore lettore(*this, *t);
+    c.percorso().leggi(*t, lettore);
 }
 
 void Recordset::preparaCampi(const Traduzione &tradotta, int n, const std::function<QString(int)> &nome,
@@ -676,33 +580,18 @@ void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
     Piano &p = piano(indiceBase, nuovo);
     // Whether the fields the plan takes as Null are: the table may have changed since.
     bool nulleVere = true;
-    QSqlQuery &q = preparataDelPiano(cn, p.sql, p.query, p.generazione);
-    const size_t n = p.scritte.size() + (nuovo ? 0 : b.chiave.size() + p.controllo.size());
-    QVariant *v = valoriLegati(q, static_cast<qsizetype>(n));
+    IstruzionePropria &istr = istruzioneDelPiano(cn, p.sql, p.istruzione, p.generazione);
+    m_valori.resize(p.scritte.size() + (nuovo ? 0 : b.chiave.size() + p.controllo.size()));
+    QVariant *v = m_valori.data();
     for (int i : p.scritte) *v++ = m_legati[static_cast<size_t>(i)];
     if (!nuovo) valoriControllo(p, v);
-    if (cn.viaLibpq()) {
-        const RisultatoPg r = cn.eseguiPg(p.sql, q.boundValues(), true);
-        if (!nuovo && r.modificate() == 0)
-            throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
-        if (!p.ritorno.empty() && r.righe() > 0)
-            for (size_t k = 0; k < p.ritorno.size(); ++k) riga[static_cast<size_t>(p.ritorno[k])] = r.valore(0, static_cast<int>(k));
-        if (p.provaNulle)
-            nulleVere = r.righe() > 0 && r.valore(0, static_cast<int>(p.ritorno.size())).toInt() == 1;
-    } else {
-        cn.eseguiIstruzione(q, true);
-        if (!nuovo && q.numRowsAffected() == 0) {
-            q.finish();
-            throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
-        }
-        if ((!p.ritorno.empty() || p.provaNulle) && q.next()) {
-            for (size_t r = 0; r < p.ritorno.size(); ++r) riga[static_cast<size_t>(p.ritorno[r])] = q.value(static_cast<int>(r));
-            if (p.provaNulle) nulleVere = q.value(static_cast<int>(p.ritorno.size())).toInt() == 1;
-        } else if (p.provaNulle) {
-            nulleVere = false;
-        }
-        q.finish();
-    }
+    const size_t ritorno = p.ritorno.size();
+    const EsitoProprio r = cn.percorso().esegui(istr, m_valori, static_cast<int>(ritorno) + (p.provaNulle ? 1 : 0), true);
+    if (!nuovo && r.modificate == 0)
+        throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
+    if (r.riga)
+        for (size_t k = 0; k < ritorno; ++k) riga[static_cast<size_t>(p.ritorno[k])] = r.valori[k];
+    if (p.provaNulle) nulleVere = r.riga && r.valori[ritorno].toInt() == 1;
     if (!p.nulle.empty()) {
         if (m_motore == MotoreDb::SQLite) nulleVere = !cn.schemaCambiatoDaAltri();
         else if (!nulleVere) cn.schemaCambiatoAltrove();
@@ -748,10 +637,10 @@ bool Recordset::scrittoTale(int c) const
 
 bool Recordset::intattaDallaLettura() const
 {
-    if (m_letturaTransazione == 0 || m_motore != MotoreDb::SQLite) return false;
+    if (m_letturaTransazione == 0 || m_letturaCambiate < 0) return false;
     Connessione &c = conn();
     return c.livello() > 0 && c.transazioni() == m_letturaTransazione && c.annullamenti() == m_letturaAnnullamenti &&
-           c.istruzioniSqlite() && c.istruzioniSqlite()->totaleCambiate() == m_letturaCambiate;
+           c.percorso().totaleCambiate() == m_letturaCambiate;
 }
 
 void Recordset::verificaBase(int indiceBase)
@@ -761,24 +650,18 @@ void Recordset::verificaBase(int indiceBase)
     Connessione &cn = conn();
     const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
     Piano &p = piano(indiceBase, false);
-    QSqlQuery &q = preparataDelPiano(cn, p.sqlVerifica, p.queryVerifica, p.generazioneVerifica);
-    valoriControllo(p, valoriLegati(q, static_cast<qsizetype>(b.chiave.size() + p.controllo.size())));
+    IstruzionePropria &istr = istruzioneDelPiano(cn, p.sqlVerifica, p.istruzioneVerifica, p.generazioneVerifica);
+    m_valori.resize(b.chiave.size() + p.controllo.size());
+    valoriControllo(p, m_valori.data());
     // Outside a transaction SQLite takes the file for the check as for a write: another user's
     // write is waited for (3260 when it does not end in time).
     const bool propria = m_motore == MotoreDb::SQLite && cn.livello() == 0;
     if (propria) cn.inizia();
     bool trovata = false;
     try {
-        if (cn.viaLibpq()) {
-            trovata = cn.eseguiPg(p.sqlVerifica, q.boundValues(), true).righe() > 0;
-        } else {
-            cn.eseguiIstruzione(q, m_motore != MotoreDb::SQLite);
-            trovata = q.next();
-            q.finish();
-        }
+        trovata = cn.percorso().esegui(istr, m_valori, 1, true).riga;
         if (propria) cn.conferma();
     } catch (...) {
-        q.finish();
         if (propria) cn.annulla();
         throw;
     }
@@ -803,23 +686,13 @@ void Recordset::rileggi(int r) const
         for (size_t k = 0; k < b.chiave.size(); ++k)
             sql += (k ? QStringLiteral(" AND ") : QString()) + m_f->campi[static_cast<size_t>(b.chiave[k])].info.colonnaBase +
                    QStringLiteral(" = ?");
-        QSqlQuery &q = cn.preparata(sql);
-        QVariant *v = valoriLegati(q, static_cast<qsizetype>(b.chiave.size()));
-        for (size_t k = 0; k < b.chiave.size(); ++k) v[k] = riga[b.chiave[k]];
-        if (cn.viaLibpq()) {
-            const RisultatoPg letti = cn.eseguiPg(sql, q.boundValues(), false);
-            if (letti.righe() == 0)
-                throw erroreDb(ErrDb::RecordEliminato, b.tabella);
-            for (size_t k = 0; k < colonne.size(); ++k) riga[colonne[k]] = letti.valore(0, static_cast<int>(k));
-            continue;
-        }
-        cn.eseguiIstruzione(q, false);
-        if (!q.next()) {
-            q.finish();
+        std::vector<QVariant> chiave;
+        chiave.reserve(b.chiave.size());
+        for (int k : b.chiave) chiave.push_back(riga[k]);
+        const EsitoProprio letti = cn.percorso().esegui(cn.percorso().propria(sql), chiave, static_cast<int>(colonne.size()), false);
+        if (!letti.riga)
             throw erroreDb(ErrDb::RecordEliminato, b.tabella);
-        }
-        for (size_t k = 0; k < colonne.size(); ++k) riga[colonne[k]] = q.value(static_cast<int>(k));
-        q.finish();
+        for (size_t k = 0; k < colonne.size(); ++k) riga[colonne[k]] = letti.valori[k];
     }
 }
 
@@ -896,15 +769,9 @@ void Recordset::Delete()
         sql += m_f->campi[static_cast<size_t>(b.chiave[k])].info.colonnaBase + QStringLiteral(" = ?");
     }
     Connessione &cn = conn();
-    QSqlQuery &q = cn.preparata(sql);
-    QVariant *v = valoriLegati(q, static_cast<qsizetype>(b.chiave.size()));
-    for (size_t k = 0; k < b.chiave.size(); ++k) v[k] = cella(m_pos, b.chiave[k]);
-    if (cn.viaLibpq()) {
-        cn.eseguiPg(sql, q.boundValues(), true);
-    } else {
-        cn.eseguiIstruzione(q, true);
-        q.finish();
-    }
+    m_valori.clear();
+    for (int k : b.chiave) m_valori.push_back(cella(m_pos, k));
+    cn.percorso().esegui(cn.percorso().propria(sql), m_valori, 0, true);
     m_celle.elimina(m_pos);
     if (m_ultimoModificato == m_pos) m_ultimoModificato = -1;
     else if (m_ultimoModificato > m_pos) --m_ultimoModificato;

@@ -23,8 +23,8 @@
 class TabellaCatalogo;
 
 class Connessione;
-class LettureOdbc;
-class IstruzioniSqlite;
+struct FormaRecordset;
+struct IstruzionePropria;
 
 // The mark of a cell of a row added by the set whose value the table has not given yet.
 struct CampoDaRileggere {};
@@ -71,10 +71,10 @@ public:
     // The field as stored, Null kept; Empty where LeggiCampo gives a neutral value for an absent
     // field or row.
     Variant ValoreCampo(QStringView campo) const;
-    int FieldsCount() const { return static_cast<int>(m_f->campi.size()); }
+    int FieldsCount() const;
     QString NomeCampo(int i) const;
     TipoCampo TipoDelCampo(int i) const;
-    bool EsisteCampo(QStringView campo) const { return m_f->nomi.trova(campo) >= 0; }
+    bool EsisteCampo(QStringView campo) const;
     Variant Valore(int riga, int colonna) const;
     // Whether the current row's field holds a text as stored: false for bytes another program
     // stored that are not a text (read as the engine can, they could not be written back alike).
@@ -133,9 +133,8 @@ private:
     // row (nothing read past the end fails).
     Variant valore(int c) const;
     void leggi(const QString &sql);
-    void leggiSqlite(const Traduzione &t, IstruzioniSqlite &letture);
-    void leggiPg(const Traduzione &t, Connessione &c);
-    void leggiOdbc(const Traduzione &t, Connessione &c, LettureOdbc &letture);
+    // Takes the rows of a read from the connection's route.
+    class Lettore;
     // `nome(i)` the engine's name of column i; `meta(i)` its Qt type (PostgreSQL).
     void preparaCampi(const Traduzione &t, int n, const std::function<QString(int)> &nome,
                       const std::function<QMetaType(int)> &meta);
@@ -200,7 +199,7 @@ private:
         std::vector<int> scritti;  // the base's fields written, in order: the pattern the plan is for
         std::vector<int> nulli;    // a change's fields read as Null, checked with IS NULL
         QString sql;
-        class QSqlQuery *query = nullptr; // prepared on the connection, while its statements last
+        IstruzionePropria *istruzione = nullptr; // kept by the connection's route, while its statements last
         uint64_t generazione = 0;
         // Where each value goes in the row kept: written or read-back field, and every field
         // of the set holding the same column.
@@ -215,33 +214,40 @@ private:
         std::vector<int> controllo; // fields checked against their value as read
         std::vector<int> grezzi;    // of those, the ones checked against stored bytes that are not a text
         QString sqlVerifica;        // the row's check alone, for a change that writes nothing
-        class QSqlQuery *queryVerifica = nullptr;
+        IstruzionePropria *istruzioneVerifica = nullptr;
         uint64_t generazioneVerifica = 0;
     };
     Piano &piano(int base, bool nuovo);
     // The values of a change's WHERE: the key, then each field checked as read.
     void valoriControllo(const Piano &p, QVariant *v) const;
+    std::vector<QVariant> m_valori; // scratch: the values of one statement
     std::vector<int> m_scrittiBase; // scratch: the written fields of one base
     struct NomeRecente {
         const QChar *indirizzo = nullptr;
         QString nome;
         int campo = -1;
     };
-    // What follows from the statement's columns alone: the fields, their base tables, the names,
-    // the write plans. On SQLite it is shared by every set read through the same prepared
-    // statement of the connection, so a statement read again and again is described once.
-    struct Forma {
-        std::vector<Campo> campi;
-        std::vector<Base> basi;
-        IndiceNomi nomi;
-        std::vector<std::unique_ptr<Piano>> piani;
-        // Field positions of the names asked so far, by their exact spelling; the names a walk
-        // asks again and again (the same texts at the same addresses) are found first by address.
-        std::unordered_map<QString, int, HashVista, std::equal_to<>> nomiVisti;
-        std::array<NomeRecente, 256> recenti;
-    };
+    friend struct FormaRecordset;
+    using Forma = FormaRecordset;
     std::shared_ptr<Forma> m_f;
 
     QString m_ultimoCriterio;
     std::unique_ptr<Criterio> m_criterio;
 };
+
+// What follows from a statement's columns alone: the fields, their base tables, the names, the
+// write plans. Kept by the connection's route with its statement and shared by every set read
+// through it, so a statement read again and again is described once.
+struct FormaRecordset {
+    std::vector<Recordset::Campo> campi;
+    std::vector<Recordset::Base> basi;
+    IndiceNomi nomi;
+    std::vector<std::unique_ptr<Recordset::Piano>> piani;
+    // Field positions of the names asked so far, by their exact spelling; the names a walk asks
+    // again and again (the same texts at the same addresses) are found first by address.
+    std::unordered_map<QString, int, HashVista, std::equal_to<>> nomiVisti;
+    std::array<Recordset::NomeRecente, 256> recenti;
+};
+
+inline int Recordset::FieldsCount() const { return static_cast<int>(m_f->campi.size()); }
+inline bool Recordset::EsisteCampo(QStringView campo) const { return m_f->nomi.trova(campo) >= 0; }

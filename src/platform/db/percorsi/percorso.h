@@ -1,0 +1,146 @@
+#pragma once
+// How a connection talks to its database: its route. One class per route (SQLite on the
+// engine's own handle, PostgreSQL through libpq on the QPSQL connection, PostgreSQL through
+// ODBC with statements kept on the server, plain Qt SQL where none of these applies), chosen
+// once when the connection opens. A route runs the statements, reads the record sets' rows and
+// keeps the transaction: the levels are counted here, what a level means on the server is the
+// route's own state.
+#include "motoredb.h"
+#include "nomi.h"
+
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct Traduzione;
+class IstruzioniSqlite;
+// What a record set derives once from a result's columns (its fields, base tables, write plans);
+// the routes keep it with their statements.
+struct FormaRecordset;
+
+// A statement of the library's own, its values as "?", kept by the route while its statements
+// last (see Percorso::generazione).
+struct IstruzionePropria {
+    QString sql;
+    std::unique_ptr<QSqlQuery> query; // the routes through Qt's driver: prepared on the connection
+};
+
+// What such a statement gave: the rows it changed, and its first row when it returned one.
+struct EsitoProprio {
+    int modificate = 0;
+    bool riga = false;
+    std::vector<QVariant> valori;
+};
+
+// Where a read puts its rows: a record set.
+class LettoreRighe {
+public:
+    // The result's `n` columns, named by `nome(i)` and, on PostgreSQL, typed by `meta(i)`:
+    // described anew unless `forma`, kept by the route with its statement, fits them; `forma`
+    // holds the description then. With n < 0 `forma` is taken as it is (a set without rows).
+    virtual void colonne(int n, std::shared_ptr<FormaRecordset> &forma, const std::function<QString(int)> &nome,
+                         const std::function<QMetaType(int)> &meta) = 0;
+    // The cells of a new row, for the route to fill.
+    virtual QVariant *riga() = 0;
+    // SQLite: the cell was read from stored bytes that are not a text; here they are.
+    virtual void grezzo(QVariant *cella, QByteArray &&byte) = 0;
+    virtual int righe() const = 0;
+    virtual const std::shared_ptr<FormaRecordset> &forma() const = 0;
+
+protected:
+    ~LettoreRighe() = default;
+};
+
+class Percorso {
+public:
+    Percorso(QString nomeQt, MotoreDb motore);
+    virtual ~Percorso();
+    Percorso(const Percorso &) = delete;
+    Percorso &operator=(const Percorso &) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_nomeQt, false); }
+    MotoreDb motore() const { return m_motore; }
+    // Called when the route finds that another program changed the schema.
+    void quandoSchemaAltrove(std::function<void()> f) { m_altrove = std::move(f); }
+
+    // Nested transactions: the outermost level is a real transaction (SQLite: BEGIN IMMEDIATE,
+    // so that a writer holds the database from its first statement), inner levels savepoints.
+    // A commit or a rollback with nothing open does nothing.
+    void inizia();
+    void conferma();
+    void annulla();
+    int livello() const { return m_livello; }
+    uint64_t annullamenti() const { return m_annullamenti; }
+    uint64_t transazioni() const { return m_transazioni; }
+
+    // A translated statement of the suite (no change of schema, not a bare command), run; the
+    // rows it inserted, changed or deleted.
+    virtual int esegui(const Traduzione &t) = 0;
+    // A query for a statement that the caller runs, decimals as text.
+    virtual QSqlQuery nuovaQuery() const;
+    // Runs a statement of the caller's (the text, or the prepared query when `sql` is null), or
+    // raises the mapped error; `scrive` tells a statement that may change rows. A statement that
+    // fails inside a transaction leaves the rest of the transaction standing, as on the suite's
+    // Jet engine.
+    virtual void eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql) = 0;
+    // A record set's read of a translated SELECT.
+    void leggi(const Traduzione &t, LettoreRighe &lettore);
+    // The kept statement of a text of the library's own, and its run with `valori`; `colonne`:
+    // the first row's cells wanted (0: none).
+    IstruzionePropria &propria(const QString &sql);
+    virtual EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) = 0;
+
+    virtual void impostaAttesaBlocchi(int ms);
+    // This program changed the schema: the kept statements go.
+    void schemaCambiato();
+    // Another program did: the descriptions kept of sets without rows go.
+    void schemaCambiatoAltrove();
+    // Whether the schema changed under the connection since it was looked at last (SQLite; the
+    // other routes find it out when a statement fails); the connection is told.
+    virtual bool schemaCambiatoDaAltri() { return false; }
+    // Changes whenever the kept statements are dropped (a change of schema).
+    uint64_t generazione() const { return m_generazione; }
+    // Rows the connection has changed so far, where an open transaction holds the whole
+    // database from its start (SQLite); -1 elsewhere.
+    virtual int64_t totaleCambiate() const { return -1; }
+
+    // What the library's tests look at.
+    virtual IstruzioniSqlite *istruzioniSqlite() { return nullptr; }
+    virtual bool viaLibpq() const { return false; }
+
+protected:
+    virtual void iniziaLivello() = 0;
+    virtual void confermaLivello() = 0;
+    virtual void annullaLivello() = 0;
+    virtual void leggiRighe(const Traduzione &t, LettoreRighe &lettore) = 0;
+    // Whether a set that never has a row is described once and then opened without the server.
+    virtual bool ricordaSenzaRighe() const { return true; }
+    virtual void preparaPropria(IstruzionePropria &istr) = 0;
+    virtual void dimenticaIstruzioni() = 0;
+    void altrove() const
+    {
+        if (m_altrove) m_altrove();
+    }
+
+    int m_livello = 0;
+    uint64_t m_annullamenti = 0;
+    uint64_t m_transazioni = 0;
+
+private:
+    QString m_nomeQt;
+    MotoreDb m_motore;
+    uint64_t m_generazione = 1;
+    std::function<void()> m_altrove;
+    std::unordered_map<QString, std::unique_ptr<IstruzionePropria>, HashTesto> m_proprie;
+    std::unordered_map<QString, std::shared_ptr<FormaRecordset>, HashTesto> m_senzaRighe;
+};
+
+// The route of the connection `nomeQt` (open), from its engine and its driver's handles.
+std::unique_ptr<Percorso> creaPercorso(const QString &nomeQt, MotoreDb motore);

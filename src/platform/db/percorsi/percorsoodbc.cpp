@@ -1,0 +1,269 @@
+#include "percorsoodbc.h"
+
+#include "esecuzione.h"
+#include "istruzionisqlite.h"
+#include "letterali.h"
+#include "traduttoresql.h"
+
+namespace {
+
+// A statement of more values than this is one of a kind: not worth a name on the server.
+constexpr size_t kMaxValori = 1000;
+// The texts of a program are few; a bound keeps one that builds texts without end in check.
+constexpr size_t kMaxPreparate = 512;
+
+// The value as a literal of EXECUTE, which the server turns into the type the statement gave
+// its place: a text quoted (its type taken from where it stands, as the literal's was), a number
+// as written.
+QString letterale(const ValoreLegato &v)
+{
+    if (v.testo) return letteraleTesto(v.stringa);
+    if (v.decimale) return v.stringa;
+    return QString::number(v.numero);
+}
+
+// The type the server gave the literal in the text: a quoted one none of its own, a decimal
+// numeric, a whole number by its magnitude.
+QLatin1String tipo(const ValoreLegato &v)
+{
+    if (v.testo) return QLatin1String("unknown");
+    if (v.decimale) return QLatin1String("numeric");
+    return QLatin1String(v.numero > INT32_MIN && v.numero <= INT32_MAX ? "integer" : "bigint");
+}
+
+} // namespace
+
+QString PercorsoOdbc::testo(const QString &sql, bool argomenti, Preparata **preparata)
+{
+    if (preparata) *preparata = nullptr;
+    const TestoLegato t = legaLetterali(sql, argomenti, true);
+    // PREPARE takes one statement; a ";" left in the text would run what follows it at once.
+    if (t.valori.size() > kMaxValori || t.sql.contains(QLatin1Char(';'))) return sql;
+    QString tipi;
+    for (const ValoreLegato &v : t.valori) {
+        if (!tipi.isEmpty()) tipi += QLatin1String(", ");
+        tipi += tipo(v);
+    }
+    // A statement prepared with other types of values is another statement.
+    const QString chiave = tipi + QLatin1Char('\n') + t.sql;
+    auto it = m_preparate.find(chiave);
+    if (it == m_preparate.end()) {
+        // A text whose literals are not all bound (a list of keys, a time) may not come again: it
+        // is named on the server when it comes a second time.
+        if (!m_viste.contains(chiave)) {
+            if (m_viste.size() >= kMaxPreparate) m_viste.clear();
+            m_viste.insert(chiave);
+            return sql;
+        }
+        m_viste.erase(chiave);
+        if (m_preparate.size() >= kMaxPreparate) dimentica();
+        it = m_preparate.emplace(chiave, Preparata{}).first;
+    }
+    Preparata &p = it->second;
+    if (p.testuale) return sql;
+    if (p.nome.isEmpty()) {
+        const QString nome = QStringLiteral("evasord_o%1").arg(++m_contatore);
+        const QString prepara = QLatin1String("PREPARE ") + nome +
+                                (tipi.isEmpty() ? QString() : QLatin1Char('(') + tipi + QLatin1Char(')')) +
+                                QLatin1String(" AS ") + numeraSegnaposto(t.sql, static_cast<int>(t.valori.size()));
+        try {
+            // A failure inside a transaction is undone by the driver's statement savepoint alone;
+            // a prepared statement outlives the transaction it was made in.
+            QSqlQuery qp = nuovaQuery();
+            eseguiQuery(qp, false, &prepara);
+            p.nome = nome;
+        } catch (const AppError &) {
+            // A literal whose type the server reads from the literal itself (a text standing alone
+            // in a select list, a function's argument), or a statement that fails anyway: it goes
+            // as written, which reports its own failure.
+            p.testuale = true;
+            return sql;
+        }
+    }
+    if (preparata) *preparata = &p;
+    QString esegui = QLatin1String("EXECUTE ") + p.nome;
+    if (!t.valori.empty()) {
+        esegui += QLatin1Char('(');
+        for (size_t k = 0; k < t.valori.size(); ++k) {
+            if (k > 0) esegui += QLatin1String(", ");
+            esegui += letterale(t.valori[k]);
+        }
+        esegui += QLatin1Char(')');
+    }
+    return esegui;
+}
+
+void PercorsoOdbc::dimentica()
+{
+    // Only the library's own: the driver names the statements it prepares for itself too.
+    QString testo;
+    for (const auto &[t, p] : m_preparate)
+        if (!p.nome.isEmpty()) testo += (testo.isEmpty() ? QString() : QStringLiteral("; ")) + QLatin1String("DEALLOCATE ") + p.nome;
+    m_preparate.clear();
+    m_viste.clear();
+    if (testo.isEmpty()) return;
+    try {
+        eseguiControllo(testo);
+    } catch (const AppError &) {
+        // a statement left on the server only takes its memory
+    }
+}
+
+void PercorsoOdbc::dimentica(Preparata &p)
+{
+    const QString nome = p.nome;
+    p.nome.clear();
+    p.colonne.clear();
+    p.forma.reset();
+    altrove();
+    if (nome.isEmpty()) return;
+    try {
+        eseguiControllo(QLatin1String("DEALLOCATE ") + nome);
+    } catch (const AppError &) {
+        // a statement left on the server only takes its memory
+    }
+}
+
+PercorsoOdbc::PercorsoOdbc(QString nomeQt, void *hdbc) : PercorsoQt(std::move(nomeQt), MotoreDb::PostgreSQL, false)
+{
+    if (hdbc) m_letture = std::make_unique<LettureOdbc>(hdbc);
+}
+
+PercorsoOdbc::~PercorsoOdbc() = default;
+
+int PercorsoOdbc::esegui(const Traduzione &t)
+{
+    QSqlQuery q = nuovaQuery();
+    const QString sql = testo(t.sql, t.tipo != TipoIstruzione::Select, nullptr);
+    eseguiQuery(q, true, &sql);
+    return q.numRowsAffected();
+}
+
+void PercorsoOdbc::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
+{
+    if (!m_letture) {
+        PercorsoQt::leggiRighe(t, lettore);
+        return;
+    }
+    Preparata *p = nullptr;
+    std::vector<LettureOdbc::Colonna> proprie;
+    GuastoMotore g;
+    const auto esegui = [&] {
+        const QString sql = testo(t.sql, false, &p);
+        return m_letture->esegui(sql, p ? p->colonne : proprie, g);
+    };
+    bool riuscita = esegui();
+    if (!riuscita && p && g.statoSql == QLatin1String("0A000")) {
+        // Another program changed the schema under the statement kept on the server (its
+        // result's columns changed since it was prepared): it is prepared again, once.
+        dimentica(*p);
+        riuscita = esegui();
+    }
+    if (!riuscita) sollevaGuasto(g);
+    const std::vector<LettureOdbc::Colonna> &colonne = p ? p->colonne : proprie;
+    std::shared_ptr<FormaRecordset> nessuna;
+    lettore.colonne(static_cast<int>(colonne.size()), p ? p->forma : nessuna,
+                    [&](int i) { return colonne[static_cast<size_t>(i)].nome; },
+                    [&](int i) { return colonne[static_cast<size_t>(i)].meta; });
+    if (!m_letture->righe(colonne, [&] { return lettore.riga(); }, g)) sollevaGuasto(g);
+}
+
+void PercorsoOdbc::iniziaLivello()
+{
+    if (m_livello == 0) {
+        PercorsoQt::iniziaLivello();
+        m_transazione.inizia();
+        return;
+    }
+    // A transaction that ran nothing yet has nothing to keep: its start is the level's
+    // savepoint. (The ODBC driver, its transaction begun by a savepoint, sets none of its own
+    // before a kept statement: the statement's failure would abort the transaction.)
+    m_transazione.livello();
+    if (!m_transazione.vuota()) eseguiTransazione(QStringLiteral("SAVEPOINT sp%1").arg(m_livello + 1));
+    m_puntoIstruzione.push_back(PuntoIstruzione::Pulito);
+    ++m_livello;
+}
+
+void PercorsoOdbc::confermaLivello()
+{
+    if (m_livello > 1) {
+        if (chiusoSenzaServer()) {
+            // The level's writes went with the transaction: its commit is no success.
+            if (m_transazione.persa()) sollevaGuasto(transazionePersa());
+            return;
+        }
+    } else if (m_transazione.persa()) {
+        db().rollback();
+        m_livello = 0;
+        ++m_annullamenti;
+        sollevaGuasto(transazionePersa());
+    }
+    PercorsoQt::confermaLivello();
+}
+
+void PercorsoOdbc::annullaLivello()
+{
+    if (m_livello > 1 && chiusoSenzaServer()) {
+        // Nothing of the level is left on the server; or the level began with the transaction,
+        // and everything since is the level's.
+        if (!m_transazione.persa() && !m_transazione.vuota()) ricomincia();
+        return;
+    }
+    PercorsoQt::annullaLivello();
+}
+
+bool PercorsoOdbc::chiusoSenzaServer()
+{
+    const bool virtuale = m_transazione.livelloVirtuale();
+    m_transazione.chiudiLivello();
+    if (!virtuale && !m_transazione.persa()) return false;
+    --m_livello;
+    m_puntoIstruzione.pop_back();
+    return true;
+}
+
+void PercorsoOdbc::ricomincia()
+{
+    QSqlDatabase d = db();
+    const bool annullata = d.rollback();
+    const bool aperta = d.transaction();
+    m_transazione.ricominciata();
+    if (!annullata || !aperta) {
+        m_transazione.perduta();
+        sollevaGuasto(guastoConnessione(d, motore()));
+    }
+}
+
+void PercorsoOdbc::dopoRiuscita(QSqlQuery &q, bool scrive)
+{
+    if (m_livello > 0) m_transazione.eseguita(scrive && q.numRowsAffected() > 0);
+}
+
+void PercorsoOdbc::dopoGuasto(QSqlQuery &q)
+{
+    if (m_livello == 0)
+        return;
+    q.finish();
+    if (m_transazione.persa())
+        return;
+    if (m_transazione.vuota()) {
+        // The transaction's first statement: the driver may leave the transaction aborted, and
+        // it holds nothing yet.
+        try {
+            ricomincia();
+        } catch (const AppError &) {
+            // The failure reported is the statement's.
+        }
+        return;
+    }
+    // The driver's statement savepoint undoes the statement alone: the transaction must still
+    // stand, with what it wrote.
+    QSqlQuery c = nuovaQuery();
+    if (!c.exec(QStringLiteral("SELECT txid_current_if_assigned() IS NOT NULL")) || !c.next() ||
+        (m_transazione.scritta() && !c.value(0).toBool())) {
+        c = QSqlQuery();
+        m_transazione.perduta();
+        db().rollback();
+        db().transaction();
+    }
+}

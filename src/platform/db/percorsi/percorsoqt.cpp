@@ -1,0 +1,185 @@
+#include "percorsoqt.h"
+
+#include "esecuzione.h"
+#include "traduttoresql.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+PercorsoQt::PercorsoQt(QString nomeQt, MotoreDb motore, bool puntiIstruzione)
+    : Percorso(std::move(nomeQt), motore), m_punti(puntiIstruzione)
+{
+}
+
+void PercorsoQt::eseguiInterno(const QString &sql)
+{
+    inviaSospesi();
+    QSqlQuery q = nuovaQuery();
+    eseguiTesto(q, motore(), sql);
+}
+
+void PercorsoQt::eseguiControllo(const QString &sql)
+{
+    inviaSospesi();
+    QSqlQuery q(db()); // not forward-only: the driver then runs every statement of the text
+    eseguiTesto(q, motore(), sql);
+}
+
+int PercorsoQt::esegui(const Traduzione &t)
+{
+    QSqlQuery q = nuovaQuery();
+    eseguiQuery(q, true, &t.sql);
+    return q.numRowsAffected();
+}
+
+void PercorsoQt::eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql)
+{
+    inviaSospesi();
+    const bool protetta = m_punti && m_livello > 0;
+    // Rolling back to the savepoint undoes only the failed statement as long as nothing was
+    // written since it was set: a new one is needed only after a write.
+    if (protetta && m_puntoIstruzione.back() == PuntoIstruzione::Scritto) {
+        eseguiControllo(QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(QLatin1String(kPuntoIstruzione)));
+        m_puntoIstruzione.back() = PuntoIstruzione::Pulito;
+    }
+    // A write given as text sets the next savepoint in the same round trip; the driver answers
+    // with the first statement's result (its failure stops the rest of the text).
+    const bool dopo = protetta && scrive && sql;
+    if (dopo)
+        q.setForwardOnly(false); // the driver then takes every result of the text
+    if (sql ? q.exec(dopo ? *sql + QStringLiteral("; RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(QLatin1String(kPuntoIstruzione)) : *sql)
+            : q.exec()) {
+        if (protetta && scrive && !dopo)
+            m_puntoIstruzione.back() = PuntoIstruzione::Scritto;
+        dopoRiuscita(q, scrive);
+        return;
+    }
+    const GuastoMotore g = guastoQuery(q, motore());
+    dopoGuasto(q);
+    if (protetta) {
+        q.finish();
+        try {
+            eseguiInterno(QStringLiteral("ROLLBACK TO SAVEPOINT ") + QLatin1String(kPuntoIstruzione));
+        } catch (const AppError &) {
+            // The failure reported is the statement's.
+        }
+    }
+    sollevaGuasto(g);
+}
+
+EsitoProprio PercorsoQt::esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive)
+{
+    QSqlQuery &q = *istr.query;
+    std::copy(valori.begin(), valori.end(), valoriLegati(q, static_cast<qsizetype>(valori.size())));
+    EsitoProprio e;
+    try {
+        eseguiQuery(q, scrive, nullptr);
+        e.modificate = q.numRowsAffected();
+        if (colonne > 0 && q.next()) {
+            e.riga = true;
+            e.valori.reserve(static_cast<size_t>(colonne));
+            for (int k = 0; k < colonne; ++k) e.valori.push_back(q.value(k));
+        }
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
+    return e;
+}
+
+void PercorsoQt::preparaPropria(IstruzionePropria &istr)
+{
+    istr.query = std::make_unique<QSqlQuery>(nuovaQuery());
+    if (!istr.query->prepare(istr.sql))
+        sollevaGuasto(guastoQuery(*istr.query, motore()));
+}
+
+void PercorsoQt::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
+{
+    QSqlQuery q = nuovaQuery();
+    eseguiQuery(q, false, &t.sql);
+    const QSqlRecord r = q.record();
+    std::shared_ptr<FormaRecordset> nessuna; // described at every read
+    lettore.colonne(r.count(), nessuna, [&](int i) { return r.fieldName(i); }, [&](int i) { return r.field(i).metaType(); });
+    const int n = r.count();
+    while (q.next()) {
+        QVariant *riga = lettore.riga();
+        for (int i = 0; i < n; ++i)
+            riga[i] = q.value(i);
+    }
+    q.finish();
+}
+
+void PercorsoQt::iniziaLivello()
+{
+    // With statement savepoints each level starts with its own, in the same round trip.
+    const QString punto = m_punti ? QStringLiteral("; SAVEPOINT ") + QLatin1String(kPuntoIstruzione) : QString();
+    if (m_livello == 0) {
+        if (motore() == MotoreDb::SQLite) {
+            eseguiTransazione(QStringLiteral("BEGIN IMMEDIATE"));
+        } else if (m_punti) {
+            eseguiControllo(QStringLiteral("BEGIN") + punto);
+        } else {
+            QSqlDatabase d = db();
+            if (!d.transaction())
+                sollevaGuasto(guastoConnessione(d, motore()));
+        }
+        m_puntoIstruzione.clear();
+    } else if (m_punti) {
+        eseguiControllo(QStringLiteral("SAVEPOINT sp%1").arg(m_livello + 1) + punto);
+    } else {
+        eseguiTransazione(QStringLiteral("SAVEPOINT sp%1").arg(m_livello + 1));
+    }
+    m_puntoIstruzione.push_back(PuntoIstruzione::Pulito);
+    ++m_livello;
+}
+
+void PercorsoQt::confermaLivello()
+{
+    if (m_livello > 1) {
+        eseguiTransazione(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_livello));
+        --m_livello;
+        // The level's statement savepoint went with it; the level's writes now stand after the
+        // savepoint of the level above.
+        m_puntoIstruzione.pop_back();
+        if (m_puntoIstruzione.back() == PuntoIstruzione::Pulito) m_puntoIstruzione.back() = PuntoIstruzione::Scritto;
+        return;
+    }
+    if (motore() == MotoreDb::SQLite) {
+        // A commit refused while other users read keeps the transaction open: the caller may
+        // retry or roll back.
+        eseguiTransazione(QStringLiteral("COMMIT"));
+    } else {
+        QSqlDatabase d = db();
+        if (!d.commit()) {
+            const GuastoMotore g = guastoConnessione(d, motore());
+            d.rollback();
+            m_livello = 0;
+            ++m_annullamenti;
+            sollevaGuasto(g);
+        }
+    }
+    m_livello = 0;
+}
+
+void PercorsoQt::annullaLivello()
+{
+    if (m_livello > 1) {
+        const QString sp = QStringLiteral("sp%1").arg(m_livello);
+        --m_livello;
+        m_puntoIstruzione.pop_back();
+        eseguiTransazione(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+        eseguiTransazione(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        return;
+    }
+    m_livello = 0;
+    if (motore() == MotoreDb::SQLite) {
+        QSqlQuery q = nuovaQuery();
+        q.exec(QStringLiteral("ROLLBACK")); // fails only when SQLite has already rolled back
+    } else {
+        QSqlDatabase d = db();
+        if (!d.rollback())
+            sollevaGuasto(guastoConnessione(d, motore()));
+    }
+}

@@ -1,0 +1,72 @@
+#include "percorsosqlite.h"
+
+#include "funzionisqlite.h"
+#include "traduttoresql.h"
+
+PercorsoSqlite::PercorsoSqlite(QString nomeQt, sqlite3 *handle)
+    : PercorsoQt(std::move(nomeQt), MotoreDb::SQLite, false)
+{
+    // The translated statements call the library's own functions for Jet's meaning.
+    registraFunzioniJet(handle);
+    m_letture = std::make_unique<IstruzioniSqlite>(handle);
+    m_versioneSchema = m_letture->versioneSchema();
+}
+
+PercorsoSqlite::~PercorsoSqlite() = default;
+
+int PercorsoSqlite::esegui(const Traduzione &t)
+{
+    return m_letture->esegui(legaLetterali(t.sql, t.tipo != TipoIstruzione::Select));
+}
+
+void PercorsoSqlite::eseguiTransazione(const QString &sql)
+{
+    m_letture->esegui(TestoLegato{sql, {}}); // the same few texts again and again: kept prepared
+}
+
+void PercorsoSqlite::dimenticaIstruzioni()
+{
+    m_letture->svuota();
+    m_versioneSchema = m_letture->versioneSchema();
+}
+
+bool PercorsoSqlite::schemaCambiatoDaAltri()
+{
+    if (m_livello > 0 && m_transazioneSchema == m_transazioni)
+        return false;
+    const int v = m_letture->versioneSchema();
+    if (m_livello > 0) m_transazioneSchema = m_transazioni;
+    if (v == m_versioneSchema)
+        return false;
+    m_versioneSchema = v;
+    altrove();
+    return true;
+}
+
+void PercorsoSqlite::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
+{
+    const TestoLegato legato = legaLetterali(t.sql);
+    IstruzioniSqlite::Lettura &l = m_letture->prepara(legato.sql);
+    int n = 0;
+    // Described after the first step: a statement whose table's schema changed is prepared
+    // again there, and only then gives the columns the table has now.
+    const auto descrivi = [&](bool ripreparata) {
+        if (ripreparata) {
+            l.forma.reset();
+            schemaCambiatoDaAltri();
+        }
+        n = numeroColonne(l.stmt);
+        lettore.colonne(n, l.forma, [&](int i) { return nomeColonna(l.stmt, i); }, [](int) { return QMetaType(); });
+    };
+    QByteArray grezzo;
+    m_letture->leggi(l, legato.valori, descrivi, [&](sqlite3_stmt *s) {
+        QVariant *riga = lettore.riga();
+        for (int i = 0; i < n; ++i) {
+            riga[i] = valoreColonna(s, i, &grezzo);
+            if (!grezzo.isNull()) {
+                lettore.grezzo(&riga[i], std::move(grezzo));
+                grezzo = QByteArray();
+            }
+        }
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+// SQLite on the engine's own handle: the suite's statements and the record sets' reads kept
+// prepared there with their literals bound (istruzionisqlite.h), the transaction's commands too;
+// the library's writes of record sets through Qt's driver, on the same handle.
+#include "istruzionisqlite.h"
+#include "percorsoqt.h"
+
+class PercorsoSqlite : public PercorsoQt {
+public:
+    PercorsoSqlite(QString nomeQt, sqlite3 *handle);
+    ~PercorsoSqlite() override;
+
+    using PercorsoQt::esegui;
+    int esegui(const Traduzione &t) override;
+    // Looked at once in a transaction: the transaction holds the file from its start.
+    bool schemaCambiatoDaAltri() override;
+    int64_t totaleCambiate() const override { return m_letture->totaleCambiate(); }
+    IstruzioniSqlite *istruzioniSqlite() override { return m_letture.get(); }
+
+protected:
+    void leggiRighe(const Traduzione &t, LettoreRighe &lettore) override;
+    bool ricordaSenzaRighe() const override { return false; } // its schema is looked at as it is read
+    void dimenticaIstruzioni() override;
+    void eseguiTransazione(const QString &sql) override;
+
+private:
+    std::unique_ptr<IstruzioniSqlite> m_letture;
+    // The schema version the catalogue follows; the transaction it was looked at in.
+    int m_versioneSchema = 0;
+    uint64_t m_transazioneSchema = 0;
+};
