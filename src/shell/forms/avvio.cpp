@@ -7,7 +7,7 @@
 #include "contestoaiuto.h"
 #include "datiditta.h"
 #include "dialoghi.h"
-#include "eventiaiuto.h"
+#include "eventiaiutoprogramma.h"
 #include "forms.h"
 #include "frmaiuto.h"
 #include "frmprincipale.h"

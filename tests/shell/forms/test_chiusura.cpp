@@ -3,7 +3,7 @@
 #include "chiusura.h"
 #include "contesto.h"
 #include "elaborazione.h"
-#include "eventiaiuto.h"
+#include "eventiaiutoprogramma.h"
 #include "gestoreaiuto.h"
 #include "forms.h"
 #include "frmprincipale.h"

@@ -1,4 +1,4 @@
-#include "eventiaiuto.h"
+#include "eventiaiutoprogramma.h"
 
 #include "avvio.h"
 #include "gestoreaiuto.h"
