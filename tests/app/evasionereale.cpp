@@ -36,6 +36,8 @@ QStringList tastiTesto(const QString &testo)
             out << QStringLiteral("Shift+") + c;
         else if (c == u' ')
             out << QStringLiteral("Space");
+        else if (c == u',')
+            out << QStringLiteral("Virgola");
         else
             out << QString(c).toUpper();
     }
@@ -82,10 +84,22 @@ Richiesta &Richiesta::manuale(QStringList tasti, int consegne)
     return *this;
 }
 
+Richiesta &Richiesta::dopoOk(QStringList tasti, int runs)
+{
+    m_dopoOk = std::move(tasti);
+    m_runs = runs;
+    return *this;
+}
+
 QString Richiesta::tasti() const
 {
+    // the date field has the focus, its text selected: what is typed replaces it
+    QStringList k;
+    for (const auto &[indice, testo] : m_campi)
+        if (indice == 10)
+            k << tastiTesto(testo);
     // "Manuale" is the option on the right: the arrow moves to it and chooses it
-    QStringList k{QStringLiteral("Tab"), m_manuale ? QStringLiteral("Right") : QStringLiteral("Space")};
+    k << QStringLiteral("Tab") << (m_manuale ? QStringLiteral("Right") : QStringLiteral("Space"));
     int qui = posizione(kAutomatica);
     const auto vaiA = [&](int campo) {
         const int dove = posizione(campo);
@@ -97,6 +111,8 @@ QString Richiesta::tasti() const
         k << QStringLiteral("Space");
     }
     for (const auto &[indice, testo] : m_campi) {
+        if (indice == 10)
+            continue;
         vaiA(indice);
         k << tastiTesto(testo);
     }

@@ -44,10 +44,14 @@ public:
     // "Manuale" instead of "Automatica", and the keys typed after OK (into the picking window),
     // which hand `consegne` groups over to the run; with none, the keys end the program.
     Richiesta &manuale(QStringList tasti, int consegne = 1);
+    // The keys typed after OK of an automatic request (into the rate window, or into the dialog
+    // after a refusal), and the runs the request makes with them; with none, the keys end the
+    // program.
+    Richiesta &dopoOk(QStringList tasti, int runs = 1);
     // The runs the request makes: the program's work is over after the end of each.
     int runs() const { return m_runs; }
-    // The keys, from the date field that has the focus at the start: the mode, then each field
-    // in the tab order, then OK and what follows it.
+    // The keys, from the date field that has the focus at the start: the date when one is given,
+    // the mode, then each field in the tab order, then OK and what follows it.
     QString tasti() const;
 
 private:

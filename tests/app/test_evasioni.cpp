@@ -489,6 +489,57 @@ TEST_P(Evasioni, TheProgressNoticeIsPaintedWhileTheOrdersAreConverted)
     nienteInSospeso(r);
 }
 
+// Each stage of the notice counts its own work, "di" what the stage has to do, and its bar
+// reaches its end: the orders locked, then converted, of the orders selected; the notes closed
+// of the notes the run made. The stages come in that order, each count going forward.
+TEST_P(Evasioni, EachStageOfTheProgressNoticeCountsItsOwnWork)
+{
+    suite::FixtureOptions ditta = EvasioneReale::opzioni();
+    ditta.orders = 60;
+    EvasioneReale r(GetParam(), ditta);
+    if (!r.pronta())
+        return;
+    QTemporaryDir cartella;
+    const QString giornale = cartella.filePath(QStringLiteral("avanzamento.jsonl"));
+    r.ambiente(kGiornaleAvanzamentoEnv, giornale);
+    const int evasiPrima = r.righe("SELECT COUNT(*) FROM OrdVenTest WHERE Stato = 'E'").value(0).toInt();
+    ASSERT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest"), QStringList{"0"});
+
+    EXPECT_EQ(r.esegui(Richiesta{}), QStringList{"Elaborazione terminata"});
+    const int ordini = r.righe("SELECT COUNT(*) FROM OrdVenTest WHERE Stato = 'E'").value(0).toInt() - evasiPrima;
+    const int note = r.righe("SELECT COUNT(*) FROM DdtTest").value(0).toInt();
+    ASSERT_GT(ordini, note);
+    ASSERT_GT(note, 1);
+
+    const QStringList fasi{"Lock testate Ordini vendita", "Elaborazione Ordini", "Chiusura fatture o bolle"};
+    const int daFare[] = {ordini, ordini, note};
+    qsizetype fase = 0;
+    int prima = 0;
+    QList<QJsonObject> ultimi(fasi.size());
+    for (const QJsonObject &d : disegniAvanzamento(giornale)) {
+        const qsizetype qui = fasi.indexOf(d["messaggio"].toString());
+        if (qui < 0)
+            continue;
+        SCOPED_TRACE(QJsonDocument(d).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_GE(qui, fase);
+        if (qui != fase)
+            prima = 0;
+        fase = qui;
+        EXPECT_EQ(d["di"].toString(), QString::number(daFare[qui]));
+        EXPECT_EQ(d["massimo"].toInt(), daFare[qui]);
+        EXPECT_EQ(d["fatti"].toString(), QString::number(d["barra"].toInt()));
+        EXPECT_GE(d["barra"].toInt(), prima);
+        prima = d["barra"].toInt();
+        ultimi[qui] = d;
+    }
+    for (qsizetype i = 0; i < fasi.size(); ++i) {
+        SCOPED_TRACE(fasi[i].toStdString());
+        EXPECT_EQ(ultimi[i]["fatti"].toString(), QString::number(daFare[i]));
+        EXPECT_EQ(ultimi[i]["barra"].toInt(), daFare[i]);
+    }
+    nienteInSospeso(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Evasioni, kBothEngines, engineParamName);
 
 } // namespace

@@ -339,6 +339,37 @@ TEST_F(CampoData, ValidEmptyAndWrongDates)
     EXPECT_EQ(BackColor(box), glColErrore);
 }
 
+// The dates a clerk types, taken and written back whole; day and month alone take the year of
+// the work date.
+TEST_F(CampoData, DatesTypedAsAClerkTypesThem)
+{
+    gtDataLavoro = Date::fromYmd(2023, 11, 15);
+    const struct {
+        const char *digitata;
+        const char *letta; // "" when refused
+    } casi[] = {
+        {"30/6", "30/06/2023"},    {"1.7", "01/07/2023"},     {"31-12", "31/12/2023"},  {"010724", "01/07/2024"},
+        {"01072024", "01/07/2024"}, {"311299", "31/12/1999"}, {"1/7/24", "01/07/2024"}, {"1-7-2024", "01/07/2024"},
+        {"1.7.2024", "01/07/2024"}, {" 30/6 ", "30/06/2023"}, {"31/6", ""},           {"300224", ""},
+        {"0107", ""},               {"0107202", ""},          {"010720245", ""},      {"30/6/", ""},
+        {"3006 24", ""},            {"30//6", ""},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.digitata);
+        ImpostaBackColor(box, glColNormale);
+        box->setText(QString::fromUtf8(k.digitata));
+        const int32_t codice = ControllaCampoData(box, Variant(int16_t(-2)), 1);
+        if (*k.letta) {
+            EXPECT_EQ(box->text(), k.letta);
+            EXPECT_EQ(codice, static_cast<int32_t>(Date::parse(QString::fromUtf8(k.letta))->serial()));
+            EXPECT_EQ(BackColor(box), glColNormale);
+        } else {
+            EXPECT_EQ(codice, -657434);
+            EXPECT_EQ(BackColor(box), glColErrore);
+        }
+    }
+}
+
 TEST(Colori, SystemAndBgrColours)
 {
     EXPECT_EQ(coloreQt(255), QColor(255, 0, 0));

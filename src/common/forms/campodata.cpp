@@ -6,6 +6,7 @@
 #include "utilgenerali.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,22 @@ void rifiuta(const QString &testo, bool mostra, Variant *messaggio)
         dialoghi().MsgBox(testo, PulsantiMsg::Ok, IconaMsg::Esclamazione, QString());
     if (messaggio)
         *messaggio = Variant(testo);
+}
+
+// The date as a clerk types it: besides the forms every date text takes ("1/7/24", "1-7-2024",
+// "1.7.2024"), day and month alone ("30/6") in the year of the work date, and day, month and
+// year without separators ("010724", "01072024").
+std::optional<Date> dataDigitata(const QString &testo)
+{
+    static const QRegularExpression giornoMese(QStringLiteral(R"(^(\d{1,2})[/.-](\d{1,2})$)"));
+    static const QRegularExpression cifre(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
+    if (const auto m = giornoMese.match(testo); m.hasMatch()) {
+        const Date lavoro = gtDataLavoro == Date() ? Date::today() : gtDataLavoro;
+        return Date::parse(m.captured(1) + u'/' + m.captured(2) + u'/' + QString::number(lavoro.year()));
+    }
+    if (const auto m = cifre.match(testo); m.hasMatch())
+        return Date::parse(m.captured(1) + u'/' + m.captured(2) + u'/' + m.captured(3));
+    return Date::parse(testo);
 }
 
 template <typename F>
@@ -39,7 +56,7 @@ int32_t ControllaData(QLineEdit *casella, const Variant &codiceData, bool mostra
         }
         return 0;
     }
-    const auto data = Date::parse(testo);
+    const auto data = dataDigitata(testo);
     if (!data) {
         rifiuta(QStringLiteral("Data non valida"), mostraMessaggio, messaggio);
         return kDataNonValida;

@@ -10,7 +10,9 @@ inline constexpr int32_t kDataNonValida = -657434; // the serial of 01/01/100
 inline constexpr int32_t kDataRifiutata = -2;
 
 // The date check of the box's text. An empty box is accepted (0), except with date code -4 (a
-// required date), where it is refused (-2). A text that is no date gives -657434; a date is
+// required date), where it is refused (-2). Besides the forms of a date text it takes day and
+// month alone ("30/6", the year of the work date) and the digits of day, month and year
+// ("010724", "01072024"). A text that is no date gives -657434; a date is
 // written back as dd/mm/yyyy and gives its serial. With `mostraMessaggio` a refusal is shown;
 // `messaggio`, when given, receives its text.
 int32_t ControllaData(QLineEdit *casella, const Variant &codiceData, bool mostraMessaggio, Variant *messaggio);

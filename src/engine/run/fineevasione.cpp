@@ -15,11 +15,11 @@ using namespace sqlEva;
 void scEvaOrdVen::FineEvasione(bool &pbEsci)
 {
     GestRecordset &rs = mgRecs();
-    if (!pbEsci) {
-        mgAvanzElab().ImpostaMassimo(mlOrdiniSelezionati * 2 + rs.RecordCount(msAliasDocDaElab));
-        mgAvanzElab().Avanza(Variant(mlContaAvanz), Variant(QStringLiteral("Chiusura fatture o bolle")), true);
-        if (!obSoloASaldo && !obEvACorrisp)
-            servizi().ChiudiFatBolle(*this, msAliasDocDaElab, pbEsci, mgAvanzElab());
+    if (!pbEsci && !obSoloASaldo && !obEvACorrisp) {
+        // the documents closed of those the run made
+        mlContaAvanz = 0;
+        mgAvanzElab().NuovaFase(QStringLiteral("Chiusura fatture o bolle"), rs.RecordCount(msAliasDocDaElab));
+        servizi().ChiudiFatBolle(*this, msAliasDocDaElab, pbEsci, mgAvanzElab());
     }
     rs.Chiudi(msAliasOrd);
     rs.Chiudi(msAliasDocDaElab);

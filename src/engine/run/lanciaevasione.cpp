@@ -147,13 +147,11 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
             return false;
         }
         mlOrdiniSelezionati = static_cast<int32_t>(ordini.size());
-        mgAvanzElab().ImpostaMassimo(mlOrdiniSelezionati * 3 + 1);
-        mlContaAvanz = 1;
 
+        // Each stage counts its own work: the orders locked, then converted, of those selected.
         bool esci = false;
         BloccaOrdini(ordini, esci);
 
-        mgAvanzElab().Messaggio(QStringLiteral("Elaborazione Ordini"));
         if (!esci)
             ConvertiOrdini(ordini, esci);
 
@@ -188,8 +186,10 @@ std::vector<ChiaveOrdine> scEvaOrdVen::ChiaviOrdini()
 void scEvaOrdVen::ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &pbEsci)
 {
     GestRecordset &rs = mgRecs();
+    mlContaAvanz = 0;
+    mgAvanzElab().NuovaFase(QStringLiteral("Elaborazione Ordini"), mlOrdiniSelezionati);
     // The orders locked, in their order: one that has left the selection since is not converted,
-    // nor one that came into it after the locks.
+    // nor one that came into it after the locks (the count passes over both).
     auto prossimo = pOrdini.begin();
     PagineOrdini pagine(rs, msAliasOrd, CampiSelOrd(), DaSelOrd(obEvasManule, 0, 0), mlRighePagina);
     while (!pbEsci && prossimo != pOrdini.end() && pagine.Prossima()) {
@@ -200,20 +200,24 @@ void scEvaOrdVen::ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool 
             if (prossimo == pOrdini.end() || *prossimo != chiave)
                 continue;
             ++prossimo;
-            ++mlContaAvanz;
+            mlContaAvanz = static_cast<int32_t>(prossimo - pOrdini.begin());
             mgAvanzElab().Avanza(Variant(mlContaAvanz));
             EvadeOrdine(pbEsci);
             if (DatabasePerso())
                 pbEsci = true;
         }
     }
+    if (!pbEsci && mlContaAvanz < mlOrdiniSelezionati) {
+        mlContaAvanz = mlOrdiniSelezionati;
+        mgAvanzElab().Avanza(Variant(mlContaAvanz));
+    }
 }
 
 void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &pbEsci)
 {
     msFase = QStringLiteral("Evasione Ordini vendita: Lock testate Ordini vendita");
-    mgAvanzElab().Messaggio(QStringLiteral("Lock testate Ordini vendita"));
-    mgAvanzElab().Avanza(Variant(mlContaAvanz));
+    mlContaAvanz = 0;
+    mgAvanzElab().NuovaFase(QStringLiteral("Lock testate Ordini vendita"), static_cast<int32_t>(pOrdini.size()));
 
     QString chiave;
     size_t ferma = 0;

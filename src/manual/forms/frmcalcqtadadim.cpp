@@ -4,6 +4,7 @@
 #include "inizmaschera.h"
 #include "utilgenerali.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,9 @@ QLabel *etichetta(QWidget *form, const QString &nome, int indice, const QString 
 }
 
 QString testoNumero(double v) { return Variant(v).toString(); }
+
+// The icon and the buttons of a window's title bar, and the margins around its title.
+constexpr int kMargineBarraTitolo = 140;
 
 } // namespace
 
@@ -73,6 +77,7 @@ void frmCalcQtaDaDim::Form_Load()
 {
     m_caricata = true;
     InizMaschera(this, 0, 0, 0, 0, 0, 0, 0, -1, -1, QString());
+    allargaPerIlTitolo();
     Label1[20]->setVisible(mDati.mostraLarghezza());
     lab[20]->setVisible(mDati.mostraLarghezza());
     Label1[30]->setVisible(mDati.mostraAltezza());
@@ -82,6 +87,21 @@ void frmCalcQtaDaDim::Form_Load()
     lab[30]->setText(testoNumero(mDati.altezza));
     AdattaRisVid(this, 0, 0, 0, 0, 0, 0, 0, -1);
     txt40->setFocus();
+}
+
+void frmCalcQtaDaDim::allargaPerIlTitolo()
+{
+    // the title with the company in it reads whole: the window as wide as its text in a bold
+    // face, with room for the icon and the buttons of the title bar
+    QFont grassetto = font();
+    grassetto.setBold(true);
+    const int titolo = QFontMetrics(grassetto).horizontalAdvance(windowTitle()) + kMargineBarraTitolo;
+    if (titolo <= width())
+        return;
+    const int spostamento = (titolo - width()) / 2;
+    resize(titolo, height());
+    for (QWidget *c : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        c->move(c->x() + spostamento, c->y());
 }
 
 void frmCalcQtaDaDim::txt_Change()

@@ -41,5 +41,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void allargaPerIlTitolo();
     bool m_caricata = false;
 };

@@ -50,6 +50,15 @@ void AvanzamentoElab::Messaggio(const QString &testo)
     m_vista->ridisegna();
 }
 
+void AvanzamentoElab::NuovaFase(const QString &testo, int32_t massimo)
+{
+    m_massimo = std::max(massimo, 0);
+    m_vista->impostaMassimo(m_massimo);
+    m_vista->impostaMessaggio(testo);
+    m_vista->impostaValore(0, {});
+    m_vista->ridisegna();
+}
+
 void AvanzamentoElab::Termina(bool)
 {
     m_vista->nascondi();

@@ -54,6 +54,8 @@ public:
     // Shows the count done (and, when given, a caption for it).
     void Avanza(const Variant &valore, const Variant &didascalia = {}, bool = true);
     void Messaggio(const QString &testo);
+    // A new stage of the work: its message and its count to do, none done yet, shown together.
+    void NuovaFase(const QString &testo, int32_t massimo);
     void Termina(bool = true);
 
     VistaAvanzamento &vista() { return *m_vista; }

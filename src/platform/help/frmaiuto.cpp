@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 class ModelloElencoAiuto : public QAbstractTableModel {
 public:
@@ -134,6 +135,7 @@ std::optional<int> FrmAiuto::Scegli(const RichiestaRicerca &richiesta)
     disponiImmagine(richiesta.immagini);
     impostaModo(richiesta.modo);
     resize(static_cast<int>(640 * odRisVid), static_cast<int>(420 * odRisVid));
+    adattaColonne();
     if (m_formAttiva)
         move(m_formAttiva->geometry().center() - rect().center());
     m_ricerca->setFocus();
@@ -173,6 +175,17 @@ void FrmAiuto::cercaTesto()
     if (m_modello->rowCount() > 0)
         m_elenco->setCurrentIndex(m_modello->index(0, 0));
     mostraImmagine();
+}
+
+void FrmAiuto::adattaColonne()
+{
+    // each column as wide as its heading and its text, a long one not beyond half the window; the
+    // last one takes what is left
+    const int massimo = std::max(width() / 2, 1);
+    for (int c = 0; c + 1 < m_modello->columnCount(); ++c) {
+        m_elenco->resizeColumnToContents(c);
+        m_elenco->setColumnWidth(c, std::min(m_elenco->columnWidth(c), massimo));
+    }
 }
 
 void FrmAiuto::disponiImmagine(const ImmaginiAiuto &immagini)

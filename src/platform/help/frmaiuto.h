@@ -52,6 +52,7 @@ private:
     void impostaModo(ModoRicerca modo);
     void mostraImmagine();
     void disponiImmagine(const ImmaginiAiuto &immagini);
+    void adattaColonne();
     void conferma();
 
     const RichiestaRicerca *m_richiesta = nullptr;

@@ -79,11 +79,15 @@ void frmInElab::mostra(const QString &titolo)
 void frmInElab::impostaMassimo(int32_t massimo)
 {
     labDaFare->setText(QString::number(massimo));
+    if (std::max(massimo, 1) != proDaFare->maximum())
+        m_pienaDipinta = false;
     proDaFare->setRange(0, std::max(massimo, 1));
 }
 
 void frmInElab::impostaValore(int32_t fatti, const QString &didascalia)
 {
+    if (std::min(fatti, proDaFare->maximum()) != proDaFare->value())
+        m_pienaDipinta = false;
     // a caption given with the count says what is being done: it is the notice's message
     LabFatti->setText(QString::number(fatti));
     if (!didascalia.isEmpty())
@@ -101,6 +105,7 @@ void frmInElab::nascondi()
     hide();
     m_inCorso.reset();
     m_ultimoDisegno.invalidate();
+    m_pienaDipinta = false;
 }
 
 void frmInElab::closeEvent(QCloseEvent *e)
@@ -116,8 +121,11 @@ void frmInElab::ridisegna()
 {
     constexpr qint64 kIntervalloMs = 150;
     constexpr qint64 kAttesaSchermoMs = 300;
-    if (!isVisible() || (m_ultimoDisegno.isValid() && m_ultimoDisegno.elapsed() < kIntervalloMs))
+    // the bar just filled is shown at once: a stage's end is seen, however short the stage
+    const bool appenaPiena = proDaFare->value() == proDaFare->maximum() && !m_pienaDipinta;
+    if (!isVisible() || (m_ultimoDisegno.isValid() && m_ultimoDisegno.elapsed() < kIntervalloMs && !appenaPiena))
         return;
+    m_pienaDipinta = proDaFare->value() == proDaFare->maximum();
     const bool primo = !m_ultimoDisegno.isValid();
     m_ultimoDisegno.start();
     {

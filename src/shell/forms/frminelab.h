@@ -3,9 +3,9 @@
 // progress driver (AvanzamentoElab): the message, the count done "di" the count to do, and the
 // bar. It is application-modal while shown and cannot be closed. The run is one call on the
 // user-interface thread: now and then (a few times a second, not per item, so the run does not
-// slow down) the notice lets the window system's events through for painting only, so that it
-// and the windows it uncovers are drawn; user input, timers, socket reads and the program's own
-// queued calls wait for the run's end.
+// slow down, and when the bar fills) the notice lets the window system's events through for
+// painting only, so that it and the windows it uncovers are drawn; user input, timers, socket
+// reads and the program's own queued calls wait for the run's end.
 #include "avanzamentoelab.h"
 #include "elaborazione.h"
 
@@ -44,4 +44,5 @@ private:
     void Form_Load();
     std::unique_ptr<ElaborazioneInCorso> m_inCorso;
     QElapsedTimer m_ultimoDisegno;
+    bool m_pienaDipinta = false; // the full bar has been painted since it filled
 };

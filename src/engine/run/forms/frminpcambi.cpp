@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
@@ -37,16 +38,21 @@ void GrigliaCambi::ConfermaModifica()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-QString GrigliaCambi::Cambio(const QString &moneta) const
+int GrigliaCambi::Riga(const QString &moneta) const
 {
     for (int r = 0; r < rowCount(); ++r) {
         const QTableWidgetItem *codice = item(r, FrmInpCambi::ColMoneta);
-        if (codice && textEquals(codice->text(), moneta)) {
-            const QTableWidgetItem *cambio = item(r, FrmInpCambi::ColCambio);
-            return cambio ? cambio->text() : QString();
-        }
+        if (codice && textEquals(codice->text(), moneta))
+            return r;
     }
-    return {};
+    return -1;
+}
+
+QString GrigliaCambi::Cambio(const QString &moneta) const
+{
+    const int r = Riga(moneta);
+    const QTableWidgetItem *cambio = r < 0 ? nullptr : item(r, FrmInpCambi::ColCambio);
+    return cambio ? cambio->text() : QString();
 }
 
 FrmInpCambi::FrmInpCambi(QWidget *parent)
@@ -64,6 +70,8 @@ FrmInpCambi::FrmInpCambi(QWidget *parent)
     dbgCambi->verticalHeader()->hide();
     dbgCambi->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgCambi->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // only the rates are typed: the arrows move between them, Tab goes on to "&Chiudi"
+    dbgCambi->setTabKeyNavigation(false);
     CheAggTutti->setObjectName(QStringLiteral("CheAggTutti"));
     CheAggTutti->setGeometry(8, 196, 170, 22);
     ComChiudi->setObjectName(QStringLiteral("ComChiudi"));
@@ -118,9 +126,14 @@ void FrmInpCambi::ComChiudi_Click()
         std::vector<std::pair<QString, double>> cambi;
         for (const ElementoVettore &e : ogCambi->Elementi()) {
             const double cambio = UtilGenerali::ValoreNumerico(Variant(dbgCambi->Cambio(e.Chiave)), true);
-            // a rate of zero or below would turn every amount of the order into nonsense
+            if (cambio == 0) {
+                rifiutaCambio(e.Chiave, QStringLiteral("Si prega di inserire tutti i cambi"));
+                return;
+            }
+            // a rate below zero would turn every amount of the order into nonsense
             if (!(cambio > 0)) {
-                frmMsgCom::msgCom(QStringLiteral("Si prega di inserire tutti i cambi"), QStringLiteral("&Ok"));
+                rifiutaCambio(e.Chiave, QStringLiteral("Il cambio della moneta ") + e.Chiave
+                                            + QStringLiteral(" deve essere maggiore di zero"));
                 return;
             }
             cambi.emplace_back(e.Chiave, cambio);
@@ -130,6 +143,25 @@ void FrmInpCambi::ComChiudi_Click()
     }
     m_confermato = true;
     hide();
+}
+
+void FrmInpCambi::rifiutaCambio(const QString &moneta, const QString &messaggio)
+{
+    frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"));
+    // the keys back on the rate refused, to type it again
+    if (const int r = dbgCambi->Riga(moneta); r >= 0)
+        dbgCambi->setCurrentCell(r, ColCambio);
+    dbgCambi->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmInpCambi::keyPressEvent(QKeyEvent *e)
+{
+    // Esc gives the request up, as closing the window does (a cell being typed takes it first)
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void FrmInpCambi::resizeEvent(QResizeEvent *e)

@@ -1,7 +1,8 @@
 // OK of the fulfilment dialog: the request checked in a fixed order (the first failing check
 // stops it with its message), copied into the engine, the document types checked by the
 // engine, then the automatic run or the hand-over to the manual picking. Nothing is written to
-// the database here; an error is shown and leaves the dialog as it was.
+// the database here; an error is shown and leaves the dialog as it was (a refused fulfilment
+// date has the keys back on its field).
 #include "frmevasord.h"
 
 #include "colori.h"
@@ -25,6 +26,13 @@ namespace {
 void rifiuta(const QString &testo)
 {
     frmMsgCom::msgCom(testo, QStringLiteral("&Ok"));
+}
+
+// A refusal of what a field holds: the message, then the keys back on that field.
+void rifiutaCampo(QLineEdit *campo, const QString &testo)
+{
+    rifiuta(testo);
+    campo->setFocus(Qt::OtherFocusReason);
 }
 
 Variant testo(const QLineEdit *campo) { return Variant(campo->text()); }
@@ -99,7 +107,7 @@ bool frmEvasOrd::controllaRichiesta()
     const Variant dataEvasione = dataCampo(txt[10]);
     eva.otDataEvasione = dataEvasione.isDate() ? dataEvasione.toDate() : Date();
     if (UtilGenerali::Vuoto(testo(txt[10]), 7, 1, false)) {
-        rifiuta(QStringLiteral("La data evasione è obbligatoria"));
+        rifiutaCampo(txt[10], QStringLiteral("La data evasione è obbligatoria"));
         return false;
     }
 
@@ -107,13 +115,13 @@ bool frmEvasOrd::controllaRichiesta()
     QString messaggioEsercizio;
     switch (ControllaDataEsercizio(dataEvasione, annoEsercizio, messaggioEsercizio).toInteger()) {
     case 3:
-        rifiuta(QStringLiteral("Data evasione di un esercizio errato (O errore nel controllo data esercizio)"));
+        rifiutaCampo(txt[10], QStringLiteral("Data evasione di un esercizio errato (O errore nel controllo data esercizio)"));
         return false;
     case 4:
-        rifiuta(QStringLiteral("Data evasione precedente all'esercizio"));
+        rifiutaCampo(txt[10], QStringLiteral("Data evasione precedente all'esercizio"));
         return false;
     case 5:
-        rifiuta(QStringLiteral("Data evasione successiva all'esercizio"));
+        rifiutaCampo(txt[10], QStringLiteral("Data evasione successiva all'esercizio"));
         return false;
     default:
         break;
@@ -147,8 +155,8 @@ bool frmEvasOrd::controllaRichiesta()
     }
 
     if (eva.otDataEvasione > gtDataLavoro) {
-        rifiuta(QStringLiteral("La data evasione non può essere sucessiva a ")
-                + UtilGenerali::FormattaValore(Variant(gtDataLavoro), QStringLiteral("dd/mm/yyyy")));
+        rifiutaCampo(txt[10], QStringLiteral("La data evasione non può essere sucessiva a ")
+                                  + UtilGenerali::FormattaValore(Variant(gtDataLavoro), QStringLiteral("dd/mm/yyyy")));
         return false;
     }
 

@@ -127,7 +127,8 @@ TEST_P(CambiMonete, AsksTheRatesTheHeadersNeedAndRunsWithThem)
     form->ComOk_Click();
     ASSERT_TRUE(aperta);
     EXPECT_EQ(chieste, (QStringList{"CHF||0", "USD|01/06/2024|1,08", "XXX||0"}));
-    EXPECT_EQ(rifiuti, (QStringList{"Si prega di inserire tutti i cambi", "Si prega di inserire tutti i cambi"}));
+    EXPECT_EQ(rifiuti, (QStringList{"Si prega di inserire tutti i cambi",
+                                    "Il cambio della moneta CHF deve essere maggiore di zero"}));
 
     scEvaOrdVen &e = *form->motore();
     EXPECT_DOUBLE_EQ(e.ogCambi().Elemento("CHF")->Valore, 0.95);
