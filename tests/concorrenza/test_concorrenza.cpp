@@ -41,7 +41,9 @@ QString righe(const QStringList &l)
 }
 
 // Whether the program gave up on an order that another program of the round was given: the
-// other held its lock ("in uso da" that program's user), or fulfilled it since the selection.
+// other held its lock ("in uso da" that program's user; "utente sconosciuto" when the other
+// stored the lock row in the same instant, so that it could not be read), or fulfilled it since
+// the selection.
 bool rinunciaAmmessa(const EsitoRun &e, const std::vector<EsitoRun> &esiti)
 {
     static const QRegularExpression inUso(QStringLiteral("Ordini vendita n\\.rif (\\d+) anno \\d+ in uso da (\\S+)"));
@@ -50,7 +52,8 @@ bool rinunciaAmmessa(const EsitoRun &e, const std::vector<EsitoRun> &esiti)
     QString titolare;
     if (const QRegularExpressionMatch m = inUso.match(e.giornale); m.hasMatch()) {
         numero = m.captured(1).toInt();
-        titolare = m.captured(2);
+        if (!e.giornale.mid(m.capturedStart(2)).startsWith(QStringLiteral("utente sconosciuto")))
+            titolare = m.captured(2);
     } else if (const QRegularExpressionMatch v = evaso.match(e.giornale); v.hasMatch()) {
         numero = v.captured(1).toInt();
     } else {
