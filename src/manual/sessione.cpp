@@ -12,7 +12,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
-#include "processi.h"
+#include "sessioneprocesso.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -26,45 +26,6 @@ const QString kInEvasione = QStringLiteral("1");
 const QString kDescrizione = QStringLiteral("Selezione ordini da evadere");
 
 QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
-
-// Varie of the session row: machine, process and its start; then the server session, if any.
-// Empty when the process cannot tell its own start: the row then refuses like any row that
-// names no process.
-QString identitaSessione()
-{
-    const IdentitaProcesso p = QuestoProcesso();
-    if (!p.valida())
-        return {};
-    QString testo = p.macchina + QLatin1Char(';') + QString::number(p.pid) + QLatin1Char(';') + p.avvio;
-    const QString server = ggDbAzienda->SessioneServer(gsNomeConn);
-    if (!server.isEmpty())
-        testo += QLatin1Char(';') + server;
-    return testo;
-}
-
-// Whether the session that wrote `varie` may still be open; only a session known to be over
-// is not.
-bool sessioneViva(const QString &varie)
-{
-    const QStringList parti = varie.split(QLatin1Char(';'));
-    if (parti.size() < 3)
-        return true;
-    const IdentitaProcesso processo{parti.at(0), parti.at(1).toLongLong(), parti.at(2)};
-    switch (StatoDelProcesso(processo)) {
-    case StatoProcesso::Vivo:
-        return true;
-    case StatoProcesso::Terminato:
-        return false;
-    case StatoProcesso::Sconosciuto:
-        break;
-    }
-    // another machine's process: the server knows whether its connection is still there
-    if (parti.size() >= 4) {
-        if (const std::optional<bool> attiva = ggDbAzienda->SessioneServerAttiva(parti.at(3), gsNomeConn))
-            return *attiva;
-    }
-    return true;
-}
 
 QString diSessione(const QString &utente, int32_t numero)
 {
@@ -105,7 +66,7 @@ bool ControlloEvaManu::PrendiSessione()
     if (SessioneAperta())
         return true;
     const QString utente = Utente();
-    const QString identita = identitaSessione();
+    const QString identita = IdentitaSessione();
     int32_t numero = NumeroSessione(utente);
     // Set once a session of this user, over since it was picking, has been taken over.
     bool ripresa = false;
@@ -127,7 +88,7 @@ bool ControlloEvaManu::PrendiSessione()
             ++numero;
             continue;
         }
-        if (esito == EsitoBlocco::InUso && !sessioneViva(varie)) {
+        if (esito == EsitoBlocco::InUso && !SessioneViva(varie)) {
             if (textEquals(stato, kInEvasione) && ordiniDaRipristinare(utente, numero)) {
                 ggRecLock().Chiudi(chiave);
                 Messaggio(QStringLiteral("La selezione ordini da evadere dell'utente ") + utente +

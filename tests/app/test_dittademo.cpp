@@ -7,6 +7,8 @@
 #include "gestrecordset.h"
 
 #include <cmath>
+#include <csignal>
+#include <sys/types.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,132 @@ TEST_P(DittaDemo, TheDefaultRunChargesEachNoteOnePackingOnItsGoods)
         const bool imballo = !r.righe("SELECT Riga FROM DdtSpese WHERE Spesa = 'IMB' AND NumRif = " + numRif).isEmpty();
         const double attese = (trasporto ? 15 : 0) + (imballo ? std::round(c[1].toDouble() * 2) / 100 : 0);
         EXPECT_EQ(c[2], QString::number(attese, 'f', attese == std::floor(attese) ? 0 : 2)) << nota.toStdString();
+    }
+}
+
+// Two clerks at two desks fulfil the morning's orders at once, each a range of its own: they
+// share customers, so each meets the delivery notes the other is filling. Neither stops; the
+// result is a serial run's.
+TEST_P(DittaDemo, TwoClerksOnSeparateOrdersBothFinish)
+{
+    EvasioneReale r(GetParam(), suite::FixtureOptions{});
+    if (!r.pronta())
+        return;
+    const auto a = r.avviaRun({"--utente", "a", "--numero-da", "1", "--numero-a", "50", "--cambio", "USD=1,085"});
+    const auto b = r.avviaRun({"--utente", "b", "--numero-da", "51", "--numero-a", "100", "--cambio", "USD=1,085"});
+    QString giornaleA, giornaleB;
+    EXPECT_EQ(r.fineRun(*a, &giornaleA, 600000), 0) << giornaleA.toStdString();
+    EXPECT_EQ(r.fineRun(*b, &giornaleB, 600000), 0) << giornaleB.toStdString();
+    EXPECT_FALSE(giornaleA.contains("in uso da")) << giornaleA.toStdString();
+    EXPECT_FALSE(giornaleB.contains("in uso da")) << giornaleB.toStdString();
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM OrdVenTest WHERE Stato = 'E'"), QStringList{"48"});
+    for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp"})
+        EXPECT_EQ(r.righe(QStringLiteral("SELECT COUNT(*) FROM ") + tabella), QStringList{"0"}) << tabella;
+}
+
+// Order 24 alone makes note 1 of customer 0003; then note 1 is held by user "altro", and order
+// 96 of the same customer is run. Held by another user's run (its lock taken for an order, its
+// registration), the note is passed over: order 96 gets a note of its own. Held by another
+// program of the suite (a note being edited), the run asks; "Esci" stops it, says so, and
+// leaves nothing of order 96 locked or saved.
+TEST_P(DittaDemo, ANoteHeldElsewhereIsPassedOverOrStopsTheRun)
+{
+    struct Caso {
+        const char *nome;
+        QStringList righeAltro; // what "altro" holds
+        int uscita;
+        QString notaDell96;     // the note order 96 went into, "" none
+    };
+    const QString lockRun = "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, PadreTipo, PadreAnno, "
+                            "PadreNumReg, Ora, Varie) VALUES ('D', 2024, 1, 'altro', '1', '3', 'O', 2024, 5, "
+                            "'2024-06-30 10:00:00', '')";
+    const QString registrazione = "INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) VALUES "
+                                  "('altro', 'EVAORD', 2024, 1, '2024-06-30 10:00:00', 'C')";
+    const QString lockModifica = "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Ora, Varie) "
+                                 "VALUES ('D', 2024, 1, 'altro', '0', 'D', '2024-06-30 10:00:00', '')";
+    const Caso casi[] = {
+        {"un'altra evasione", {lockRun, registrazione}, 0, "2"},
+        {"un altro programma", {lockModifica}, 3, ""},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        EvasioneReale r(GetParam(), suite::FixtureOptions{});
+        if (!r.pronta())
+            return;
+        QString giornale;
+        ASSERT_EQ(r.eseguiRun({"--numero-da", "24", "--numero-a", "24"}, &giornale), 0) << giornale.toStdString();
+        ASSERT_EQ(r.righe("SELECT NumRif FROM DdtTest"), QStringList{"1"});
+        for (const QString &sql : k.righeAltro)
+            r.esegui(sql);
+        const QStringList altro = r.righe("SELECT Utente, Gestione FROM LockGest");
+
+        EXPECT_EQ(r.eseguiRun({"--numero-da", "96", "--numero-a", "96"}, &giornale), k.uscita) << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT DISTINCT NumRif FROM DdtDett WHERE NumRifProv = 96"),
+                  k.notaDell96.isEmpty() ? QStringList{} : QStringList{k.notaDell96});
+        EXPECT_EQ(r.righe("SELECT DISTINCT NumRifProv FROM DdtDett WHERE NumRif = 1 AND NumRifProv IS NOT NULL"),
+                  QStringList{"24"});
+        // what "altro" holds stays; nothing of this user's is left locked, registered or saved
+        EXPECT_EQ(r.righe("SELECT Utente, Gestione FROM LockGest"), altro);
+        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab WHERE Utente <> 'altro'"), QStringList{"0"});
+        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM AppoggioTemp"), QStringList{"0"});
+        if (k.uscita == 0) {
+            EXPECT_FALSE(giornale.contains("in uso da")) << giornale.toStdString();
+            EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest WHERE NumRif = 96"), QStringList{"E"});
+            continue;
+        }
+        // the stop is said, with what stopped it
+        EXPECT_TRUE(giornale.contains("Doc. in uso da altro {Riprova|Esci} => 2")) << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains("Elaborazione interrotta con Esci: documento n.rif 1 anno 2024 in uso da altro"))
+            << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest WHERE NumRif = 96"), QStringList{"null"});
+        // once the note is let go, another user takes order 96 into it
+        r.esegui("DELETE FROM LockGest");
+        EXPECT_EQ(r.eseguiRun({"--utente", "b", "--numero-da", "96", "--numero-a", "96"}, &giornale), 0)
+            << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT DISTINCT NumRif FROM DdtDett WHERE NumRifProv = 96"), QStringList{"1"});
+    }
+}
+
+// The recovery of a user waits for that user's run to end: while the run is alive (here held
+// still by a signal) it is refused and touches nothing; a run that died leaves its mark, which
+// the recovery then removes with the rest.
+TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
+{
+    const QString segni = QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'R'");
+    for (const bool viva : {true, false}) {
+        SCOPED_TRACE(viva ? "run viva" : "run uccisa");
+        EvasioneReale r(GetParam(), suite::FixtureOptions{});
+        if (!r.pronta())
+            return;
+        const auto run = r.avviaRun({"--cambio", "USD=1,085"});
+        ASSERT_TRUE(r.attendiConteggio(segni, 1, 120000));
+        const auto pid = static_cast<pid_t>(run->processId());
+        ::kill(pid, viva ? SIGSTOP : SIGKILL);
+        QString giornale;
+        if (viva) {
+            const QStringList prima = r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg");
+            const QStringList registrati = r.righe("SELECT NumReg FROM DocDaElab ORDER BY NumReg");
+            EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 1) << giornale.toStdString();
+            EXPECT_TRUE(giornale.contains("Ripristino non eseguito: un'evasione ordini dell'utente demo \u00e8 ancora in "
+                                          "corso. Lanciare il ripristino quando sar\u00e0 terminata."))
+                << giornale.toStdString();
+            EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg"), prima);
+            EXPECT_EQ(r.righe("SELECT NumReg FROM DocDaElab ORDER BY NumReg"), registrati);
+            ::kill(pid, SIGCONT);
+            EXPECT_EQ(r.fineRun(*run, &giornale, 600000), 0) << giornale.toStdString();
+        } else {
+            run->waitForFinished();
+            EXPECT_EQ(r.righe(segni), QStringList{"1"});
+            const int esito = r.eseguiRun({"--recupera"}, &giornale);
+            EXPECT_TRUE(esito == 0 || esito == 3) << giornale.toStdString();
+            EXPECT_FALSE(giornale.contains("ancora in corso")) << giornale.toStdString();
+            // the orders the killed run did not reach (none left: "Non ci sono Ordini vendita")
+            const int resto = r.eseguiRun({"--cambio", "USD=1,085"}, &giornale);
+            EXPECT_TRUE(resto == 0 || resto == 1) << giornale.toStdString();
+        }
+        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM OrdVenTest WHERE Stato = 'E'"), QStringList{"48"});
+        for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp"})
+            EXPECT_EQ(r.righe(QStringLiteral("SELECT COUNT(*) FROM ") + tabella), QStringList{"0"}) << tabella;
     }
 }
 

@@ -260,8 +260,20 @@ TEST_P(Evasioni, AnInterruptedRunIsRefusedUntilRecovered)
                             "VALUES ('D', 2024, 2, 'mario', '0', '3')"));
     r.risposte({"2"});
     QStringList testi = r.esegui(Richiesta{}, QStringLiteral("in uso da"));
-    // the user's stop ends the run, which says so
-    EXPECT_EQ(testi, (QStringList{"Doc. in uso da mario", "Elaborazione terminata"}));
+    // the user's stop ends the run, whose error list says what stopped it and that the note
+    // left behind waits for the recovery; the second order, of which nothing was written, is
+    // released at once
+    ASSERT_EQ(testi.size(), 3) << testi.join(" | ").toStdString();
+    EXPECT_EQ(testi[0], "Doc. in uso da mario");
+    EXPECT_TRUE(testi[1].startsWith(
+        "Errore n\u00b03260 : Elaborazione interrotta con Esci: documento n.rif 2 anno 2024 in uso da mario"))
+        << testi[1].toStdString();
+    EXPECT_TRUE(testi[1].contains("Elaborazione interrotta: lanciare il programma di ripristino per completare i "
+                                  "documenti e gli ordini rimasti in sospeso."))
+        << testi[1].toStdString();
+    EXPECT_EQ(testi[2], "Elaborazione terminata");
+    EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente FROM LockGest ORDER BY Tipo, NumReg"),
+              (QStringList{"D 1 demo", "D 2 mario"}));
     // the first note stays as the run left it: converted, registered, not totalled; the second
     // one, never locked, is not left behind empty
     EXPECT_EQ(r.righe("SELECT NumRif, ContoCli, TotDocum FROM DdtTest ORDER BY NumRif"), QStringList{"1 0002 null"});

@@ -27,6 +27,8 @@ set +e
 rc=$?
 set -e
 grep -E "gave up|^\[ +(OK|FAILED) +\]" "$log" || true
-echo "concorrenza: $(grep -c "gave up" "$log") rounds, $(grep -E "gave up" "$log" | grep -vc ": 0 of") with a program that gave up;" \
+# A program gives up only on an order another program holds (overlapping ranges); any other
+# give-up fails its test.
+echo "concorrenza: $(grep -c "gave up" "$log") rounds, $(grep -E "gave up" "$log" | grep -vc ": 0 of") with a program that gave up on an order another held;" \
      "$(( $(date +%s) - start )) s; full output in $log"
 exit $rc

@@ -319,6 +319,8 @@ QStringList righeRimaste()
         out << QStringLiteral("LockGest %1 %2/%3 di %4 stato %5").arg(r[0].text()).arg(intero(r[1])).arg(intero(r[2])).arg(r[3].text(), r[4].text());
     for (const Riga &r : leggi(QStringLiteral("Select Utente, Anno, NumReg from DocDaElab")))
         out << QStringLiteral("DocDaElab %1/%2 di %3").arg(intero(r[1])).arg(intero(r[2])).arg(r[0].text());
+    for (const Riga &r : leggi(QStringLiteral("Select Utente, IdProgramma, Count(*) from AppoggioTemp Group By Utente, IdProgramma")))
+        out << QStringLiteral("AppoggioTemp %1 (%2 righe) di %3").arg(r[1].text()).arg(intero(r[2])).arg(r[0].text());
     return out;
 }
 

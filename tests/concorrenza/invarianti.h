@@ -40,7 +40,8 @@ OrdiniPrima fotografaOrdini();
 //   number, no document header without lines.
 QStringList verificaInvarianti(const OrdiniPrima &prima, int16_t anno);
 
-// The rows the runs left in LockGest and DocDaElab, one text each.
+// The rows the runs left in LockGest and DocDaElab, one text each, and the requests they left
+// saved in AppoggioTemp, one text per user and program.
 QStringList righeRimaste();
 
 // The orders of the year whose state is "E", by number.

@@ -10,6 +10,7 @@
 #include "gestrecordset.h"
 #include "menuclient.h"
 #include "scevaordven.h"
+#include "segnorun.h"
 #include "serviziEvasione.h"
 #include "testatamovimento.h"
 #include "transazioni.h"
@@ -465,6 +466,13 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
     int rifiutati = 0;
     // The orders left for another recovery (year 0: any year).
     std::vector<Chiave> lasciati;
+    // the documents of a run still going are not the recovery's to close
+    if (RunViva(utente)) {
+        frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: un'evasione ordini dell'utente ") + utente +
+                              QStringLiteral(" è ancora in corso. Lanciare il ripristino quando sarà terminata."),
+                          QStringLiteral("&Ok"));
+        return EsitoRipristino::Fallito;
+    }
     try {
         eva.msFase = QStringLiteral("Ripristino evasione ordini");
         const bool salvata = esiste(QStringLiteral("Select 0, 0 from AppoggioTemp Where Utente = ") + T(utente)

@@ -19,7 +19,8 @@
 namespace {
 
 // Searches made again when a found header is closed or changed by another user while the
-// order waits for its lock; after them the order takes a new header.
+// order waits for its lock, or taken by another run meanwhile; after them the order takes a new
+// header, and after twice as many a header held by another run is asked for like any other.
 constexpr int kRicerche = 10;
 
 // The document charges' own operations, unless a test installs others.
@@ -200,7 +201,16 @@ void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci)
                 pbEsci = true;
                 return;
             }
-            BloccaTestata(eva, t, esci);
+            BloccaTestata(eva, t, esci, ricerca <= 2 * kRicerche);
+            if (t.passata) {
+                // Taken by another run between the search and the lock: search again without it.
+                if (t.creata)
+                    CancellaTestata(eva, t.numRif);
+                t.creata = false;
+                t.passate.push_back(t.numRif);
+                lasciaTestata(t);
+                continue;
+            }
             // A header whose lock the run already held (its own document, the lock row left at
             // the previous order) was found under that lock: nobody else can have changed it.
             const bool giaNostra = t.lockPreso && !t.lockScritto;

@@ -5,6 +5,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "dialoghi.h"
+#include "errori.h"
 #include "evadoordtest.h"
 #include "menuclient.h"
 #include "scevaordven.h"
@@ -98,10 +99,11 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
     return false;
 }
 
-void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
+void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci, bool passaOltre)
 {
     GestRecordset &rs = eva.mgRecs();
     bool preso = false;
+    t.passata = false;
     do {
         const int16_t annoOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno").toInteger();
         const int32_t numOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif").toLong();
@@ -120,9 +122,17 @@ void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
             if (esito == EsitoBlocco::InUso && textEquals(ggMenuClient->NomeUtente(), utente) &&
                 DocumentoRegistrato(eva, t.numRif)) {
                 preso = true;
+            } else if (passaOltre && ElaborazioneTitolare(eva, t.numRif)) {
+                // Another run keeps its documents until its own end: waiting would not help.
+                t.passata = true;
+                break;
             } else if (frmMsgCom::msgCom(QStringLiteral("Doc. in uso da ") + TitolareBlocco(utente), QStringLiteral("Riprova"),
                                          Variant(QStringLiteral("Esci")), Variant(), Variant(), 80, false, 600,
                                          Variant(), 1) == 2) {
+                eva.AccodaErroreEva(ErrDb::Bloccato, QStringLiteral("Elaborazione interrotta con Esci: documento n.rif ") +
+                                                         QString::number(t.numRif) + QStringLiteral(" anno ") +
+                                                         QString::number(eva.oiAnno) + QStringLiteral(" in uso da ") +
+                                                         TitolareBlocco(utente));
                 pbEsci = true;
             }
         } else {

@@ -116,13 +116,58 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
     return c.testoCondizione();
 }
 
+// The lock rows of a target document taken by a fulfilment run: written with the run's
+// management code and the order as their parent, or held by a user who registered the document
+// for a run. Any other holder is another program of the suite editing the document.
+QString bloccoDiElaborazione(const scEvaOrdVen &eva, const QString &anno, const QString &numero)
+{
+    return QStringLiteral("Select LockGest.Utente From LockGest Where LockGest.Tipo = ") +
+           testo(Variant(eva.msTipoLockTes)) + QStringLiteral(" AND LockGest.Anno = ") + anno +
+           QStringLiteral(" AND LockGest.NumReg = ") + numero +
+           QStringLiteral(" AND ((LockGest.Gestione = '3' AND LockGest.PadreTipo = 'O') OR EXISTS (Select * From "
+                          "DocDaElab Where DocDaElab.Utente = LockGest.Utente AND DocDaElab.Anno = LockGest.Anno "
+                          "AND DocDaElab.NumReg = LockGest.NumReg))");
+}
+
+// Documents that another user's run holds are not open to this order, nor those this search
+// has already found taken.
+QString esclusioni(const scEvaOrdVen &eva, const TestataInCorso &t)
+{
+    const QString &tabella = eva.msTabTesta;
+    QString s = QStringLiteral(" AND NOT EXISTS (") +
+                bloccoDiElaborazione(eva, tabella + QStringLiteral(".Anno"), tabella + QStringLiteral(".NumRif")) +
+                QStringLiteral(" AND LockGest.Utente <> ") + testo(Variant(ggMenuClient->NomeUtente())) +
+                QStringLiteral(")");
+    if (!t.passate.empty()) {
+        QStringList numeri;
+        for (const int32_t n : t.passate)
+            numeri << QString::number(n);
+        s += QStringLiteral(" AND ") + tabella + QStringLiteral(".NumRif Not In (") + numeri.join(QLatin1Char(',')) +
+             QStringLiteral(")");
+    }
+    return s;
+}
+
 } // namespace
+
+std::optional<QString> ElaborazioneTitolare(scEvaOrdVen &eva, int32_t numRif)
+{
+    GestRecordset &rs = eva.mgRecs();
+    const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
+                                  bloccoDiElaborazione(eva, UtilGenerali::SqlValore(Variant(eva.oiAnno), 2),
+                                                       UtilGenerali::SqlValore(Variant(numRif), 3)));
+    std::optional<QString> utente;
+    if (!rs.NessunRecord(alias))
+        utente = rs.LeggiCampo(alias, u"Utente").text();
+    rs.Chiudi(alias);
+    return utente;
+}
 
 void CercaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool soloNuova)
 {
     GestRecordset &rs = eva.mgRecs();
     const bool raggruppa = regolaRaggruppa(eva.msRagOrd) && !soloNuova;
-    t.sqlRicerca = raggruppa ? condizioneRicerca(eva, t.cambioOrdine) : QString();
+    t.sqlRicerca = raggruppa ? condizioneRicerca(eva, t.cambioOrdine) + esclusioni(eva, t) : QString();
     // Opened updatable also when nothing is searched: the new header is added through it.
     const QString sql = raggruppa ? QStringLiteral("select top 1 * from ") + eva.msTabTesta + t.sqlRicerca +
                                         QStringLiteral(" Order by NumRif")

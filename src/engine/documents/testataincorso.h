@@ -2,6 +2,8 @@
 // The stages of EvadoOrdTest and what one call carries from one stage to the next.
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class scEvaOrdVen;
 
@@ -16,6 +18,8 @@ struct TestataInCorso {
     bool lockScritto = false;  // the lock row was written by this call
     bool registrata = false;   // the document has its DocDaElab row of this run
     QString segno;             // Segno of the header's document type
+    bool passata = false;      // the header found is another run's: the order looks elsewhere
+    std::vector<int32_t> passate; // headers passed over by this order's searches
 };
 
 // Search of an open header that the order may join (fills sqlRicerca, nuova, numRif).
@@ -28,8 +32,12 @@ bool TestataAncoraValida(scEvaOrdVen &eva, const TestataInCorso &t);
 bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci);
 // Removes the header row (a new header that will not be used).
 void CancellaTestata(scEvaOrdVen &eva, int32_t numRif);
-// The header's lock, asked until held or until the user gives up (pbEsci).
-void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci);
+// The header's lock, asked until held or until the user gives up (pbEsci). With passaOltre, a
+// header held by another run is not asked for: passata is set and nothing is held.
+void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci, bool passaOltre);
+// The user whose fulfilment run holds the lock of the run's document numRif; none when the
+// document is free or held by another program of the suite.
+std::optional<QString> ElaborazioneTitolare(scEvaOrdVen &eva, int32_t numRif);
 // Whether the document is registered in the run's DocDaElab rows.
 bool DocumentoRegistrato(scEvaOrdVen &eva, int32_t numRif);
 // The header fields from the order (the row is in edit mode).

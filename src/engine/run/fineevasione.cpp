@@ -23,12 +23,40 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
     }
     rs.Chiudi(msAliasOrd);
     rs.Chiudi(msAliasDocDaElab);
-    if (!pbEsci)
+    // A stopped run keeps its saved request only for what it leaves to the recovery.
+    const bool interrotta = pbEsci && !obEvasManule && !DatabasePerso();
+    const bool daRipristinare = interrotta && LasciatoAlRipristino();
+    if (!pbEsci || (interrotta && !daRipristinare))
         servizi().CancellaAppoggioTemp(*this, ggMenuClient->NomeUtente(), QStringLiteral("scEvaOrdVen"));
+    if (daRipristinare)
+        AccodaRigaErrore(QStringLiteral("Elaborazione interrotta: lanciare il programma di ripristino per completare "
+                                        "i documenti e gli ordini rimasti in sospeso."));
     mgAvanzElab().Termina(true);
     ClessidraEvasione(false);
     if (miNumErrori > 0)
         frmMsgCom::msgCom(msErrori, QStringLiteral("&Ok"));
+}
+
+bool scEvaOrdVen::LasciatoAlRipristino()
+{
+    const QString utente = T(ggMenuClient->NomeUtente());
+    for (const QString &sql :
+         {QStringLiteral("Select Anno from DocDaElab Where Utente = ") + utente + QStringLiteral(" AND Programma = ") +
+              T(gsProgramma + gsProgrammaPar) + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno)),
+          QStringLiteral("Select Anno from LockGest Where Utente = ") + utente +
+              QStringLiteral(" AND Gestione = '3' AND Tipo In ('O', 'M', ") + T(msTipoLockTes) + QStringLiteral(")")})
+        if (CiSonoRighe(sql))
+            return true;
+    return false;
+}
+
+bool scEvaOrdVen::CiSonoRighe(const QString &sql)
+{
+    GestRecordset letto;
+    const QString alias = letto.Apri(*ggDbAzienda, gsNomeConn, {}, sql);
+    const bool trovato = !letto.NessunRecord(alias);
+    letto.Chiudi(alias);
+    return trovato;
 }
 
 void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t piAnnoDoc, int32_t plNumRifDoc,

@@ -14,9 +14,11 @@
 #include "paginaordini.h"
 #include "parametri.h"
 #include "presentazione.h"
+#include "segnorun.h"
 #include "serviziEvasione.h"
 #include "textcompare.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace sqlEva;
@@ -35,6 +37,19 @@ struct ErroreCorrente {
     int32_t numero = 0;
     QString descrizione;
 };
+
+// Whether the run wrote nothing of the order: no line or level taken, no document line from it.
+bool nienteScritto(const ChiaveOrdine &o, const QString &tabDett)
+{
+    const QString chiave = QStringLiteral(" Where Anno = ") + I(Variant(o.anno)) + QStringLiteral(" AND NumRif = ") +
+                           L(Variant(o.numRif));
+    const QStringList prove{
+        QStringLiteral("Select Anno from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato IN ('4','B')"),
+        QStringLiteral("Select Anno from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato IN ('4','D')"),
+        QStringLiteral("Select Anno from ") + tabDett + QStringLiteral(" Where TipoProv = 'O' AND AnnoRifProv = ") +
+            I(Variant(o.anno)) + QStringLiteral(" AND NumRifProv = ") + L(Variant(o.numRif))};
+    return std::none_of(prove.begin(), prove.end(), [](const QString &sql) { return scEvaOrdVen::CiSonoRighe(sql); });
+}
 
 // Holds one run: no second run, and no end of the program, while it lasts.
 class RunInCorso {
@@ -58,6 +73,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
     if (m_runInCorso)
         return false;
     RunInCorso inCorso(m_runInCorso);
+    SegnoRun segno;
 
     bool avanzamentoAvviato = false;
     const auto pulizia = [&]() noexcept {
@@ -110,6 +126,8 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         mbDaOrdAperto = pbDaOrdAperto;
 
         const QString utente = ggMenuClient->NomeUtente();
+        // Seen by the recovery of this user and program, which waits for the run's end.
+        segno.prendi(utente);
         // Documents left by an interrupted run of this user, program and year block the run. Checked
         // before anything is touched: the saved request of that run is what its recovery reads, and
         // the refusal must come even when no order of this request is left.
@@ -211,6 +229,18 @@ void scEvaOrdVen::ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool 
         mlContaAvanz = mlOrdiniSelezionati;
         mgAvanzElab().Avanza(Variant(mlContaAvanz));
     }
+    // A stop leaves locked only what the recovery has to finish: the orders not reached, and the
+    // stopped one when nothing of it was written, go back to everyone.
+    if (!pbEsci || obEvasManule || DatabasePerso())
+        return;
+    std::vector<ChiaveOrdine> liberi(prossimo, pOrdini.end());
+    if (prossimo != pOrdini.begin() && !obEvACorrisp && !obSoloASaldo && nienteScritto(*(prossimo - 1), msTabDett)) {
+        ggRecLock().Chiudi(msAliasLockOrd);
+        msAliasLockOrd.clear();
+        liberi.insert(liberi.begin(), *(prossimo - 1));
+    }
+    QString chiave;
+    SbloccaOrdini(chiave, liberi, liberi.size());
 }
 
 void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &pbEsci)

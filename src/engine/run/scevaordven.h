@@ -103,6 +103,8 @@ public:
     // (DatabasePerso), and what fails after it, which is only that loss again, adds nothing.
     void AccodaErroreEva(int32_t plNumero, const QString &psTesto);
     bool DatabasePerso() const { return mbDatabasePerso; }
+    // Whether the statement finds a row.
+    static bool CiSonoRighe(const QString &sql);
     // Appends a line already written (another component's error line) under the same limit.
     void AccodaRigaErrore(const QString &psRiga);
 
@@ -201,6 +203,8 @@ private:
     void SbloccaOrdini(QString &psChiave, const std::vector<ChiaveOrdine> &pOrdini, size_t plFinoA);
     // The orders converted one by one, read page by page, until the end or a stop.
     void ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &pbEsci);
+    // Whether the user's runs left documents or locks that only the recovery finishes.
+    bool LasciatoAlRipristino();
     // The statements that mark the current order's lines (mode 1) or level rows (mode 2).
     QString SqlSegnaDett(int16_t piSegna, bool pbLivelliNeiTermini, const Variant &pvAnno, const Variant &pvNumRif,
                          const QString &psChiaveOrdine, const QString &psTermini);

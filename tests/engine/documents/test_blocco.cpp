@@ -55,7 +55,10 @@ TEST_P(BloccoTestata, AnotherUsersLockRetryThenExitRemovesTheEmptyHeader)
         EXPECT_EQ(m.richiesta.piLargForm, 80);
         EXPECT_EQ(m.richiesta.piLatiForm, 600);
     }
-    EXPECT_EQ(eva.msErrori, QString());
+    // the stop is in the run's error list, with what stopped it
+    EXPECT_TRUE(eva.msErrori.startsWith(
+        QStringLiteral("Errore n\u00b03260 : Elaborazione interrotta con Esci: documento n.rif 1 anno 2024 in uso da Bianchi")))
+        << eva.msErrori.toStdString();
     EXPECT_EQ(conta("DdtTest"), 0);
     EXPECT_EQ(lock(), QStringList({"D1 Bianchi 0"}));
     EXPECT_EQ(conta("DocDaElab"), 0);
@@ -108,6 +111,53 @@ TEST_P(BloccoTestata, TheUsersOwnLockFromElsewhereIsNotTakenForOurs)
     EXPECT_EQ(lock(), QStringList({"D1 " + kUtenteProva + " 0"}));
     EXPECT_EQ(conta("DocDaElab"), 0);
     EXPECT_EQ(testata(1, "OrdNumRif").toInt(), n - 1);
+}
+
+// The open note held by another run (its lock taken for an order, or the note registered by its
+// holder for a run) is not open to this order: it takes a note of its own without asking. Held
+// by another program of the suite, the note is asked for. The user's own lock on a note this run
+// did not register (another session's run) is passed over too, once the lock shows it.
+TEST_P(BloccoTestata, ANoteHeldByAnotherRunIsPassedOver)
+{
+    struct Caso {
+        const char *nome;
+        QString utente, gestione, padre;
+        bool registrato; // the holder's DocDaElab row of the note
+        bool passata;
+    };
+    const Caso casi[] = {
+        {"un'altra evasione", QStringLiteral("Bianchi"), QStringLiteral("3"), QStringLiteral("O"), false, true},
+        {"un'evasione che l'ha registrato", QStringLiteral("Bianchi"), QStringLiteral("D"), QString(), true, true},
+        {"un'altra sessione dell'utente", kUtenteProva, QStringLiteral("3"), QStringLiteral("O"), true, true},
+        {"un altro programma", QStringLiteral("Bianchi"), QStringLiteral("D"), QString(), false, false},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        esegui(QStringLiteral("DELETE FROM DdtDett"));
+        esegui(QStringLiteral("DELETE FROM DdtTest"));
+        const int32_t n = documentoAperto();
+        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, PadreTipo, PadreAnno, "
+                              "PadreNumReg) VALUES ('D', 2024, 1, '") +
+               QString(k.utente).replace("'", "''") + QStringLiteral("', '1', '") + k.gestione + QStringLiteral("', '") +
+               k.padre + QStringLiteral("', 2024, 1)"));
+        if (k.registrato)
+            esegui(QStringLiteral("INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, Comando) VALUES ('") +
+                   QString(k.utente).replace("'", "''") + QStringLiteral("', 'ALTRO', 2024, 1, 'C')"));
+        const size_t chiesti = dialoghi->mostrati().size();
+        if (!k.passata)
+            dialoghi->rispondi(2);
+        EXPECT_EQ(evadi(n), !k.passata);
+        EXPECT_EQ(dialoghi->mostrati().size() - chiesti, k.passata ? 0u : 1u);
+        EXPECT_EQ(testata(1, "OrdNumRif").toInt(), n - 1); // note 1 untouched
+        if (k.passata) {
+            EXPECT_EQ(testata(2, "OrdNumRif").toInt(), n);
+            EXPECT_EQ(eva.msErrori, QString());
+        } else {
+            EXPECT_EQ(conta("DdtTest"), 1);
+        }
+        esegui(QStringLiteral("DELETE FROM LockGest"));
+        esegui(QStringLiteral("DELETE FROM DocDaElab"));
+    }
 }
 
 TEST_P(BloccoTestata, ALockThatCannotBeWrittenIsAnErrorOfTheOrder)
