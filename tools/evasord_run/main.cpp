@@ -206,6 +206,7 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
     if (p.isSet(QStringLiteral("recupera"))) {
         // the request as given, for a run that saved none
         PreparaRichiesta(r, eva);
+        ImpostaGiornaleRipristino(giornale);
         switch (RecuperaEvasione(eva)) {
         case EsitoRipristino::Completo:
             esito = kFinita;
