@@ -1,6 +1,7 @@
 #include "evasionereale.h"
 
 #include "companyfixture.h"
+#include "configurazionerun.h"
 #include "menuservercontrol.h"
 #include "righediprova.h"
 #include "rifiutidiprova.h"
@@ -271,7 +272,8 @@ std::unique_ptr<QProcess> EvasioneReale::avviaRun(const QStringList &argomenti, 
     if (figlio)
         run->setChildProcessModifier(figlio);
     run->start(QStringLiteral(EVASORD_RUN),
-               QStringList{QStringLiteral("--db"), nomeDbAzienda(*m_db), QStringLiteral("--utente"), QStringLiteral("demo"),
+               QStringList{QStringLiteral("--config"), configurazioneRun(), QStringLiteral("--db"), nomeDbAzienda(*m_db),
+                           QStringLiteral("--utente"), QStringLiteral("demo"),
                            QStringLiteral("--data-lavoro"), QStringLiteral("30/06/%1").arg(m_ditta.year)}
                    + argomenti);
     return run;

@@ -1,9 +1,16 @@
-// evasord_run's command line, checked as the fulfilment dialog checks its fields: a value that
-// is not what its option needs stops it before the company is touched, a request the dialog
-// would refuse is refused with the dialog's message, and the dialog's delivery-date range and
-// VAT period are taken.
+// evasord_run's command line, checked as the fulfilment dialog checks its fields: an unknown
+// option, a value that is not what its option needs or a configuration that cannot be read stops
+// it before the company is touched, a request the dialog would refuse is refused with the
+// dialog's message, and the dialog's ranges, currency, description text and VAT period are taken.
+// Its help lists every option with its description.
 #include "evasionereale.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +52,14 @@ TEST_P(RigaDiComando, AWrongValueIsRefusedAsTheDialogRefusesIt)
         {{"--periodo-iva", "2024"}, 2, "Valore errato per --periodo-iva: 2024"},
         {{"--consegna-da", "31/02/2024"}, 2, "Valore errato per --consegna-da: 31/02/2024"},
         {{"--data", "ieri"}, 2, "Valore errato per --data: ieri"},
+        {{"--data-rif-da", "1/13/2024"}, 2, "Valore errato per --data-rif-da: 1/13/2024"},
+        {{"--data-rif-a", "domani"}, 2, "Valore errato per --data-rif-a: domani"},
+        // a wrong command line
+        {{"--sconosciuta"}, 2, "Opzione sconosciuta: sconosciuta"},
+        {{"--cliente", "14010002"}, 2, "Opzione sconosciuta: cliente"},
+        {{"--recupera=si"}, 2, "L'opzione --recupera non vuole un valore: --recupera=si"},
+        {{"avanti"}, 2, "Argomento inatteso: avanti"},
+        {{"--cambio"}, 2, "Manca il valore di --cambio"},
         // requests the dialog refuses
         {{"--numero-da", "5", "--numero-a", "3"}, 1, "Si prega di inserire i numeri di inserimento in ordine crescente"},
         {{"--consegna-da", "30/06/2024", "--consegna-a", "01/06/2024"}, 1,
@@ -52,6 +67,27 @@ TEST_P(RigaDiComando, AWrongValueIsRefusedAsTheDialogRefusesIt)
         {{"--tipo-evasione", "XYZ"}, 1, "tipo documento di evasione XYZ non trovato"},
         {{"--tipo-evasione", "DDTI"}, 1, "tipo documento di evasione DDTI non trovato"},
         {{"--prefisso", "Q"}, 1, "Prefisso errato: Q"},
+        {{"--articolo-da", "ART00009", "--articolo-a", "ART00002"}, 1,
+         "Si prega di inserire i codici articolo in ordine crescente"},
+        {{"--data-rif-da", "01/05/2024", "--data-rif-a", "01/04/2024"}, 1,
+         "Si prega di inserire le date di inserimento in ordine crescente"},
+        {{"--data-rif-da", "01/07/2024"}, 1, "Non si possono evadere Ordini con data documento successiva alla data evasione"},
+        {{"--data-rif-a", "01/07/2024"}, 1, "Non si possono evadere Ordini con data documento successiva alla data evasione"},
+        {{"--data", "31/05/2024", "--data-rif-da", "01/06/2024"}, 1,
+         "Non si possono evadere Ordini con data documento successiva alla data evasione"},
+        // in the dialog's order: customers, registration dates after the fulfilment, articles,
+        // delivery dates, registration dates, numbers
+        {{"--cliente-da", "14010006", "--cliente-a", "14010002", "--articolo-da", "B", "--articolo-a", "A"}, 1,
+         "Si prega di inserire i codici cliente in ordine crescente"},
+        {{"--data-rif-a", "01/07/2024", "--articolo-da", "B", "--articolo-a", "A"}, 1,
+         "Non si possono evadere Ordini con data documento successiva alla data evasione"},
+        {{"--articolo-da", "B", "--articolo-a", "A", "--consegna-da", "02/06/2024", "--consegna-a", "01/06/2024"}, 1,
+         "Si prega di inserire i codici articolo in ordine crescente"},
+        {{"--consegna-da", "02/06/2024", "--consegna-a", "01/06/2024", "--data-rif-da", "02/03/2024", "--data-rif-a",
+          "01/03/2024"},
+         1, "Si prega di inserire le date di consegna in ordine crescente"},
+        {{"--data-rif-da", "02/03/2024", "--data-rif-a", "01/03/2024", "--numero-da", "5", "--numero-a", "3"}, 1,
+         "Si prega di inserire le date di inserimento in ordine crescente"},
     };
     for (const Caso &k : casi) {
         QString giornale;
@@ -88,6 +124,126 @@ TEST_P(RigaDiComando, TheDeliveryDateRangeAndTheVatPeriodAreTaken)
     EXPECT_FALSE(giornale.contains("QFSFileEngine")) << giornale.toStdString();
     EXPECT_EQ(r.righe("SELECT NumRif, ContoCli, PeriodoIva, AnnoIva FROM FatTest"), QStringList{"1 0006 6 2024"});
     EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 null", "2 E"}));
+}
+
+// Each criterion of the dialog that the command line takes picks its own order among open ones.
+TEST_P(RigaDiComando, TheArticleRangeTheRegistrationDatesTheCurrencyAndTheDescriptionAreTaken)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    const auto ordine = [&](int cliente, int articolo, const QDate &dataRif, const QString &moneta,
+                            const QString &descrizione) {
+        suite::OrderInput o;
+        o.cliente = cliente;
+        o.moneta = moneta;
+        o.dataRif = dataRif;
+        o.righe = {{.articolo = art(articolo), .qta = 2, .prezzo = 10}};
+        o.extra = {{QStringLiteral("Descrizione"), Variant(descrizione)}};
+        return r.ordine(o);
+    };
+    const int32_t fiera = ordine(1, 1, QDate(2024, 3, 1), {}, QStringLiteral("Fiera di marzo"));
+    const int32_t corona = ordine(2, 2, QDate(2024, 3, 1), QStringLiteral("SEK"), QStringLiteral("Fiera svedese"));
+    const int32_t maggio = ordine(3, 3, QDate(2024, 5, 20), {}, QStringLiteral("Mostra"));
+    const int32_t nove = ordine(4, 9, QDate(2024, 3, 1), {}, QStringLiteral("Mostra"));
+    ordine(6, 4, QDate(2024, 3, 1), {}, QStringLiteral("Mostra di marzo"));
+    const struct {
+        QStringList argomenti;
+        int32_t evaso;
+    } passi[] = {
+        {{"--articolo-da", "ART00008", "--articolo-a", "ART00009"}, nove},
+        {{"--moneta", "SEK"}, corona},
+        {{"--data-rif-da", "01/05/2024", "--data-rif-a", "31/05/2024"}, maggio},
+        {{"--in-descrizione", "Fiera"}, fiera},
+    };
+    QStringList evasi;
+    for (const auto &p : passi) {
+        QString giornale;
+        EXPECT_EQ(r.eseguiRun(p.argomenti, &giornale), 0) << p.argomenti.join(' ').toStdString() << "\n"
+                                                          << giornale.toStdString();
+        evasi << QString::number(p.evaso);
+        std::sort(evasi.begin(), evasi.end());
+        EXPECT_EQ(r.righe("SELECT NumRif FROM OrdVenTest WHERE Stato = 'E' ORDER BY NumRif"), evasi)
+            << p.argomenti.join(' ').toStdString();
+    }
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({"--in-descrizione", "Fiera"}, &giornale), 1);
+    EXPECT_TRUE(giornale.contains("Non ci sono Ordini vendita nell'intervallo")) << giornale.toStdString();
+}
+
+// A configuration that is not one stops the tool with a message that says what is wrong with
+// it: nothing is run on defaults.
+TEST_P(RigaDiComando, AConfigurationThatCannotBeReadIsRefused)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    r.ordine({.cliente = 2, .righe = {{.articolo = art(2), .qta = 3, .prezzo = 75.5}}});
+    QTemporaryDir dir;
+    const auto file = [&](const QString &nome, const QByteArray &contenuto) {
+        QFile f(dir.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+        return f.fileName();
+    };
+    QByteArray binario("\x7f" "ELF\x02\x01\x01", 7);
+    binario.append(QByteArray(200, '\0'));
+    QDir(dir.path()).mkdir("cartella");
+    const struct {
+        QString config;
+        QString messaggio;
+    } casi[] = {
+        {file("binario.ini", binario), "non è un file di testo"},
+        {file("aperta.ini", "[Server\nUtente=demo\n"), "sezione non chiusa alla riga 1"},
+        {file("testo.ini", "[Server]\nUtente=demo\nquesta riga non dice niente\n"), "riga 3 senza sezione né chiave=valore"},
+        {dir.filePath("cartella"), "è una cartella"},
+        {"/dev/zero", "non è un file di testo"},
+        {dir.filePath("manca.ini"), "File di configurazione non trovato"},
+    };
+    for (const auto &k : casi) {
+        QString giornale;
+        EXPECT_EQ(r.eseguiRun({"--config", k.config}, &giornale), 2) << k.config.toStdString();
+        EXPECT_TRUE(giornale.contains(k.messaggio)) << k.config.toStdString() << "\n" << giornale.toStdString();
+        EXPECT_FALSE(giornale.contains("Elaborazione terminata")) << giornale.toStdString();
+        intatta(r);
+    }
+}
+
+// --help lists every option the tool takes, each with its own description in Italian, and the
+// exit codes; it touches nothing.
+TEST_P(RigaDiComando, TheHelpDescribesEveryOption)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "l'aiuto non dipende dal motore";
+    QProcess p;
+    p.start(QStringLiteral(EVASORD_RUN), {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString aiuto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(aiuto.startsWith("Uso: evasord_run --db <database> [opzioni]")) << aiuto.toStdString();
+    const struct {
+        const char *opzione;
+        const char *descrizione;
+    } attese[] = {
+        {"--db <database>", "il database della ditta"},
+        {"--config <file>", "la configurazione del server menu"},
+        {"--articolo-da <codice>", "il primo articolo"},
+        {"--data-rif-da <data>", "la prima data di registrazione"},
+        {"--moneta <codice>", "solo gli ordini in questa moneta"},
+        {"--in-descrizione <testo>", "la cui descrizione comincia"},
+        {"--cambio <MONETA=cambio>", "il cambio di una moneta non UE"},
+        {"--recupera", "il ripristino"},
+        {"--help", "questo aiuto"},
+    };
+    for (const auto &a : attese) {
+        const qsizetype dove = aiuto.indexOf(QStringLiteral("\n  ") + QString::fromUtf8(a.opzione));
+        ASSERT_GE(dove, 0) << a.opzione;
+        EXPECT_TRUE(aiuto.mid(dove, 160).contains(QString::fromUtf8(a.descrizione))) << a.opzione << "\n"
+                                                                                     << aiuto.toStdString();
+    }
+    // no option described by its own name, as a bare list of names would
+    EXPECT_FALSE(aiuto.contains(QRegularExpression(QStringLiteral("--([a-z-]+) <[^>]+> +\\1\\n")))) << aiuto.toStdString();
+    EXPECT_TRUE(aiuto.contains("Codici di uscita")) << aiuto.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RigaDiComando, kBothEngines, engineParamName);

@@ -1,5 +1,7 @@
 #include "processievasione.h"
 
+#include "configurazionerun.h"
+
 namespace {
 
 // Another session of the same user has documents of its run in progress.
@@ -30,7 +32,7 @@ std::unique_ptr<QProcess> ProcessiEvasione::avvia(const QStringList &argomenti)
 {
     auto p = std::make_unique<QProcess>();
     p->setProgram(m_programma);
-    p->setArguments(argomenti);
+    p->setArguments(QStringList{QStringLiteral("--config"), configurazioneRun()} + argomenti);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start();
     return p;

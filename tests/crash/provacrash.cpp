@@ -1,6 +1,7 @@
 #include "provacrash.h"
 
 #include "companyfixture.h"
+#include "configurazionerun.h"
 #include "contestodiprova.h"
 #include "invarianti.h"
 
@@ -42,7 +43,7 @@ Esito ProvaCrash::esegui(const QStringList &args, std::optional<int> uccidiDopoM
 {
     QProcess p;
     p.setProgram(QStringLiteral(EVASORD_RUN));
-    p.setArguments(args);
+    p.setArguments(QStringList{QStringLiteral("--config"), configurazioneRun()} + args);
     p.start();
     if (!p.waitForStarted(10000))
         return {};

@@ -11,9 +11,10 @@
 
 namespace {
 
-int runTool(const QStringList &args, QString *output)
+int runTool(const QStringList &args, QString *output, const QString &cartella = {})
 {
     QProcess p;
+    p.setWorkingDirectory(cartella);
     p.start(QStringLiteral(CREA_DITTA_DEMO), args);
     if (!p.waitForFinished(120000))
         return -1;
@@ -66,4 +67,60 @@ TEST(CreaDittaDemo, KeepsTheOldFileWhenTheNewOneCannotBeMade)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("vecchio"));
+}
+
+// The help says how to call it and creates nothing; a wrong command line is refused with code 2
+// and creates nothing either.
+TEST(CreaDittaDemo, ExplainsItselfAndRefusesAWrongCommandLine)
+{
+    QTemporaryDir dir;
+    QString out;
+    ASSERT_EQ(runTool({QStringLiteral("--help")}, &out, dir.path()), 0) << out.toStdString();
+    for (const char *testo : {"Uso: crea_ditta_demo", "--ordini <n>", "--seme <n>", "Codici di uscita"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(testo))) << testo << "\n" << out.toStdString();
+    const struct {
+        QStringList argomenti;
+        const char *messaggio;
+    } errate[] = {
+        {{"--sconosciuta", "ditta.db"}, "Opzione sconosciuta: sconosciuta"},
+        {{"--ordini", "dieci", "ditta.db"}, "Valore errato per --ordini: dieci"},
+        {{"--ordini", "-5", "ditta.db"}, "Valore errato per --ordini: -5"},
+        {{"--ordini", "2000000", "ditta.db"}, "Valore errato per --ordini: 2000000"},
+        {{"--seme", "1.5", "ditta.db"}, "Valore errato per --seme: 1.5"},
+        {{"--seme", "4294967296", "ditta.db"}, "Valore errato per --seme: 4294967296"},
+        {{"ditta.db", "altra.db"}, "Un solo file della ditta"},
+        {{"ditta.db", "--ordini"}, "Manca il valore"},
+    };
+    for (const auto &e : errate) {
+        EXPECT_EQ(runTool(e.argomenti, &out, dir.path()), 2) << e.argomenti.join(' ').toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(e.messaggio))) << out.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+}
+
+// The number of orders and the seed: the same seed gives the same company, another seed another.
+TEST(CreaDittaDemo, BuildsTheOrdersAskedWithTheSeedGiven)
+{
+    QTemporaryDir dir;
+    const auto ditta = [&](const QString &nome, const QStringList &opzioni) {
+        QString out;
+        EXPECT_EQ(runTool(opzioni + QStringList{dir.filePath(nome)}, &out), 0) << out.toStdString();
+        QStringList valori;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo_semi"));
+            db.setDatabaseName(dir.filePath(nome));
+            EXPECT_TRUE(db.open());
+            valori << scalar(db, QStringLiteral("SELECT COUNT(*) FROM OrdVenTest")).toString()
+                   << scalar(db, QStringLiteral("SELECT SUM(Qta * (RigDet + 1)) FROM OrdVenDett")).toString()
+                   << scalar(db, QStringLiteral("SELECT SUM(ValUnitario * RigDet) FROM OrdVenDett")).toString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("demo_semi"));
+        return valori;
+    };
+    const QStringList sette = ditta(QStringLiteral("a.db"), {"--ordini", "7", "--seme", "5"});
+    EXPECT_EQ(sette.value(0), QStringLiteral("7"));
+    EXPECT_EQ(ditta(QStringLiteral("b.db"), {"--seme", "5", "--ordini", "7"}), sette);
+    EXPECT_NE(ditta(QStringLiteral("c.db"), {"--ordini", "7", "--seme", "6"}), sette);
+    EXPECT_EQ(ditta(QStringLiteral("d.db"), {"--ordini", "0"}).value(0), QStringLiteral("0"));
 }

@@ -3,46 +3,29 @@
 //
 //   evasord_run --db <database> [options]
 //
-//   --db <nome>            the company database: an SQLite file, or "ODBC;" and the connect
-//                          text of a data source (PostgreSQL), as the menu names it
-//   --config <file>        the stand-in menu server's configuration file: menu and personal
-//                          parameters, user, work date (default: the parameters of the
-//                          company fixture, user "mario", today)
-//   --utente <nome>        the user (over the configuration's)
-//   --data-lavoro <data>   the work date (over the configuration's)
-//   --programma <P>        the program identity, switch "P" (default "EVAORD")
-//   --data <data>          fulfilment date (default: the work date)
-//   --tipo-ordine <tipo>   order document type (default: the menu's "Fat.DocOrd")
-//   --tipo-evasione <tipo> target document type, e.g. "DDT" or "FAT" (default: the order
-//                          type's own)
-//   --corrispettivo        cash sale: one posted stock movement per order, no document
-//   --solo-a-saldo         the selected order lines are only closed, no document
-//   --raggruppa <N|S|O|C>  the grouping rule given to the selected orders before the run
-//   --cliente-da/--cliente-a <conto>        the customer range
-//   --numero-da/--numero-a <n>              the registration-number range (whole numbers)
-//   --consegna-da/--consegna-a <data>       the delivery-date range
-//   --periodo-iva <MM/AAAA>                 the VAT period given to the new documents
-//   --prefisso <p>         prefix of the new documents (one of the company's)
-//   --cambio <MON=cambio>  rate of a non-EU currency, a number above zero ("1,085" or
-//                          "1.085"; repeatable; default: the known rate)
-//   --recupera             recovery of this user's interrupted run instead of a run
+// The options and their descriptions are in opzionirun.cpp; --help prints them. Without
+// --config the menu server's configuration is the demo company's (demo/servermenu.ini of the
+// working folder, written by the demo script); a configuration that cannot be read stops the
+// tool, which never goes on with parameters nobody chose.
 //
 // Dates are written dd/mm/yyyy. The request is checked as the fulfilment dialog checks it
-// (document types, dates and their ranges, prefix) and refused with the dialog's message.
+// (document types, dates and their ranges, article range, prefix) and refused with the dialog's
+// message.
 // Every dialog is answered by a fixed policy and written to standard error (dialoghirun.h).
 // Exit code: 0 the run ended with "Elaborazione terminata" (the recovery with "Ripristino
 // terminato") and no error; 3 it ended so after errors (orders refused or stopped) or after a
 // lock answered "Esci"; 1 the run did not end (refused, nothing to do, an error while closing,
 // a recovery that left something for another one); 2 a wrong command line (an unknown option,
-// an option value that is not what it must be) or a company database that did not open.
+// an option value that is not what it must be, a configuration that cannot be read) or a
+// company database that did not open.
 #include "aiutoditta.h"
 #include "apperror.h"
-#include "companyfixture.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datiditta.h"
 #include "dialoghirun.h"
 #include "inprocessmenuclient.h"
+#include "opzionirun.h"
 #include "recupero.h"
 #include "richiestarun.h"
 #include "scevaordven.h"
@@ -52,24 +35,26 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 #include <limits>
 
 namespace {
 
 constexpr int kFinita = 0, kNonFinita = 1, kErroreAvvio = 2, kFinitaConErrori = 3;
 
+// The demo company's configuration, as the demo script writes it beside the company.
+const QString kConfigurazioneDemo = QStringLiteral("demo/servermenu.ini");
+
 MenuConfig configurazione(const QCommandLineParser &p)
 {
-    MenuConfig config;
-    if (p.isSet(QStringLiteral("config"))) {
-        config = leggiFileServerMenu(p.value(QStringLiteral("config"))).config;
-    } else {
-        const auto parametri = suite::menuParameters();
-        for (auto it = parametri.cbegin(); it != parametri.cend(); ++it)
-            config.parametri[it.key()] = Variant(it.value());
-        config.utente = QStringLiteral("mario");
-    }
+    const QString file = p.isSet(QStringLiteral("config")) ? p.value(QStringLiteral("config")) : kConfigurazioneDemo;
+    if (!p.isSet(QStringLiteral("config")) && !QFileInfo::exists(file))
+        throw AppError(ErrNum::FileNotFound, QStringLiteral("Manca --config <configurazione del server menu>: senza, si "
+                                                            "usa quella della ditta dimostrativa, %1, che non c'è")
+                                                 .arg(file));
+    MenuConfig config = leggiFileServerMenu(file).config;
     if (p.isSet(QStringLiteral("utente")))
         config.utente = p.value(QStringLiteral("utente"));
     if (p.isSet(QStringLiteral("data-lavoro"))) {
@@ -143,6 +128,12 @@ RichiestaRun richiesta(const QCommandLineParser &p)
     r.soloASaldo = p.isSet(QStringLiteral("solo-a-saldo"));
     r.clienteDa = p.value(QStringLiteral("cliente-da"));
     r.clienteA = p.value(QStringLiteral("cliente-a"));
+    r.articoloDa = p.value(QStringLiteral("articolo-da"));
+    r.articoloA = p.value(QStringLiteral("articolo-a"));
+    r.dataRifDa = data(p, "data-rif-da");
+    r.dataRifA = data(p, "data-rif-a");
+    r.moneta = p.value(QStringLiteral("moneta"));
+    r.inDescrizione = p.value(QStringLiteral("in-descrizione"));
     r.numeroDa = intero(p, "numero-da");
     r.numeroA = intero(p, "numero-a");
     r.consegnaDa = data(p, "consegna-da");
@@ -206,6 +197,7 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
     if (p.isSet(QStringLiteral("recupera"))) {
         // the request as given, for a run that saved none
         PreparaRichiesta(r, eva);
+        ImpostaGiornaleRipristino(giornale);
         switch (RecuperaEvasione(eva)) {
         case EsitoRipristino::Completo:
             esito = kFinita;
@@ -239,15 +231,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("evasord_run"));
 
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Evasione ordini vendita senza finestre"));
-    p.addHelpOption();
-    for (const char *nome : {"db", "config", "utente", "data-lavoro", "programma", "data", "tipo-ordine", "tipo-evasione",
-                             "raggruppa", "cliente-da", "cliente-a", "numero-da", "numero-a", "consegna-da", "consegna-a",
-                             "periodo-iva", "prefisso", "cambio"})
-        p.addOption(QCommandLineOption(QString::fromLatin1(nome), QString::fromLatin1(nome), QStringLiteral("valore")));
-    for (const char *nome : {"corrispettivo", "solo-a-saldo", "recupera"})
-        p.addOption(QCommandLineOption(QString::fromLatin1(nome), QString::fromLatin1(nome)));
-    p.process(app);
+    PreparaOpzioni(p);
+    if (const std::optional<QString> errore = LeggiOpzioni(p, QApplication::arguments())) {
+        giornale(QStringLiteral("errore"), *errore + QStringLiteral(" (evasord_run --help per le opzioni)"));
+        return kErroreAvvio;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        std::fputs(qUtf8Printable(AiutoRun()), stdout);
+        return kFinita;
+    }
     if (!p.isSet(QStringLiteral("db"))) {
         giornale(QStringLiteral("errore"), QStringLiteral("Manca --db <database della ditta>"));
         return kErroreAvvio;

@@ -62,14 +62,27 @@ std::optional<QString> PreparaRichiesta(const RichiestaRun &r, scEvaOrdVen &eva)
         return QStringLiteral("La data evasione non può essere sucessiva a ")
                + UtilGenerali::FormattaValore(Variant(gtDataLavoro), QStringLiteral("dd/mm/yyyy"));
     eva.oiAnno = static_cast<int16_t>(eva.otDataEvasione.year());
+    // the dialog fills the registration date's upper end with the fulfilment date
+    const Variant dataRifA = r.dataRifA.isDate() ? r.dataRifA : Variant(eva.otDataEvasione);
     struct Intervallo {
         Variant da, a;
         int16_t tipo;
         const char *messaggio;
     };
+    // In the dialog's order, the registration dates after the fulfilment date between the
+    // customers and the articles.
+    const Intervallo clienti{Variant(r.clienteDa), Variant(r.clienteA), 8,
+                             "Si prega di inserire i codici cliente in ordine crescente"};
+    if (UtilGenerali::ConfrontaIntervallo(clienti.da, clienti.a, clienti.tipo) == 1)
+        return QString::fromUtf8(clienti.messaggio);
+    for (const Variant &d : {r.dataRifDa, dataRifA}) {
+        if (d.isDate() && d.toDate() > eva.otDataEvasione)
+            return QStringLiteral("Non si possono evadere Ordini con data documento successiva alla data evasione");
+    }
     const Intervallo intervalli[] = {
-        {Variant(r.clienteDa), Variant(r.clienteA), 8, "Si prega di inserire i codici cliente in ordine crescente"},
+        {Variant(r.articoloDa), Variant(r.articoloA), 8, "Si prega di inserire i codici articolo in ordine crescente"},
         {r.consegnaDa, r.consegnaA, 7, "Si prega di inserire le date di consegna in ordine crescente"},
+        {r.dataRifDa, dataRifA, 7, "Si prega di inserire le date di inserimento in ordine crescente"},
         {r.numeroDa > 0 ? Variant(r.numeroDa) : Variant(), r.numeroA > 0 ? Variant(r.numeroA) : Variant(), 3,
          "Si prega di inserire i numeri di inserimento in ordine crescente"},
     };
@@ -119,15 +132,19 @@ std::optional<QString> PreparaRichiesta(const RichiestaRun &r, scEvaOrdVen &eva)
     eva.obSoloASaldo = r.soloASaldo;
     eva.osCliDa = r.clienteDa;
     eva.osCliA = r.clienteA;
+    eva.osArticoloDa = r.articoloDa;
+    eva.osArticoloA = r.articoloA;
+    eva.osMoneta = r.moneta;
+    eva.osInDesc = r.inDescrizione;
     eva.olNumRifDa = r.numeroDa;
     eva.olNumRifA = r.numeroA;
     eva.ovDataConsDa = r.consegnaDa;
     eva.ovDataConsA = r.consegnaA;
     eva.oiPerIvaMese = r.meseIva;
     eva.oiPerIvaAnno = r.annoIva;
-    eva.ovDataRifDa = eva.ovDataDocDa = eva.ovDataDocA = Variant::null();
-    // the dialog fills the registration date's upper end with the fulfilment date
-    eva.ovDataRifA = Variant(eva.otDataEvasione);
+    eva.ovDataDocDa = eva.ovDataDocA = Variant::null();
+    eva.ovDataRifDa = r.dataRifDa;
+    eva.ovDataRifA = dataRifA;
 
     QString errore;
     if (eva.LetCtrFatDocOrdErr(errore))

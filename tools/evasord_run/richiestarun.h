@@ -18,6 +18,10 @@ struct RichiestaRun {
     bool corrispettivo = false;           // cash sale: no target type
     bool soloASaldo = false;              // the selected lines only closed
     QString clienteDa, clienteA;
+    QString articoloDa, articoloA;        // orders with article lines in the range
+    Variant dataRifDa = Variant::null(), dataRifA = Variant::null(); // registration dates or Null
+    QString moneta;                       // the orders' currency; empty: any
+    QString inDescrizione;                // the text the order description begins with
     int32_t numeroDa = 0, numeroA = 0;    // 0: no limit
     Variant consegnaDa = Variant::null(), consegnaA = Variant::null(); // dates or Null
     int16_t meseIva = 0, annoIva = 0;     // the VAT period; 0 when not given

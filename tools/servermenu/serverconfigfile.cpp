@@ -5,6 +5,7 @@
 #include "numparse.h"
 #include "textcompare.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -64,6 +65,39 @@ Variant typedValue(const QString &text, const QString &where)
     if (!ok)
         badValue(where);
     return v;
+}
+
+// 321: the run-time's "invalid file format"; 75: a path that is no file to read.
+constexpr int32_t kErrFormato = 321, kErrPercorso = 75;
+
+[[noreturn]] void nonLeggibile(const QString &path, const QString &perche, int32_t numero = kErrPercorso)
+{
+    throw AppError(numero, QStringLiteral("File di configurazione non leggibile: %1 (%2)").arg(path, perche),
+                   QStringLiteral("ServerMenu"));
+}
+
+// A configuration is a text of sections and their keys: a binary file, a section left open or a
+// line that is neither would otherwise be read as an empty or partial configuration, and a
+// program would go on with defaults that nobody chose.
+void controllaTesto(const QString &path, const QByteArray &testo)
+{
+    for (const char c : testo) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r') || b == 0x7F)
+            nonLeggibile(path, QStringLiteral("non è un file di testo"), kErrFormato);
+    }
+    int numero = 0;
+    for (const QByteArray &grezza : (testo.startsWith("\xEF\xBB\xBF") ? testo.mid(3) : testo).split('\n')) {
+        ++numero;
+        const QByteArray riga = grezza.trimmed();
+        if (riga.isEmpty() || riga.startsWith(';'))
+            continue;
+        if (riga.startsWith('[') ? !riga.contains(']') : !riga.contains('='))
+            nonLeggibile(path,
+                         riga.startsWith('[') ? QStringLiteral("sezione non chiusa alla riga %1").arg(numero)
+                                              : QStringLiteral("riga %1 senza sezione né chiave=valore").arg(numero),
+                         kErrFormato);
+    }
 }
 
 RichiestaLancio readLaunch(const IniFile &ini, const QString &section)
@@ -133,9 +167,22 @@ Variant valoreConfigurazione(const QString &text)
 
 ServerMenuFile leggiFileServerMenu(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists())
         throw AppError(ErrNum::FileNotFound, QStringLiteral("File di configurazione non trovato: ") + path,
                        QStringLiteral("ServerMenu"));
+    if (info.isDir())
+        nonLeggibile(path, QStringLiteral("è una cartella"));
+    // a device or a pipe (/dev/zero) would be read without end
+    if (!info.isFile())
+        nonLeggibile(path, QStringLiteral("non è un file di testo"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        nonLeggibile(path, f.errorString());
+    const QByteArray testo = f.read(IniFile::kMaxSize + 1);
+    if (testo.size() > IniFile::kMaxSize)
+        nonLeggibile(path, QStringLiteral("più grande di %1 byte").arg(IniFile::kMaxSize));
+    controllaTesto(path, testo);
     return parse(IniFile::load(path));
 }
 

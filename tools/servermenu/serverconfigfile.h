@@ -50,7 +50,9 @@ struct ServerMenuFile {
     QString giornale;
 };
 
-// Raises 53 when the file does not exist, 13 for an unreadable value.
+// Raises 53 when the file does not exist, 75 when the path is no file to read (a folder, a
+// device), 321 when the file is no configuration text (binary bytes, a section left open, a line
+// that is neither a section nor a key), 13 for an unreadable value.
 ServerMenuFile leggiFileServerMenu(const QString &path);
 ServerMenuFile leggiTestoServerMenu(const QString &text);
 

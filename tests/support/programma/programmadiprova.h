@@ -52,7 +52,7 @@ public:
     MenuConfig &config() { return m_config; }
     void parametroMenu(const QString &chiave, const Variant &valore);
     void parametroPersonale(const QString &sezione, const QString &nome, const Variant &valore);
-    // The answers the program's dialogs get, in order (see the program's dialoghigiornale.h):
+    // The answers the program's dialogs get, in order (see the test program's dialoghigiornale.h):
     // button numbers, message-box answers, texts, or "attesa:<ms>" for a modal dialog that stays
     // open that long and then answers 1.
     void risposteDialoghi(QStringList risposte) { m_risposte = std::move(risposte); }

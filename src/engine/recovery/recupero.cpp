@@ -5,7 +5,6 @@
 #include "contesto.h"
 #include "datiordine.h"
 #include "dialoghi.h"
-#include "dialoghirun.h"
 #include "evadoordtest.h"
 #include "gestrecordset.h"
 #include "menuclient.h"
@@ -21,6 +20,18 @@
 #include <vector>
 
 namespace {
+
+GiornaleRipristino &giornaleImpostato()
+{
+    static GiornaleRipristino g;
+    return g;
+}
+
+void giornale(const QString &tipo, const QString &testo)
+{
+    if (giornaleImpostato())
+        giornaleImpostato()(tipo, testo);
+}
 
 QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 QString N(int64_t numero) { return QString::number(numero); }
@@ -458,6 +469,8 @@ void liberaTestateIncomplete(const scEvaOrdVen &eva)
 }
 
 } // namespace
+
+void ImpostaGiornaleRipristino(GiornaleRipristino giornale) { giornaleImpostato() = std::move(giornale); }
 
 EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
 {

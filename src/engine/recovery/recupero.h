@@ -21,6 +21,9 @@
 // A run that registered no document and left movement locks was a cash sale: an order whose
 // lines it had taken without a movement gets one now, removed again with its lock when nothing
 // of the order moves stock.
+#include <QString>
+#include <functional>
+
 class scEvaOrdVen;
 
 // An order whose data cannot be converted is refused as a run refuses it (its error line, its
@@ -37,3 +40,9 @@ enum class EsitoRipristino {
 // The request's year and types come from the request saved by the interrupted run when there is
 // one, else from the engine's criteria as given.
 EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva);
+
+// Where the recovery writes what it does with an order or a document, one line each (kind
+// "ripristino", text "Ordine 2024/7: niente da consegnare"): the runner's journal. Nothing is
+// written without one.
+using GiornaleRipristino = std::function<void(const QString &tipo, const QString &testo)>;
+void ImpostaGiornaleRipristino(GiornaleRipristino giornale);
