@@ -23,6 +23,12 @@ suite::OrderInput ordineDi(int cliente, suite::LineInput riga)
     return o;
 }
 
+// The good orders' only article: ART00003, 4 x 12.50 less 10 % = 45.00, VAT 10.
+suite::LineInput rigaBuona()
+{
+    return {.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"};
+}
+
 // Everything a refused order could have changed: its lines, levels and state, and the
 // committed quantities of the articles only refused orders use.
 QStringList ordiniRifiutati(EvasioneReale &r, const QString &numeri)
@@ -58,8 +64,7 @@ TEST_P(DatiErrati, AnOrderThatCannotBeConvertedIsRefusedByNameAndTheRunGoesOn)
     EvasioneReale r(GetParam());
     if (!r.pronta())
         return;
-    // ART00003 (4 x 12.50 less 10 % = 45.00, VAT 10) is the good orders' only article
-    const suite::LineInput buona{.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"};
+    const suite::LineInput buona = rigaBuona();
     r.ordine(ordineDi(2, buona));                                                  // 1
     r.ordine(ordineDi(3, {.articolo = art(1), .qta = 10, .prezzo = 38.25}));       // 2 quantity Null
     r.ordine(ordineDi(4, {.articolo = art(2), .qta = 3, .prezzo = 75.5}));         // 3 VAT code ZZ
@@ -143,6 +148,119 @@ TEST_P(DatiErrati, ACashSaleRefusesTheOrderAndPostsTheOthers)
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM MovMagDettApp"), QStringList{"0"});
     EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 null", "2 null", "3 E"}));
     EXPECT_EQ(ordiniRifiutati(r, "1, 2"), prima);
+    nienteInSospeso(r);
+}
+
+// Orders whose quantities, customer or article no document can carry: a quantity fulfilled below
+// zero, a negative quantity with a positive amount, a customer account or an article gone from
+// the company. Each is refused by name; a return line (negative quantity and amount) is
+// delivered as the suite means it, into a note of negative goods.
+TEST_P(DatiErrati, QuantitiesAccountsAndArticlesNoDocumentCanCarryAreRefusedByName)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    const suite::LineInput buona = rigaBuona();
+    r.ordine(ordineDi(2, buona));                                                  // 1
+    r.ordine(ordineDi(3, {.articolo = art(1), .qta = 10, .prezzo = 38.25}));       // 2 fulfilled -3
+    r.ordine(ordineDi(4, {.articolo = art(2), .qta = 3, .prezzo = 75.5}));         // 3 -5 for +226.50
+    r.ordine(ordineDi(5, {.articolo = art(1), .qta = 2, .prezzo = 38.25}));        // 4 customer 5's account gone
+    r.ordine(ordineDi(1, {.articolo = art(4), .qta = 1, .prezzo = 20}));           // 5 ART00004 gone
+    r.ordine(ordineDi(3, {.articolo = art(3), .qta = -2, .prezzo = 12.5}));        // 6 a return: -25.00
+    r.ordine(ordineDi(6, buona));                                                  // 7
+    r.esegui("UPDATE OrdVenDett SET QtaEvasa = -3 WHERE NumRif = 2");
+    r.esegui("UPDATE OrdVenDett SET Qta = -5 WHERE NumRif = 3");
+    r.esegui("DELETE FROM PianoConti WHERE Gruppo = '14' AND Mastro = '01' AND Conto = '0005'");
+    r.esegui("DELETE FROM Articoli WHERE Articolo = 'ART00004'");
+    EXPECT_EQ(r.righe("SELECT Qta, ValTotale FROM OrdVenDett WHERE NumRif = 6"), QStringList{"-2 -25"});
+    const QString rifiutati = "2, 3, 4, 5";
+    const QStringList prima = ordiniRifiutati(r, rifiutati);
+
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
+    for (const char *riga : {"Ordine n.rif 2 anno 2024 non evaso, riga 1: quantità evasa negativa",
+                             "Ordine n.rif 3 anno 2024 non evaso, riga 1: quantità negativa con importo positivo",
+                             "Ordine n.rif 4 anno 2024 non evaso, conto del cliente inesistente (14-01-0005)",
+                             "Ordine n.rif 5 anno 2024 non evaso, riga 1: articolo inesistente (ART00004)",
+                             "[msgCom] Elaborazione terminata"})
+        EXPECT_TRUE(giornale.contains(QString::fromUtf8(riga))) << riga << "\n" << giornale.toStdString();
+    EXPECT_FALSE(giornale.contains("Ordine n.rif 6 ")) << giornale.toStdString();
+
+    // the good orders into their notes (45.00, VAT 4.50), the return into customer 3's (-25.00,
+    // VAT -2.50); nothing of the others
+    EXPECT_EQ(r.righe("SELECT NumRif, ContoCli, TotMerce, TotIva FROM DdtTest ORDER BY NumRif"),
+              (QStringList{"1 0002 45 4.5", "2 0003 -25 -2.5", "3 0006 45 4.5"}));
+    EXPECT_EQ(r.righe("SELECT NumRifProv, Articolo, Qta, ValTotale FROM DdtDett WHERE TipoRiga = 'A' ORDER BY NumRifProv"),
+              (QStringList{"1 ART00003 4 45", "6 ART00003 -2 -25", "7 ART00003 4 45"}));
+    EXPECT_EQ(r.righe("SELECT NumRif, StatoRiga FROM OrdVenDett WHERE NumRif = 6"), QStringList{"6 E"});
+    EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest WHERE NumRif IN (1, 6, 7) ORDER BY NumRif"),
+              (QStringList{"1 E", "6 E", "7 E"}));
+    EXPECT_EQ(ordiniRifiutati(r, rifiutati), prima);
+    nienteInSospeso(r);
+}
+
+// A run stopped by another user's lock on its second note's number, with orders 2 and 3 taken
+// and not converted; then order 2's data goes wrong. The recovery makes the same checks as the
+// run: it refuses order 2 by name and finishes the rest.
+TEST_P(DatiErrati, ARecoveryRefusesAQuantityAnAccountOrAnArticleNoDocumentCanCarry)
+{
+    struct Caso {
+        const char *sql;
+        const char *riga;
+    };
+    const Caso casi[] = {
+        {"UPDATE OrdVenDett SET QtaEvasa = -1 WHERE NumRif = 2", "riga 1: quantità evasa negativa"},
+        {"DELETE FROM Articoli WHERE Articolo = 'ART00001'", "riga 1: articolo inesistente (ART00001)"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.riga);
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        QString giornale;
+        fermataSullaSecondaNota(r, giornale);
+        r.esegui("DELETE FROM LockGest WHERE Utente = 'mario'");
+        r.esegui("UPDATE OrdVenDett SET FlagStato = '4' WHERE NumRif IN (2, 3)");
+        r.esegui(caso.sql);
+
+        EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 3) << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains(QStringLiteral("Ordine n.rif 2 anno 2024 non completato, ") + QString::fromUtf8(caso.riga)))
+            << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains("[msgCom] Ripristino terminato")) << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT NumRif, ContoCli, TotMerce, TotIva, TotDocum FROM DdtTest ORDER BY NumRif"),
+                  (QStringList{"1 0002 226.5 49.83 276.33", "2 0006 45 4.5 49.5"}));
+        EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 null", "3 E"}));
+        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett WHERE NumRifProv = 2"), QStringList{"0"});
+        EXPECT_EQ(r.righe("SELECT FlagStato FROM OrdVenDett WHERE NumRif = 2"), QStringList{"0"});
+        nienteInSospeso(r);
+    }
+}
+
+// The company's levels switched off ("Mag.GesTaglie" "N") while an order holds levels: its
+// commitments are booked by level, which a line without levels would neither show nor release.
+// A run from the window refuses the order by name, with nothing of it written, and delivers the
+// other order.
+TEST_P(DatiErrati, AnOrderWithLevelsIsRefusedWhenTheCompanyKeepsNoLevels)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    r.parametroMenu("Mag.GesTaglie", "N");
+    r.ordine(ordineDi(2, {.articolo = art(5), .prezzo = 20, .livelli = {{"S", "ROSSO", 2}, {"M", "BLU", 3}}}));
+    r.ordine(ordineDi(6, {.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"}));
+    const QStringList prima = ordiniRifiutati(r, "1");
+    EXPECT_EQ(r.righe("SELECT Livello1, QtaImpCli, ValImpCli FROM ArticoliProg WHERE Articolo = 'ART00005' "
+                      "AND QtaImpCli <> 0 ORDER BY Livello1"),
+              (QStringList{"M 3 60", "S 2 40"}));
+
+    const QString rifiuto = QStringLiteral("Ordine n.rif 1 anno 2024 non evaso, riga 1: livelli non gestiti dalla ditta "
+                                           "(articolo ART00005)");
+    const QStringList testi = r.esegui(Richiesta{});
+    EXPECT_TRUE(testi.join('\n').contains(rifiuto)) << testi.join(" | ").toStdString();
+    EXPECT_EQ(testi.value(testi.size() - 1), "Elaborazione terminata") << testi.join(" | ").toStdString();
+    EXPECT_EQ(r.righe("SELECT NumRifProv, Articolo, Qta FROM DdtDett WHERE TipoRiga = 'A'"), QStringList{"2 ART00003 4"});
+    EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 null", "2 E"}));
+    EXPECT_EQ(ordiniRifiutati(r, "1"), prima);
     nienteInSospeso(r);
 }
 
@@ -311,7 +429,7 @@ TEST_P(TestiErrati, AnOrderWithATextNoDocumentCanCarryIsRefusedByNameAndField)
     EvasioneReale r(GetParam());
     if (!r.pronta())
         return;
-    const suite::LineInput buona{.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"};
+    const suite::LineInput buona = rigaBuona();
     r.ordine(ordineDi(2, buona));
     r.ordine(ordineDi(3, {.articolo = art(2), .qta = 3, .prezzo = 75.5}));
     r.ordine(ordineDi(4, {.articolo = art(1), .qta = 2, .prezzo = 38.25}));

@@ -699,6 +699,55 @@ TEST_P(EvasioneManuale, ASummaryRowShowsTheTotalOfItsLevels)
     nienteInSospeso(r);
 }
 
+// Two orders of customer 6 in one group: the first with a line delivered whole (then a note) or
+// closed to balance (then no document), the second picked with nothing typed. Each order's
+// state follows its own lines: the first "P", the second, of which nothing was delivered or
+// closed, keeps the state it had, as it does when it is picked alone.
+TEST_P(EvasioneManuale, AnOrderPickedWithNothingTypedKeepsItsStateBesideAnotherOne)
+{
+    struct Caso {
+        const char *nome;
+        QStringList riga; // keys on the first line of order 1, from "Da Evad."
+        QStringList note; // the note's article lines
+        QStringList righeOrdine1;
+    };
+    const Caso casi[] = {
+        {"consegnata", {"F9"}, {"ART00001 10 382.5"}, {"1 10 E", "2 0 null"}},
+        {"chiusa a saldo", {"Right", "Space"}, {}, {"1 0 E", "2 0 null"}},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        suite::OrderInput o;
+        o.cliente = 6;
+        o.righe = {{.articolo = art(1), .qta = 10, .prezzo = 38.25}, {.articolo = art(2), .qta = 3, .prezzo = 75.5}};
+        r.ordine(o);
+        ordineDiUnaRiga(r, {.articolo = art(3), .qta = 4, .prezzo = 12.5, .sconto = "10"});
+        const QStringList impegniPrima = r.righe("SELECT Articolo, QtaImpCli, ValImpCli FROM ArticoliProg "
+                                                 "WHERE Articolo = 'ART00003'");
+
+        QStringList picking{"Space", "F10"}; // order 1 picked, to its first line
+        picking << caso.riga;
+        picking << "F10" << "F10"                // through the expenses, back to order 1
+                << "Down" << "Space"             // order 2 picked, nothing typed
+                << ripeti("Tab", 6) << "Space";  // "&Prosegui >>>"
+        EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
+
+        EXPECT_EQ(r.righe("SELECT Articolo, Qta, ValTotale FROM DdtDett WHERE TipoRiga <> 'D'"), caso.note);
+        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett WHERE NumRifProv = 2"), QStringList{"0"});
+        EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 P", "2 null"}));
+        EXPECT_EQ(r.righe("SELECT RigDet, QtaEvasa, StatoRiga FROM OrdVenDett WHERE NumRif = 1 ORDER BY RigDet"),
+                  caso.righeOrdine1);
+        EXPECT_EQ(r.righe("SELECT QtaEvasa, StatoRiga, FlagStato FROM OrdVenDett WHERE NumRif = 2"),
+                  QStringList{"0 null null"});
+        EXPECT_EQ(r.righe("SELECT Articolo, QtaImpCli, ValImpCli FROM ArticoliProg WHERE Articolo = 'ART00003'"),
+                  impegniPrima);
+        nienteInSospeso(r);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EvasioneManuale, kBothEngines, engineParamName);
 
 } // namespace

@@ -38,9 +38,9 @@ bool Flag(const GestRecordset &recs, const QString &alias, QStringView campo, QS
 
 bool LivelliGestiti(const scEvaOrdVen &eva);
 // The run's line statement of the current order (PrepSqlDett(0, pbRipri)) with the columns that
-// the checks before a conversion look at (the lines and levels whole, the VAT code found): what
-// is left of each line and level, and the order's data check, texts included. Both read it
-// through RigheDaControllare.
+// the checks before a conversion look at (the lines and levels whole, the VAT code and the
+// article found): what is left of each line and level, and the order's data check, texts
+// included. Both read it through RigheDaControllare.
 QString SqlRigheControllo(scEvaOrdVen &eva, bool pbRipri);
 // Opens the rows of SqlRigheControllo under alias::kRigheControllo, on the first row: read
 // again unless the order's check reads the rows that the residue check has just read

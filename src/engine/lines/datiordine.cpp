@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -106,6 +107,8 @@ public:
                 return m;
             if (auto m = moneta())
                 return m;
+            if (auto m = contoCliente())
+                return m;
         }
         if (auto m = righe())
             return m;
@@ -153,6 +156,29 @@ private:
         return std::nullopt;
     }
 
+    // The customer's account, which the document or the movement carries: it must be in the chart
+    // of accounts. An order without one (a cash sale to the run's own customer) has none to check.
+    std::optional<QString> contoCliente()
+    {
+        const QString conto = ordine(u"OrdVenTest.GruppoCli").text() + QLatin1Char('-') + ordine(u"OrdVenTest.MastroCli").text()
+                              + QLatin1Char('-') + ordine(u"OrdVenTest.ContoCli").text();
+        if (ordine(u"OrdVenTest.ContoCli").text().trimmed().isEmpty() || m_eva.mContiClientiTrovati.contains(conto))
+            return std::nullopt;
+        GestRecordset rs;
+        const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
+                                  QStringLiteral("Select PianoConti.Conto From PianoConti Where PianoConti.Gruppo = ")
+                                      + T(ordine(u"OrdVenTest.GruppoCli").text()) + QStringLiteral(" And PianoConti.Mastro = ")
+                                      + T(ordine(u"OrdVenTest.MastroCli").text()) + QStringLiteral(" And PianoConti.Conto = ")
+                                      + T(ordine(u"OrdVenTest.ContoCli").text()),
+                                  false, dbOpenSnapshot);
+        const bool trovato = !rs.NessunRecord(a);
+        rs.Chiudi(a);
+        if (!trovato)
+            return QStringLiteral("conto del cliente inesistente (") + conto + QStringLiteral(")");
+        m_eva.mContiClientiTrovati.insert(conto);
+        return std::nullopt;
+    }
+
     // The lines the conversion takes, one cursor row per line or per level of a line: the
     // conversion's own statement, reading only the fields looked at here.
     std::optional<QString> righe()
@@ -189,18 +215,28 @@ private:
         const auto valore = [&](QStringView campo) { return rs.ValoreCampo(c, campo); };
         if (auto m = numeri(rs, c, QStringLiteral("OrdVenDett")))
             return in(dove, m);
+        if (auto m = segni(rs, c, QStringLiteral("OrdVenDett")))
+            return in(dove, m);
         if (auto m = controllaNumero(valore(u"OrdVenEvaDett.QtaDaEva"), kQuantitaDaEvadere))
             return in(dove, m);
+        const QString articolo = valore(u"OrdVenDett.Articolo").text();
         if (!m_soloASaldo) {
             const QString iva = valore(u"OrdVenDett.Iva").text();
             if (!iva.trimmed().isEmpty() && valore(u"TabIva.Iva").isBlank())
                 return in(dove, QStringLiteral("codice IVA inesistente (") + iva + QStringLiteral(")"));
+            // A closing bills nothing: a line of an article gone since may still be closed.
+            if (!articolo.trimmed().isEmpty() && valore(u"Articoli.Articolo").isBlank())
+                return in(dove, QStringLiteral("articolo inesistente (") + articolo + QStringLiteral(")"));
         }
+        if (!LivelliGestiti(m_eva) && rigaConLivelli(rs.LeggiCampo(c, u"OrdVenDett.RigLiv").toLong()))
+            return in(dove, QStringLiteral("livelli non gestiti dalla ditta (articolo ") + articolo + QStringLiteral(")"));
 
         // The cursor is this check's own: RigaConLivelli reads the engine's.
         if (!conLivello)
             return m_soloASaldo ? std::nullopt : in(dove, importiRiga(rs, c, numero(valore(u"OrdVenDett.Qta"))));
         if (auto m = numeri(rs, c, QStringLiteral("OrdVenLiv")))
+            return in(dove + livello, m);
+        if (auto m = segni(rs, c, QStringLiteral("OrdVenLiv")))
             return in(dove + livello, m);
         if (m_soloASaldo)
             return std::nullopt;
@@ -219,6 +255,46 @@ private:
                 return m;
         }
         return std::nullopt;
+    }
+
+    // The signs of an order line or level ("OrdVenDett", "OrdVenLiv"): a quantity fulfilled
+    // against the sign of the quantity ordered, or a negative quantity (a return) whose amount is
+    // not negative too, would give a document line and a release of commitments that say the
+    // opposite of the order.
+    std::optional<QString> segni(const GestRecordset &rs, const QString &c, const QString &tabella) const
+    {
+        const auto valore = [&](const char *campo) {
+            return numero(rs.ValoreCampo(c, QString(tabella + QLatin1Char('.') + QLatin1String(campo))));
+        };
+        const double qta = valore("Qta"), evasa = valore("QtaEvasa");
+        if (qta >= 0 && evasa < 0)
+            return QStringLiteral("quantità evasa negativa");
+        if (qta < 0 && evasa > 0)
+            return QStringLiteral("quantità evasa positiva su una quantità negativa");
+        if (qta < 0 && valore("ValTotale") > 0)
+            return QStringLiteral("quantità negativa con importo positivo");
+        return std::nullopt;
+    }
+
+    // With the company's levels switched off, whether the order line RigLiv holds level rows: their
+    // commitments are booked by level, which a line without levels neither shows nor releases.
+    bool rigaConLivelli(int32_t rigLiv)
+    {
+        if (!m_righeConLivelli) {
+            m_righeConLivelli.emplace();
+            GestRecordset rs;
+            const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
+                                      QStringLiteral("Select OrdVenLiv.RigLiv From OrdVenLiv Where OrdVenLiv.Anno = ")
+                                          + UtilGenerali::SqlValore(ordine(u"OrdVenTest.Anno"), 2)
+                                          + QStringLiteral(" And OrdVenLiv.NumRif = ")
+                                          + UtilGenerali::SqlValore(ordine(u"OrdVenTest.NumRif"), 3)
+                                          + QStringLiteral(" And LEN(OrdVenLiv.Livello1)>0"),
+                                      false, dbOpenSnapshot);
+            for (; !rs.Eof(a); rs.MoveNext(a))
+                m_righeConLivelli->insert(rs.LeggiCampo(a, u"OrdVenLiv.RigLiv").toLong());
+            rs.Chiudi(a);
+        }
+        return m_righeConLivelli->contains(rigLiv);
     }
 
     // The amounts the line gets, as the conversion works them out: the order's own when the line
@@ -399,6 +475,7 @@ private:
     bool m_conCambio = false;
     double m_totaleOrdine = 0; // what the order brings to its document, in the order's currency
     std::vector<Livello> m_livelli;
+    std::optional<std::set<int32_t>> m_righeConLivelli; // read when first asked
 };
 
 QString testoOrdineRifiutato(scEvaOrdVen &eva, const QString &motivo)

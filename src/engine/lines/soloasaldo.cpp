@@ -105,6 +105,7 @@ void EvadeDettSoloASaldo(scEvaOrdVen &eva, bool &pbEsci)
             stadioBlocco(eva, QStringLiteral("6"));
             ConfermaTransazione();
             transazioneAperta = false;
+            eva.mbRigheChiuse = true;
         }
     } catch (const AppError &e) {
         if (transazioneAperta) {

@@ -28,6 +28,7 @@ bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
     mNoteTipoDocumento = {};
     mRigheOrdineTenute = {};
     mOrdineSenzaSpese = {};
+    mContiClientiTrovati.clear();
 
     if (pbRipri) {
         const QString utente = pvTerminaleMenu.isEmpty() ? ggMenuClient->NomeUtente() : pvTerminaleMenu.text();

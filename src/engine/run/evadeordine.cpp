@@ -28,6 +28,7 @@ void scEvaOrdVen::EvadeOrdine(bool &pbEsci)
     LasciaRigheOrdine();
     mOrdineSenzaSpese = {};
     mbSegnaConTestata = false;
+    mbRigheChiuse = false;
     try {
         // Dimension settings, re-read for every order.
         mbQtaDaDimen = textEquals(personaleVendite(QStringLiteral("QtaDaDimen"), QString()), u"S");
@@ -110,6 +111,7 @@ void scEvaOrdVen::ChiudiOrdineSenzaConsegne(bool &pbEsci)
 {
     mRigheOrdineTenute = {};
     mbOrdineSoloASaldo = true;
+    mbRigheChiuse = false;
     servizi().EvadeDettSoloASaldo(*this, pbEsci);
     PostEvasioneDett(0, pbEsci);
 }
@@ -175,7 +177,11 @@ void scEvaOrdVen::PostEvasioneDettInTransazione(int16_t piRigheCreate, bool &pbE
     }
 
     if (!pbEsci) {
-        if (textEquals(msOrdAperto, u"N") && (piRigheCreate >= 1 || obSoloASaldo || mbOrdineSoloASaldo)) {
+        // A picked order follows its own lines: one of which nothing was delivered or closed now
+        // keeps its state, whatever was done to the other orders of its group.
+        const bool toccatoDalPrelievo = !obEvasManule || piRigheCreate >= 1 || mbRigheChiuse;
+        if (textEquals(msOrdAperto, u"N") && toccatoDalPrelievo
+            && (piRigheCreate >= 1 || obSoloASaldo || mbOrdineSoloASaldo)) {
             // "E" when no article line is left open, else "P".
             const QString stato = RigheArticoloAperte() ? QStringLiteral("P") : QStringLiteral("E");
             // An automatic order that had nothing to deliver is closed when none of its lines is

@@ -13,6 +13,7 @@
 #include "vbdate.h"
 #include "vettorechiavi.h"
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -184,6 +185,8 @@ public:
         int32_t numRif = 0;
         bool senza = false;
     } mOrdineSenzaSpese;
+    // The customer accounts the order check has found in the chart of accounts this run.
+    QSet<QString> mContiClientiTrovati;
     // The statement whose rows the checks of the current order left open for the next check
     // (RigheDaControllare); empty when the next check must read them.
     QString msRigheControllo;
@@ -192,6 +195,9 @@ public:
     // The current order's lines are marked for the run when its header is stored (EvadoOrdTest),
     // not by the line conversion: set by EvadeOrdine for a run that makes documents.
     bool mbSegnaConTestata = false;
+    // The balance-only closing of the current order closed lines of it (EvadeDettSoloASaldo):
+    // reset by EvadeOrdine for every order.
+    bool mbRigheChiuse = false;
 
 private:
     // The keys of the selected orders, in the run's order.

@@ -224,9 +224,10 @@ TEST_P(Lancia, APickedOrderWithNothingToDeliverIsOnlyClosed)
     }
     servizi.soloASaldo = [](scEvaOrdVen &e) { return e.mgRecs().LeggiCampo(e.msAliasOrd, u"OrdVenTest.NumRif").toLong() == 2; };
     servizi.righe = [](scEvaOrdVen &e, bool &esci, int16_t &righe) {
-        if (e.mgRecs().LeggiCampo(e.msAliasOrd, u"OrdVenTest.NumRif").toLong() == 2)
+        if (e.mgRecs().LeggiCampo(e.msAliasOrd, u"OrdVenTest.NumRif").toLong() == 2) {
             ggDbAzienda->Esegui(gsNomeConn, "Update OrdVenDett Set StatoRiga = 'E' Where NumRif = 2");
-        else
+            e.mbRigheChiuse = true;
+        } else
             ServiziDiProva::evadiTutto(e, esci, righe);
     };
     eva.obEvasManule = true;
