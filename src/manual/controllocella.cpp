@@ -62,6 +62,8 @@ EsitoCella ControlloEvaManu::ControllaCella(GrigliaManuale griglia, const Chiave
             if (textEquals(campo, u"QtaDaEva") || textEquals(campo, u"ASaldo"))
                 e = regoleCelle::Righe(campo, testo, rigaCella(chiave),
                                        textEquals(campo, u"QtaDaEva") ? consTotale(chiave.anno, chiave.numRif) : QString());
+            else if (textEquals(campo, u"ValUnitario"))
+                e = regoleCelle::Righe(campo, testo, RigaCella{}, QString());
             break;
         case GrigliaManuale::Spese:
             e = regoleCelle::Spese(campo, testo);

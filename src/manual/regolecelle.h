@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The three grids of the picking form.
 enum class GrigliaManuale : int { Testata = 0, Righe = 1, Spese = 2 };
@@ -45,15 +46,20 @@ namespace regoleCelle {
 
 // Header grid: `Selez` and `EvadeTutto`; `consTotale` is the order's "Cons.Tot.".
 EsitoCella Testata(const QString &campo, const Variant &testo, const QString &consTotale);
-// Line grid: `ASaldo` and `QtaDaEva`; `consTotale` is the line's order's "Cons.Tot." ("N" when
-// the order is not among the group's).
+// Line grid: `ASaldo`, `QtaDaEva` and `ValUnitario`; `consTotale` is the line's order's
+// "Cons.Tot." ("N" when the order is not among the group's).
 EsitoCella Righe(const QString &campo, const Variant &testo, const RigaCella &riga, const QString &consTotale);
 // Expenses grid: `Selez`.
 EsitoCella Spese(const QString &campo, const Variant &testo);
 
-// A typed quantity to fulfil once it is accepted: a number (0 for an empty or unreadable text)
-// rounded to the company's quantity decimals.
+// A typed quantity to fulfil once it is accepted: a number (0 for an empty text) rounded to the
+// company's quantity decimals.
 double ArrotondaQtaDaEva(const Variant &testo);
+
+// A number as an Italian writes it: an optional sign, the digits with or without "." between
+// the thousands ("1.000", "12.345.678") and "," before the decimals ("1,5", ",5"). Anything else
+// (a letter, a "." that does not group thousands, as in "1.5") is no number.
+std::optional<double> NumeroItaliano(const QString &testo);
 
 } // namespace regoleCelle
 
@@ -71,4 +77,14 @@ inline const QString kRiepilogoTotale = QStringLiteral("Riga di riepilogo di liv
                                         QStringLiteral("\r\n") +
                                         QStringLiteral("Per evadere parzialmente passare alla visualizzazione dei livelli");
 inline const QString kPiuDellOrdinato = QStringLiteral("Attenzione: si sta evadendo più dell'ordinato");
+inline const QString kComeScrivereNumeri =
+    QStringLiteral("Usare la virgola per i decimali (1,5) e il punto solo per le migliaia (1.000)");
+inline QString QtaNonValida(const QString &testo)
+{
+    return QStringLiteral("Quantità da evadere non valida: \"") + testo + QStringLiteral("\"\r\n") + kComeScrivereNumeri;
+}
+inline QString PrezzoNonValido(const QString &testo)
+{
+    return QStringLiteral("Valore unitario non valido: \"") + testo + QStringLiteral("\"\r\n") + kComeScrivereNumeri;
+}
 } // namespace testiCelle

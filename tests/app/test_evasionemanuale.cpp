@@ -52,7 +52,7 @@ TEST_P(EvasioneManuale, APickedGroupBecomesADeliveryNoteOfThePickedQuantities)
         "F10", "Clic",                                // expenses: the transport picked
         "F10",                                        // order grid, on "Sel." of order 2
         "N", "Return", "Up",                          // order 2 given back
-        "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // "&Prosegui >>>"
+        "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     const QStringList testi = r.esegui(Richiesta{}.manuale(picking));
     // the run's own end and nothing else: no refusal, warning or error on the way
     EXPECT_EQ(testi, QStringList{"Elaborazione terminata"});
@@ -97,7 +97,7 @@ TEST_P(EvasioneManuale, TwoOrdersPickedWholeShareOneNote)
 
     const QStringList picking{"Right", "S", "Return", "Down",                     // "Tutto" of order 1
                               "S", "Return", "Up",                                // "Tutto" of order 2
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
     // 382.50 + 100.00 + 45.00 + 226.50 = 754.00; at 22 % 709.00, VAT 155.98; at 10 % 45.00,
@@ -146,11 +146,11 @@ TEST_P(EvasioneManuale, TwoGroupsBecomeAnInvoiceEach)
         "Shift+Tab", "Shift+Tab", "Shift+Tab", "F10",
         "F9", "Down",            // ART00002: what is open of it
         "4", "Return", "Up",     // the summary row takes all of its levels or nothing: 5
-        "Tab", "Tab", "Tab", "Tab", "Tab", "Space",
+        "Tab", "Tab", "Tab", "Tab", "Space",
         // customer 6: the keys back on "Sel." of order 2; order 2 picked, its line whole, its
         // transport left out
         "S", "Return", "F10", "F9",
-        "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};
+        "Tab", "Tab", "Tab", "Tab", "Space"};
     const QStringList testi = r.esegui(Richiesta{}.manuale(picking, 2));
     // the 4 typed on the summary row became its whole 5, and the user was told why
     EXPECT_EQ(testi, (QStringList{"Riga di riepilogo di livelli che va evaso totalmente:\r\n"
@@ -204,7 +204,7 @@ TEST_P(EvasioneManuale, AQuantityFromDimensionsIsDelivered)
 
         const QStringList picking = QStringList{"S", "Return", "F10", // order 1 picked, to "Da Evad." of its line
                                                 "DoppioClic", "4"}    // the dialog: 4 pieces
-                                    + conferma + QStringList{"Tab", "Tab", "Tab", "Tab", "Tab", "Space"};
+                                    + conferma + QStringList{"Tab", "Tab", "Tab", "Tab", "Space"};
         const QStringList testi = r.esegui(Richiesta{}.manuale(picking));
         EXPECT_EQ(testi, QStringList{"Elaborazione terminata"});
 
@@ -232,9 +232,9 @@ TEST_P(EvasioneManuale, AGroupInAForeignCurrencyTakesTheTypedRate)
     ordineDiUnaRiga(r, {.articolo = art(1), .qta = 10, .prezzo = 38.25}, "USD");
 
     const QStringList picking{"S", "Return", "F10", "F9",                         // order 1 picked, its line whole
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space",         // "&Prosegui >>>": no rate
+                              "Tab", "Tab", "Tab", "Tab", "Space",                // "&Prosegui >>>": no rate
                               "1", "Virgola", "2", "5",                           // the rate box: 1,25
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     const QStringList testi = r.esegui(Richiesta{}.manuale(picking));
     EXPECT_EQ(testi, (QStringList{"E' obbligatorio inserire il cambio", "Elaborazione terminata"}));
 
@@ -264,7 +264,7 @@ TEST_P(EvasioneManuale, GivingUpLeavesTheOrdersAsTheyWere)
                                         "WHERE QtaImpCli <> 0 ORDER BY Articolo, Livello1");
 
     const QStringList picking{"S", "Return", "F10", "1", "2", "Return", "Down", // order 1 picked, 12 of its first line
-                              "Tab", "Tab", "Tab", "Tab", "Space",             // "&Annulla" of the picking window
+                              "Tab", "Tab", "Tab", "Space",                    // "&Annulla" of the picking window
                               "Tab", "Space"};                                 // "&Annulla" of the dialog
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking, 0)), QStringList{"Attenzione: si sta evadendo più dell'ordinato"});
 
@@ -292,7 +292,7 @@ TEST_P(EvasioneManuale, AnOrderLockedByAnotherUserIsLeftAlone)
     r.risposte({"2"}); // "Esci"
 
     const QStringList picking{"S", "Return", "F10",                           // order 1 picked: in use
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space",     // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space",            // "&Prosegui >>>"
                               "Tab", "Space"};                                // "&Annulla" of the dialog
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking, 0)), QStringList{"Ordini vendita n.rif 1 anno 2024 in uso da mario"});
 
@@ -314,7 +314,7 @@ TEST_P(EvasioneManuale, MoreThanOrderedIsDeliveredAndTheOrderTakesItsOwn)
     ordineDiUnaRiga(r, {.articolo = art(1), .qta = 10, .prezzo = 38.25});
 
     const QStringList picking{"S", "Return", "F10", "1", "2", "Return",      // order 1 picked, 12 of 10
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)),
               (QStringList{"Attenzione: si sta evadendo più dell'ordinato", "Elaborazione terminata"}));
 
@@ -340,7 +340,7 @@ TEST_P(EvasioneManuale, LinesClosedToBalanceMakeNoDocument)
     const QStringList picking{"S", "Return", "F10",                         // order 1 picked, to its first line
                               "Right", "S", "Return", "Down",               // ART00001 closed
                               "Down", "Down", "S", "Return", "Up",          // ART00003 closed
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};  // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space"};         // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest"), QStringList{"0"});
@@ -369,7 +369,7 @@ TEST_P(EvasioneManuale, AnOpenOrderIsDeliveredAtTheTypedPriceAndStaysOpen)
     const QStringList picking{"S", "Return", "F10",                         // order 1 picked, to its line
                               "4", "Return",                                // 4 of 10
                               "Right", "Right", "4", "0", "Return",         // "Val. Unitario": 40
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};  // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space"};         // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
     // 4 x 40.00 = 160.00 at 22 %, VAT 35.20
@@ -399,7 +399,7 @@ TEST_P(EvasioneManuale, TheFeeLineFollowsAllThePiecesOfItsArticle)
     const QStringList picking{"S", "Return", "F10",                         // order 1 picked, to its first row
                               "3", "Return", "Down",                        // M/BLU: 3 of 3
                               "1", "Return", "Down",                        // S/ROSSO: 1 of 2
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};  // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space"};         // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
     // 4 x 20.00 = 80.00 and the fee 4 x 1.50 = 6.00, 86.00 at 22 %, VAT 18.92
@@ -427,7 +427,7 @@ TEST_P(EvasioneManuale, TheRecoveryDeliversWhatThisUserPicked)
     // the note's article line is refused: the run stops with the order line taken
     r.rifiutaScritture("DdtDett", "INSERT", "NEW.TipoRiga = 'A'");
     const QStringList picking{"S", "Return", "F10", "5", "Return",          // order 1 picked, 5 of 10
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     const QStringList testi = r.esegui(Richiesta{}.manuale(picking));
     EXPECT_TRUE(testi.contains("Elaborazione terminata")) << testi.join(" | ").toStdString();
     r.accettaScritture("DdtDett");
@@ -475,7 +475,7 @@ TEST_P(EvasioneManuale, OrdersWithAnEmptyDestinationCodeShareOneNote)
 
     const QStringList picking{"Right", "S", "Return", "Down",                     // "Tutto" of order 1
                               "S", "Return", "Up",                                // "Tutto" of order 2
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
     EXPECT_EQ(r.righe("SELECT NumRif FROM DdtTest"), QStringList{"1"});
@@ -508,7 +508,7 @@ TEST_P(EvasioneManuale, PacksAndDeliveryStateOfALineFollowAllItsLevels)
     const QStringList picking{"S", "Return", "F10",                         // order 1 picked, to its first row
                               "3", "Return", "Down", "2", "Return", "Down", // line 1: M/BLU 3 of 3, S/ROSSO 2 of 2
                               "2", "Return", "Down", "3", "Return",         // line 2: M/BLU 2 of 6, S/ROSSO 3 of 4
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};  // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space"};         // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
     // line 1 whole: its 5 packs; line 2, 5 of 10 m: 5 / 2.5 = 2 bars
@@ -523,7 +523,7 @@ TEST_P(EvasioneManuale, PacksAndDeliveryStateOfALineFollowAllItsLevels)
 // The keys from "Da Evad." of the line grid to "&Prosegui >>>", pressed.
 QStringList prosegui()
 {
-    return {"Tab", "Tab", "Tab", "Tab", "Tab", "Space"};
+    return {"Tab", "Tab", "Tab", "Tab", "Space"};
 }
 
 QStringList ripeti(const QString &tasto, int volte)
@@ -662,7 +662,7 @@ TEST_P(EvasioneManuale, ACustomersJoinableOrdersComeTogether)
     QStringList picking{"S", "Return", "F10", "F9"}; // customer 2: order 4
     picking << prosegui();
     // customer 6: orders 1 and 3, both whole ("Tutto")
-    picking << "Right" << "S" << "Return" << "Down" << "S" << "Return" << "Up" << ripeti("Tab", 6) << "Space";
+    picking << "Right" << "S" << "Return" << "Down" << "S" << "Return" << "Up" << ripeti("Tab", 5) << "Space";
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking, 2)), (QStringList{"Elaborazione terminata", "Elaborazione terminata"}));
 
     // 2 x 38.25 = 76.50; 10 x 38.25 + 2 x 75.50 = 533.50

@@ -9,13 +9,24 @@
 namespace {
 
 // The keys from a grid to "&Prosegui >>>", pressed: the grids after it, then "&Nascondi
-// Livelli", "&Visualizza" and "&Annulla".
+// Livelli" and "&Annulla" ("&Visualizza", greyed, takes no keys).
 QStringList prosegui(int griglia)
 {
     QStringList tasti;
-    for (int i = griglia; i < 2 + 4; ++i)
+    for (int i = griglia; i < 2 + 3; ++i)
         tasti << "Tab";
     tasti << "Space";
+    return tasti;
+}
+
+// The same the other way round: F10 on to the order grid, then Shift+Tab to the window's last
+// control.
+QStringList proseguiDagliOrdini(int griglia)
+{
+    QStringList tasti;
+    for (int i = griglia; i > 0 && i < 3; ++i)
+        tasti << "F10";
+    tasti << "Shift+Tab" << "Space";
     return tasti;
 }
 
@@ -165,6 +176,102 @@ TEST_P(PrelievoDaTastiera, TheTotalOfItsLevelsTypedOnASummaryRowKeepsThem)
               (QStringList{"Attenzione: si sta evadendo più dell'ordinato", "Elaborazione terminata"}));
 
     EXPECT_EQ(r.righe("SELECT Livello1, Qta FROM DdtLiv ORDER BY Livello1"), (QStringList{"M 4", "S 1"}));
+    nienteInSospeso(r);
+}
+
+// Left and Right leave a flag or a number being typed with the value taken, as Up and Down do:
+// "S" under "Sel.", Right, "S" under "Tutto" picks the order whole; 4 under "Da Evad.", Right,
+// "S" under "A Saldo", Left back, closes the line on its 4; 2 on the next line, Left.
+TEST_P(PrelievoDaTastiera, LeftAndRightLeaveAFlagOrANumberBeingTyped)
+{
+    struct Caso {
+        const char *nome;
+        QStringList tasti;
+        QStringList righe, stati;
+    };
+    const Caso casi[] = {
+        {"flags of the order", QStringList{"S", "Right", "S", "Return", "F10"} + proseguiDagliOrdini(1),
+         {"ART00001 10", "ART00002 3"}, {"1 10 E", "2 3 E"}},
+        {"quantities and A Saldo",
+         QStringList{"S", "Return", "F10",          // order 1 picked, to "Da Evad." of its first line
+                     "4", "Right", "S", "Left",     // ART00001: 4, closed
+                     "Down", "2", "Left"}           // ART00002: 2
+             + proseguiDagliOrdini(1),
+         {"ART00001 4", "ART00002 2"}, {"1 4 E", "2 2 P"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        ordineConSpese(r);
+        EXPECT_EQ(r.esegui(Richiesta{}.manuale(c.tasti)), QStringList{"Elaborazione terminata"});
+        EXPECT_EQ(r.righe("SELECT Articolo, Qta FROM DdtDett WHERE TipoRiga <> 'D' ORDER BY RigDet"), c.righe);
+        EXPECT_EQ(r.righe("SELECT RigDet, QtaEvasa, StatoRiga FROM OrdVenDett ORDER BY RigDet"), c.stati);
+        nienteInSospeso(r);
+    }
+}
+
+// A line sold by the metre, of pieces 2.5 m long, with the quantity from dimensions on: F8 on
+// its "Da Evad." opens "Calcola quantità da dimensione" as a double click does, also from the
+// cell being typed (its 7 is taken, then replaced); 4 pieces and Enter make 4 x 2.5 = 10 m.
+TEST_P(PrelievoDaTastiera, F8OpensTheDimensionsDialog)
+{
+    for (const QStringList &tasti : {QStringList{"F8", "4", "Return"}, QStringList{"7", "F8", "4", "Return"}}) {
+        SCOPED_TRACE(tasti.join(",").toStdString());
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        r.parametroPersonale("Vendite", "QtaDaDimen", "S");
+        r.parametroPersonale("Vendite", "QtaDaDimUML", "ML");
+        r.parametroPersonale("Vendite", "QtaDaDimUMQ", "MQ");
+        r.parametroPersonale("Vendite", "QtaDaDimUMC", "MC");
+        suite::OrderInput o;
+        o.cliente = 6;
+        o.righe = {{.articolo = art(2), .qta = 20, .prezzo = 3, .extra = {{"UM", "ML"}, {"Lunghezza", 2500.0}}}};
+        r.ordine(o);
+
+        QStringList picking = QStringList{"S", "Return", "F10"} + tasti; // order 1 picked, to "Da Evad."
+        picking << proseguiDagliOrdini(1);
+        EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
+        EXPECT_EQ(r.righe("SELECT Articolo, UM, Qta, ValTotale FROM DdtDett WHERE TipoRiga <> 'D'"),
+                  QStringList{"ART00002 ML 10 30"});
+        EXPECT_EQ(r.righe("SELECT QtaEvasa, StatoRiga FROM OrdVenDett"), QStringList{"10 P"});
+        nienteInSospeso(r);
+    }
+}
+
+// Quantities are read the Italian way: "1.000" is a thousand, "1,5" one and a half, and the
+// keypad's decimal key types the comma. A text that is no such number ("1.5", "1o", "abc") is
+// refused with a message, and the cell keeps the 1,5 typed before.
+TEST_P(PrelievoDaTastiera, AQuantityNotWrittenTheItalianWayIsRefused)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    suite::OrderInput o;
+    o.cliente = 6;
+    o.righe = {{.articolo = art(1), .qta = 2000, .prezzo = 1},
+               {.articolo = art(2), .qta = 10, .prezzo = 1},
+               {.articolo = art(3), .qta = 10, .prezzo = 1}};
+    r.ordine(o);
+
+    QStringList picking{"S", "Return", "F10",                           // order 1 picked, to its first line
+                        "1", ".", "0", "0", "0", "Return", "Down",      // ART00001: a thousand
+                        "1", "Virgola", "5", "Return",                  // ART00002: 1,5
+                        "1", ".", "5", "Return", "1", "o", "Return",    // refused
+                        "a", "b", "c", "Return", "Down",                // refused
+                        "2", "Num+.", "5", "Return"};                   // ART00003: 2,5 from the keypad
+    picking << proseguiDagliOrdini(1);
+    const auto rifiuto = [](const QString &testo) {
+        return QString::fromUtf8("Quantità da evadere non valida: \"") + testo +
+               "\"\r\nUsare la virgola per i decimali (1,5) e il punto solo per le migliaia (1.000)";
+    };
+    EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)),
+              (QStringList{rifiuto("1.5"), rifiuto("1o"), rifiuto("abc"), "Elaborazione terminata"}));
+
+    EXPECT_EQ(r.righe("SELECT Articolo, Qta FROM DdtDett WHERE TipoRiga <> 'D' ORDER BY RigDet"),
+              (QStringList{"ART00001 1000", "ART00002 1.5", "ART00003 2.5"}));
     nienteInSospeso(r);
 }
 

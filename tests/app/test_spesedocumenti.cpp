@@ -77,7 +77,7 @@ TEST_P(SpeseDocumenti, APercentageExpensePickedForEachOrderIsOneRow)
                               "F10", "F10",                                       // to the expenses
                               "Clic", "Down", "Clic",                             // both packings picked
                               "F10",                                              // back to the orders
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
     // goods 609.00, packing 2 % = 12.18; taxable 621.18 at 22 %, VAT 136.6596 = 136.66; total 757.84

@@ -98,7 +98,9 @@ TEST(RegoleCelle, QuantityToFulfil)
         {"6,000000001", 10, 4, " ", "N", 6.000000001, {}},
         {"2,5", 10, 4, " ", "N", 2.5, {}},
         {"", 10, 4, " ", "N", 0, {}},
-        {"abc", 10, 4, " ", "N", 0, {}},
+        {"1.000", 2000, 0, " ", "N", 1000, {}},
+        {"1.234,5", 2000, 0, " ", "N", 1234.5, {}},
+        {",5", 10, 4, " ", "N", 0.5, {}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(std::string(c.testo) + " qta " + std::to_string(c.qta) + " " + c.livello1 + " " + c.consTotale);
@@ -108,6 +110,43 @@ TEST(RegoleCelle, QuantityToFulfil)
         EXPECT_DOUBLE_EQ(e.valore.toDouble(), c.atteso);
         EXPECT_EQ(e.messaggio, c.messaggio);
         EXPECT_FALSE(e.finestraDiSistema);
+    }
+}
+
+// A quantity or a price that is no number written the Italian way is refused, never read as
+// another number: the cell keeps what it had.
+TEST(RegoleCelle, ANumberNotWrittenTheItalianWayIsRefused)
+{
+    const RigaCella riga{.anno = 2024, .numRif = 1, .livello1 = QStringLiteral(" "), .qta = 10, .qtaEvasa = 0};
+    for (const char *testo : {"abc", "1o", "1.5", "12.34", "1.", "1.0000", "1,5,3", "1 000", "--1", "-", ",", "1e3"}) {
+        SCOPED_TRACE(testo);
+        const EsitoCella q = regoleCelle::Righe("QtaDaEva", Variant(testo), riga, "S");
+        EXPECT_TRUE(q.rifiutato);
+        EXPECT_EQ(q.messaggio, testiCelle::QtaNonValida(testo));
+        EXPECT_FALSE(q.finestraDiSistema);
+        const EsitoCella p = regoleCelle::Righe("ValUnitario", Variant(testo), riga, "N");
+        EXPECT_TRUE(p.rifiutato);
+        EXPECT_EQ(p.messaggio, testiCelle::PrezzoNonValido(testo));
+    }
+    EXPECT_DOUBLE_EQ(regoleCelle::Righe("ValUnitario", Variant("1.250,75"), riga, "N").valore.toDouble(), 1250.75);
+    EXPECT_EQ(regoleCelle::Righe("ValUnitario", Variant(""), riga, "N").valore.text(), "") << "an empty price stays empty";
+}
+
+TEST(RegoleCelle, ItalianNumbers)
+{
+    const std::pair<const char *, double> numeri[] = {
+        {"0", 0}, {"7", 7}, {"1000", 1000}, {"1.000", 1000}, {"12.345.678", 12345678}, {"1,5", 1.5}, {",25", 0.25},
+        {"1,", 1}, {"-3", -3}, {"+3", 3}, {"-1.000,5", -1000.5}, {" 2,5 ", 2.5}, {"001.000", 1000},
+    };
+    for (const auto &[testo, valore] : numeri) {
+        SCOPED_TRACE(testo);
+        const std::optional<double> n = regoleCelle::NumeroItaliano(testo);
+        ASSERT_TRUE(n.has_value());
+        EXPECT_DOUBLE_EQ(*n, valore);
+    }
+    for (const char *testo : {"", " ", "1.5", "1.50", "1.000.00", "1000.000", ".5", "1,2,3", "1O", "0x10", "1e3", "1'000"}) {
+        SCOPED_TRACE(testo);
+        EXPECT_FALSE(regoleCelle::NumeroItaliano(testo).has_value());
     }
 }
 

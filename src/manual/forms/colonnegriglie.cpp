@@ -90,6 +90,14 @@ const std::array<CampoTesta, kCampiTesta> kTesta{{
     {"OrdVenTest.DataDoc", "Data Doc.", 1000, false, true},
 }};
 
+QString SuggerimentoDaEvadere(bool qtaDaDimensioni)
+{
+    QString testo = QStringLiteral("F9: tutta la quantità ancora da evadere");
+    if (qtaDaDimensioni)
+        testo += QStringLiteral("\nF8 o doppio clic: la quantità dal numero dei pezzi e dalle dimensioni della riga");
+    return testo;
+}
+
 int PixelDaTwip(double twip, double fattore)
 {
     // 12 twips a pixel, not 15: today's fonts are a quarter wider than the design's
@@ -274,6 +282,8 @@ void LayoutCorpo(ModelloGriglia &m, const OpzioniCorpo &o, const std::vector<Cam
         col.bloccata = !cc.modificabile;
         if (campo == QLatin1String("Qta") || campo == QLatin1String("QtaEvasa") || campo == QLatin1String("QtaDaEva"))
             col.formato = o.mascheraQta;
+        if (campo == QLatin1String("QtaDaEva"))
+            col.suggerimento = SuggerimentoDaEvadere(o.qtaDaDimensioni);
         if (campo == QLatin1String("ASaldo"))
             col.allineamento = kCentro;
         if (campo == QLatin1String("ValUnitario")) {

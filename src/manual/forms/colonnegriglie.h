@@ -46,9 +46,13 @@ struct OpzioniCorpo {
     bool prezzoNascosto = false;     // the terminal may not show prices
     QString mascheraQta;
     QString mascheraPrezzo;
+    bool qtaDaDimensioni = false; // the dimensions dialog is on
 };
 void LayoutCorpo(ModelloGriglia &m, const OpzioniCorpo &o, const std::vector<CampoAggCorpo> &agg, double fattore);
 void LayoutSpese(ModelloGriglia &m, const QString &mascheraImporti, double fattore);
+
+// The keys of "Da Evad.", its heading's tooltip.
+QString SuggerimentoDaEvadere(bool qtaDaDimensioni);
 
 // Twips of the form's design to pixels of the screen, by the screen factor.
 int PixelDaTwip(double twip, double fattore);

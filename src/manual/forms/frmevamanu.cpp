@@ -32,6 +32,7 @@
 namespace {
 
 constexpr int32_t kContestoAiuto = 35300;
+constexpr int16_t kTastoF8 = 119;
 constexpr int16_t kTastoF9 = 120;
 
 // A handler run from the event loop: an error is shown with the standard error dialog and the
@@ -121,6 +122,9 @@ void FrmEvaManu::creaControlli()
 
     comLivelli = pulsante(this, QStringLiteral("comLivelli"), QStringLiteral("&Nascondi Livelli"));
     ComVisualizza = pulsante(this, QStringLiteral("ComVisualizza"), QStringLiteral("&Visualizza"));
+    // it has nothing to show: greyed, and out of the keys' way
+    ComVisualizza->setEnabled(false);
+    ComVisualizza->setToolTip(QStringLiteral("Funzione non disponibile"));
     ComAnnulla = pulsante(this, QStringLiteral("ComAnnulla"), QStringLiteral("&Annulla"));
     ComProsegui = pulsante(this, QStringLiteral("ComProsegui"), QStringLiteral("&Prosegui >>>"));
     auto *piede = new QHBoxLayout;
@@ -222,6 +226,7 @@ void FrmEvaManu::Imposta_Griglia_Corpo()
     o.prezzoNascosto = gbDisabTermVisPrz;
     o.mascheraQta = m_ctl.msMascheraQta;
     o.mascheraPrezzo = mascheraValuta(decPrezzi);
+    o.qtaDaDimensioni = m_ctl.mbQtaDaDimen;
     const std::vector<CampoAggCorpo> &agg = m_ctl.mCampiAgg.corpo;
     const bool filtroLivelli =
         ggMenuClient->LeggiParametro(QStringLiteral("Mag.GesTaglie"), QString()).text().toUpper() == QLatin1String("S");
@@ -415,6 +420,10 @@ void FrmEvaManu::dbgLista_KeyUp(int Index, int KeyCode)
             g->VaiAColonna(6);
         return;
     }
+    if (KeyCode == Qt::Key_F8 && Index == 1) {
+        conErrori([&] { apriQtaDaDim(); });
+        return;
+    }
     if (KeyCode == Qt::Key_F9 && Index == 1) {
         GrigliaEvaManu *g = dbgLista[1];
         const int riga = g->RigaCorrente();
@@ -437,7 +446,7 @@ void FrmEvaManu::Form_KeyDown(int16_t &KeyCode, int16_t Shift)
     // A grid key typed in a cell being edited takes the typed value first; the grid then acts
     // on its release, as on the key pressed outside the cell.
     const int inModifica = grigliaInModifica();
-    if (KeyCode == Tasto::F10 || (KeyCode == kTastoF9 && inModifica == 1)) {
+    if (KeyCode == Tasto::F10 || ((KeyCode == kTastoF9 || KeyCode == kTastoF8) && inModifica == 1)) {
         if (inModifica >= 0)
             dbgLista[static_cast<size_t>(inModifica)]->ChiudiEditor();
     }
@@ -453,6 +462,11 @@ void FrmEvaManu::Form_KeyPress(int16_t &KeyAscii)
 {
     if ((KeyAscii == Tasto::Invio || KeyAscii == Tasto::Esc) && cellaInModifica())
         return;
+    // in a number cell the keypad's decimal key types the decimal comma, whatever the setting
+    if (KeyAscii == u'.' && giUltimoTasto == Tasto::PuntoTastierino && cellaNumerica()) {
+        KeyAscii = u',';
+        return;
+    }
     KeyAscii = FiltraTasto(KeyAscii, this).toInteger();
 }
 
@@ -460,6 +474,14 @@ bool FrmEvaManu::cellaInModifica() const
 {
     // Enter and Esc in a cell being edited belong to the cell: they take or drop the value
     return grigliaInModifica() >= 0;
+}
+
+bool FrmEvaManu::cellaNumerica() const
+{
+    for (const GrigliaEvaManu *g : dbgLista)
+        if (g->HaIlFuoco())
+            return g->modello().Numerica(g->currentIndex().column());
+    return false;
 }
 
 int FrmEvaManu::grigliaInModifica() const
@@ -478,8 +500,12 @@ int FrmEvaManu::grigliaInModifica() const
 void FrmEvaManu::dbgLista_DblClick(int Index)
 {
     // only a line of the line grid: the quantity goes to the line the user double-clicked
-    if (Index != 1)
-        return;
+    if (Index == 1)
+        apriQtaDaDim();
+}
+
+void FrmEvaManu::apriQtaDaDim()
+{
     const int riga = dbgLista[1]->RigaCorrente();
     if (riga < 0)
         return;

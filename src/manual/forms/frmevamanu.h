@@ -101,12 +101,17 @@ private:
     // What follows a row the grid has written (AfterUpdate).
     void rigaSalvata(int indice, int riga);
     bool cellaInModifica() const;
+    // The current cell of the grid that has the keys holds a number.
+    bool cellaNumerica() const;
     // The grid whose cell editor has the keys, -1 when none.
     int grigliaInModifica() const;
     // The flag of the grid's current cell switched, as a click on it does.
     void commutaFlag(int indice);
     // Whether the column of the grid holds a flag that a click or Space switches.
     bool cellaInterruttore(int indice, int colonna) const;
+    // The dimensions dialog on the current line of the line grid (its double click, F8), when the
+    // quantity from dimensions is on and the line's unit is in one of its lists.
+    void apriQtaDaDim();
     // The keys back on the cell of the grid, after a message of its rules.
     void TornaAllaCella(int indice, int riga, int colonna);
     double fattore() const { return m_ctl.odRisVidVal > 0 ? m_ctl.odRisVidVal : 1.0; }

@@ -7,6 +7,36 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// The grid's cell editor, which hands Left and Right in a short cell back to the grid: a caret
+// to move in one letter or a number is no use, the next cell is.
+class DelegatoCella : public QStyledItemDelegate {
+public:
+    explicit DelegatoCella(GrigliaEvaManu *griglia) : QStyledItemDelegate(griglia), m_griglia(griglia) {}
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            auto *tasto = static_cast<QKeyEvent *>(evento);
+            const bool freccia = tasto->key() == Qt::Key_Left || tasto->key() == Qt::Key_Right;
+            if (freccia && (tasto->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                m_griglia->CellaBreve(m_griglia->currentIndex())) {
+                m_griglia->LasciaCella(tasto);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, evento);
+    }
+
+private:
+    GrigliaEvaManu *m_griglia;
+};
+
+} // namespace
 
 GrigliaEvaManu::GrigliaEvaManu(int indice, QWidget *parent)
     : QTableView(parent), m_indice(indice), m_modello(new ModelloGriglia(this))
@@ -14,6 +44,7 @@ GrigliaEvaManu::GrigliaEvaManu(int indice, QWidget *parent)
     setObjectName(QStringLiteral("dbgLista"));
     setProperty("Index", indice);
     setModel(m_modello);
+    setItemDelegate(new DelegatoCella(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // a double click belongs to the form (quantity from dimensions), not to the editor
@@ -82,6 +113,19 @@ bool GrigliaEvaManu::HaIlFuoco() const
     // the window's focus stays where it was while a message is in front of it
     const QWidget *fuoco = window()->focusWidget();
     return fuoco && (fuoco == this || isAncestorOf(fuoco));
+}
+
+bool GrigliaEvaManu::CellaBreve(const QModelIndex &cella) const
+{
+    return cella.isValid() && ((m_interruttore && m_interruttore(cella)) || m_modello->Numerica(cella.column()));
+}
+
+void GrigliaEvaManu::LasciaCella(QKeyEvent *e)
+{
+    const QModelIndex prima = currentIndex();
+    keyPressEvent(e);
+    if (InModifica() && currentIndex() == prima)
+        ChiudiEditor();
 }
 
 void GrigliaEvaManu::keyPressEvent(QKeyEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
 // A grid of the picking form on its model: floating cell editor, record selectors, one row
-// selected at a time, arrows between cells, Tab out of the grid. Leaving a row saves its
+// selected at a time, arrows between cells, Tab out of the grid. The arrows leave a flag or a
+// number being typed as they leave any cell, with the typed value taken. Leaving a row saves its
 // pending edits; the keys released in the grid, a click and a double click go to the form.
 // The grid that has the keys shows its current cell as the place they go to; the others show
 // theirs faintly.
@@ -36,6 +37,11 @@ public:
     // Whether the keys of the window go to this grid (to it or to its cell editor), also while
     // another window is in front.
     bool HaIlFuoco() const;
+    // A cell of one letter or a number, which Left and Right leave while it is being typed.
+    bool CellaBreve(const QModelIndex &cella) const;
+    // Left or Right pressed in the editor of such a cell: the grid moves as the arrow moves it
+    // outside the editor, which takes the typed value (at the grid's edge it only takes it).
+    void LasciaCella(QKeyEvent *e);
 
 signals:
     // The current row changed, with the row left.

@@ -60,6 +60,11 @@ int ModelloGriglia::Colonna(const QString &campo) const
     return -1;
 }
 
+bool ModelloGriglia::Numerica(int c) const
+{
+    return m_rs && c >= 0 && c < columnCount() && eNumero(m_rs->TipoDelCampo(c));
+}
+
 void ModelloGriglia::LayoutCambiato()
 {
     if (!m_colonne.empty())
@@ -233,6 +238,9 @@ QVariant ModelloGriglia::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < static_cast<int>(m_colonne.size()))
         return m_colonne[static_cast<size_t>(section)].intestazione;
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 &&
+        section < static_cast<int>(m_colonne.size()) && !m_colonne[static_cast<size_t>(section)].suggerimento.isEmpty())
+        return m_colonne[static_cast<size_t>(section)].suggerimento;
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&
         section < static_cast<int>(m_colonne.size()) && m_colonne[static_cast<size_t>(section)].allineamentoIntestazione)
         return static_cast<int>(m_colonne[static_cast<size_t>(section)].allineamentoIntestazione);

@@ -25,6 +25,7 @@ struct ColonnaGriglia {
     Qt::Alignment allineamento{}; // none: the grid's own (numbers right, texts left)
     Qt::Alignment allineamentoIntestazione{}; // none: the header's own (centred)
     QString formato;      // number format (a mask of UtilGenerali::MascheraNumero)
+    QString suggerimento; // the heading's tooltip: the column's keys ("" none)
 };
 
 class ModelloGriglia : public QAbstractTableModel {
@@ -53,6 +54,8 @@ public:
     int Colonna(const QString &campo) const;
     ColonnaGriglia &colonna(int c) { return m_colonne.at(static_cast<size_t>(c)); }
     const ColonnaGriglia &colonna(int c) const { return m_colonne.at(static_cast<size_t>(c)); }
+    // Whether the column holds numbers.
+    bool Numerica(int c) const;
     // Tells the views that the column settings changed.
     void LayoutCambiato();
 
