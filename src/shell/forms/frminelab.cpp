@@ -81,7 +81,11 @@ void frmInElab::impostaMassimo(int32_t massimo)
     labDaFare->setText(QString::number(massimo));
     if (std::max(massimo, 1) != proDaFare->maximum())
         m_pienaDipinta = false;
+    // the bar paints itself at once when it changes: it is painted with the rest of the notice
+    // instead, never half changed (a count beyond the new maximum would empty it meanwhile)
+    proDaFare->setUpdatesEnabled(false);
     proDaFare->setRange(0, std::max(massimo, 1));
+    proDaFare->setUpdatesEnabled(true);
 }
 
 void frmInElab::impostaValore(int32_t fatti, const QString &didascalia)
@@ -92,7 +96,9 @@ void frmInElab::impostaValore(int32_t fatti, const QString &didascalia)
     LabFatti->setText(QString::number(fatti));
     if (!didascalia.isEmpty())
         LabMsgElab->setText(didascalia);
+    proDaFare->setUpdatesEnabled(false);
     proDaFare->setValue(std::min(fatti, proDaFare->maximum()));
+    proDaFare->setUpdatesEnabled(true);
 }
 
 void frmInElab::impostaMessaggio(const QString &testo)
