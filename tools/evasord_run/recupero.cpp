@@ -13,6 +13,7 @@
 #include "serviziEvasione.h"
 #include "testatamovimento.h"
 #include "transazioni.h"
+#include "utentemenu.h"
 #include "utilgenerali.h"
 
 #include <algorithm>
@@ -460,6 +461,8 @@ void liberaTestateIncomplete(const scEvaOrdVen &eva)
 
 EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
 {
+    if (!UtenteMenuIndicato())
+        return EsitoRipristino::Fallito;
     const QString utente = ggMenuClient->NomeUtente();
     bool fallito = false;
     int rifiutati = 0;
