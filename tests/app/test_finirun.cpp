@@ -147,6 +147,27 @@ TEST_P(MonetaInesistente, TheWindowAsksNoRateOfIt)
     nienteInSospeso(r);
 }
 
+// The picking of a group in that currency asks no rate either: the group is handed over, and the
+// run refuses its order by name.
+TEST_P(MonetaInesistente, ThePickingAsksNoRateOfIt)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    r.ordine(ordine(6, {{.articolo = art(1), .qta = 10, .prezzo = 38.25}}));
+    r.esegui(QStringLiteral("UPDATE OrdVenTest SET Moneta = 'XX'"));
+    const QStringList picking{"S", "Return", "F10", "F9",                             // order 1 picked, its line whole
+                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};            // "&Prosegui >>>"
+    const QStringList testi = r.esegui(Richiesta{}.manuale(picking));
+    ASSERT_EQ(testi.size(), 2) << testi.join(" | ").toStdString();
+    EXPECT_TRUE(testi.at(0).contains("Ordine n.rif 1 anno 2024 non evaso, moneta inesistente (XX)"))
+        << testi.join(" | ").toStdString();
+    EXPECT_EQ(testi.at(1), "Elaborazione terminata");
+    EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"null"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest"), QStringList{"0"});
+    nienteInSospeso(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MonetaInesistente, kBothEngines, engineParamName);
 
 class FineRun : public ::testing::TestWithParam<Engine> {};
@@ -202,8 +223,8 @@ TEST_P(FineRun, ARefusedLineNamesItsOrderAndTheStepThatFailed)
     EXPECT_FALSE(giornale.contains("Ricerca ultimo RigDet e RigLiv")) << giornale.toStdString();
 }
 
-// A prefix given in another case than the company's ("b" where the company has "B") is taken
-// as the company writes it.
+// A prefix given in another case than the company's ("b" where the company has "B"), to
+// evasord_run or typed into the dialog, is taken as the company writes it.
 TEST_P(FineRun, APrefixIsStoredAsTheCompanyWritesIt)
 {
     EvasioneReale r(GetParam());
@@ -212,7 +233,9 @@ TEST_P(FineRun, APrefixIsStoredAsTheCompanyWritesIt)
     r.ordine(ordine(2, {{.articolo = art(2), .qta = 3, .prezzo = 75.5}}));
     QString giornale;
     EXPECT_EQ(r.eseguiRun({"--prefisso", "b"}, &giornale), 0) << giornale.toStdString();
-    EXPECT_EQ(r.righe("SELECT PreDoc FROM DdtTest"), QStringList{"B"});
+    r.ordine(ordine(6, {{.articolo = art(1), .qta = 2, .prezzo = 38.25}}));
+    EXPECT_EQ(r.esegui(Richiesta{}.campo(160, "b")), QStringList{"Elaborazione terminata"});
+    EXPECT_EQ(r.righe("SELECT NumRif, PreDoc FROM DdtTest ORDER BY NumRif"), (QStringList{"1 B", "2 B"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FineRun, kBothEngines, engineParamName);
