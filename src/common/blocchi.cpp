@@ -4,6 +4,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "dialoghi.h"
+#include "errori.h"
 #include "menuclient.h"
 #include "testoerrore.h"
 #include "textcompare.h"
@@ -158,7 +159,8 @@ Variant BloccaRecord(const QString &psStato, const QString &psTipo, int16_t piAn
                     dialoghi().MsgBox(psDescr + QStringLiteral(" è in uso") + kCrLf +
                                           QStringLiteral("Impossibile effettuare variazioni"),
                                       PulsantiMsg::Ok, IconaMsg::Errore, QString());
-            } else if (pbMessaggi) {
+            } else if (pbMessaggi && !eDatabasePerso(numero)) {
+                // The database lost is said once, by the caller's error list.
                 TestoErrore(Variant(e.description()), Variant(numero));
             }
         } catch (const AppError &) {

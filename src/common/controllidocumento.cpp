@@ -23,7 +23,11 @@ bool CodiceInElenco(const QString &elenco, QString &codice, bool vuotoAmmesso)
         return vuotoAmmesso;
     if (codice.size() > 1)
         return false;
-    return elenco.contains(codice, Qt::CaseInsensitive);
+    const qsizetype dove = elenco.indexOf(codice, 0, Qt::CaseInsensitive);
+    if (dove < 0)
+        return false;
+    codice = elenco.mid(dove, 1);
+    return true;
 }
 
 bool PrefDdtValido(QString &prefisso, bool vuotoAmmesso)
@@ -34,6 +38,15 @@ bool PrefDdtValido(QString &prefisso, bool vuotoAmmesso)
 bool RegIvaVenValido(QString &registro, bool vuotoAmmesso)
 {
     return CodiceInElenco(LeggiEleRegIvaVen(), registro, vuotoAmmesso);
+}
+
+bool PrefissoValido(const QString &tipoDocumento, QString &prefisso)
+{
+    if (textEquals(tipoDocumento, u"B"))
+        return PrefDdtValido(prefisso, false);
+    if (textEquals(tipoDocumento, u"F"))
+        return RegIvaVenValido(prefisso, true);
+    return true;
 }
 
 bool LeggiLibroIva(int16_t anno, const QString &tipoReg, const QString &prefisso)

@@ -13,10 +13,14 @@ QString LeggiElePrefDdt();
 QString LeggiEleRegIvaVen();
 
 // Whether the code (trimmed in the caller's variable) is in the list: an empty code only when
-// allowed, otherwise one character found anywhere in the list text, letter case ignored.
+// allowed, otherwise one character found anywhere in the list text, letter case ignored; a
+// code found is left in the caller's variable as the list writes it.
 bool CodiceInElenco(const QString &elenco, QString &codice, bool vuotoAmmesso);
 bool PrefDdtValido(QString &prefisso, bool vuotoAmmesso);
 bool RegIvaVenValido(QString &registro, bool vuotoAmmesso);
+// The prefix of the documents of a target type ("B" delivery note, "F" invoice, with their
+// lists), as PrefDdtValido and RegIvaVenValido check it; any prefix for another type.
+bool PrefissoValido(const QString &tipoDocumento, QString &prefisso);
 
 // Whether the VAT register of that year, type and prefix exists and follows the margin scheme.
 bool LeggiLibroIva(int16_t anno, const QString &tipoReg, const QString &prefisso);

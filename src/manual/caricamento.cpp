@@ -7,6 +7,7 @@
 #include "presentazione.h"
 #include "scevaordven.h"
 #include "textcompare.h"
+#include "utentemenu.h"
 #include "utilgenerali.h"
 #include "vistaevamanu.h"
 
@@ -88,6 +89,10 @@ void ControlloEvaManu::EvasioneManuale()
         if (!ogEvaOrd)
             throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
                            QStringLiteral("EvasioneManuale"));
+        if (!UtenteMenuIndicato()) {
+            m_vista.Chiudi();
+            return;
+        }
         msPartitaEnse = LeggiParamPers(QStringLiteral("Ddt"), QStringLiteral("PartitaEnse"), Variant(QString())).text();
         msGesTaglie = eSi(LeggiParamMenu(QStringLiteral("Mag.GesTaglie"))) ? QStringLiteral("S") : QStringLiteral("N");
         if (!PrendiSessione()) {

@@ -35,9 +35,10 @@ bool ControlloEvaManu::EstraeOrdiniCoerenti()
         const QString moneta = rs.LeggiCampo(msAliasOrdini, u"OrdVenTest.Moneta").text();
         msMonetaOrdine = moneta.isEmpty() ? gsMonetaDitta : moneta;
 
-        // The rate of a group whose currency is not an EU one.
+        // The rate of a group whose currency is a non-EU one of the company (the run refuses an
+        // order in a currency the company does not have).
         mtDataCambio = Date();
-        if (!eSi(rs.LeggiCampo(msAliasOrdini, u"Monete.Cee"))) {
+        if (!eSi(rs.LeggiCampo(msAliasOrdini, u"Monete.Cee")) && !rs.LeggiCampo(msAliasOrdini, u"Monete.Moneta").isBlank()) {
             mbCambioRichiesto = true;
             msMonetaGruppo = rs.LeggiCampo(msAliasOrdini, u"Monete.Moneta").text();
             double cambio = 0;

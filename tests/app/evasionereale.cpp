@@ -213,6 +213,8 @@ std::unique_ptr<ProgrammaDiProva> EvasioneReale::avvia(const Richiesta &r)
     p->ambiente(kTastiScrittiEnv, r.tasti());
     for (const auto &[nome, valore] : m_ambiente)
         p->ambiente(nome, valore);
+    if (m_utente)
+        p->config().utente = *m_utente;
     p->avvia();
     if (!p->attendiAvvio()) {
         ADD_FAILURE() << "il programma non si avvia";

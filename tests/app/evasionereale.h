@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,8 @@ public:
     void risposte(QStringList r) { m_risposte = std::move(r); }
     // Extra environment of the program.
     void ambiente(const QString &nome, const QString &valore) { m_ambiente.emplace_back(nome, valore); }
+    // The user the menu server names to the program (the demo's by default).
+    void utenteMenu(const QString &utente) { m_utente = utente; }
 
     // One start of the program: the request, the end of its runs (each its final message or its
     // error list, or the given text), "fine"; or, for a request that makes no run, the end the
@@ -144,6 +147,7 @@ private:
     std::vector<std::array<QString, 3>> m_personali;
     QStringList m_risposte;
     std::vector<std::pair<QString, QString>> m_ambiente;
+    std::optional<QString> m_utente;
     QStringList m_giornaleMenu;
     std::unique_ptr<ContestoDiProva> m_contesto;
 };

@@ -299,6 +299,41 @@ TEST(DatabasePerso, ADiskThatRefusesWritesStopsTheRunAndTheRecoveryAtOnce)
     tuttoEvaso(r);
 }
 
+// A run that waits for the rows of `articolo` another user holds in ArticoliProg; its session
+// ended by the server meanwhile when asked (else the server's own limits end the wait). Its exit
+// code, and what it showed into `giornale`.
+int runInAttesa(EvasioneReale &r, const QString &articolo, bool terminaSessione, QString &giornale)
+{
+    int esito = -1;
+    {
+        QSqlDatabase altrui = r.connessione(QStringLiteral("altrui"));
+        QSqlDatabase osservatore = r.connessione(QStringLiteral("osservatore"));
+        {
+            QSqlQuery q(altrui);
+            EXPECT_TRUE(altrui.transaction());
+            EXPECT_TRUE(q.exec(QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli WHERE Articolo = '%1'").arg(articolo)))
+                << q.lastError().text().toStdString();
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
+            const int pidAltrui = q.value(0).toInt();
+            const std::unique_ptr<QProcess> run = r.avviaRun({});
+            if (terminaSessione) {
+                int pidRun = 0;
+                EXPECT_TRUE(MenuServerControl::waitFor(
+                    [&] { return (pidRun = backendInAttesa(osservatore, pidAltrui)) != 0; }, 60000));
+                QSqlQuery termina(osservatore);
+                EXPECT_TRUE(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pidRun)));
+            }
+            esito = r.fineRun(*run, &giornale);
+            altrui.rollback();
+        }
+        altrui.close();
+        osservatore.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("altrui"));
+    QSqlDatabase::removeDatabase(QStringLiteral("osservatore"));
+    return esito;
+}
+
 // The server ends the run's session while the run waits for a row another user holds: the run
 // stops at once and says the link is lost, through either route.
 TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
@@ -308,31 +343,7 @@ TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
         return;
     quattroOrdini(r);
     QString giornale;
-    int esito = -1;
-    {
-        QSqlDatabase altrui = r.connessione(QStringLiteral("altrui"));
-        QSqlDatabase osservatore = r.connessione(QStringLiteral("osservatore"));
-        {
-            QSqlQuery q(altrui);
-            ASSERT_TRUE(altrui.transaction());
-            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli WHERE Articolo = 'ART00003'")))
-                << q.lastError().text().toStdString();
-            ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
-            const int pidAltrui = q.value(0).toInt();
-            const std::unique_ptr<QProcess> run = r.avviaRun({});
-            int pidRun = 0;
-            EXPECT_TRUE(MenuServerControl::waitFor([&] { return (pidRun = backendInAttesa(osservatore, pidAltrui)) != 0; },
-                                                   60000));
-            QSqlQuery termina(osservatore);
-            EXPECT_TRUE(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pidRun)));
-            esito = r.fineRun(*run, &giornale);
-            altrui.rollback();
-        }
-        altrui.close();
-        osservatore.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("altrui"));
-    QSqlDatabase::removeDatabase(QStringLiteral("osservatore"));
+    const int esito = runInAttesa(r, QStringLiteral("ART00003"), true, giornale);
     EXPECT_EQ(esito, 1) << giornale.toStdString();
     EXPECT_EQ(giornale.count(QStringLiteral("Elaborazione interrotta: il collegamento con il database si è interrotto. "
                                             "Lanciare il programma di ripristino quando il database sarà di nuovo "
@@ -347,6 +358,49 @@ TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
     EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
     r.eseguiRun({}, &giornale);
     tuttoEvaso(r);
+}
+
+// The run's session ended by the server, or its statement cancelled after the time the server
+// allows, while the run waits for a row another user holds: through ODBC as through Qt's own
+// client, the run says it once, in one clear line with the driver's words after it, and neither
+// the driver's own warnings nor an error form of their own reach the terminal.
+struct FineSessione {
+    const char *caso;
+    QString preparazione; // on the company before the run, "" for none
+    bool terminaSessione; // the run's backend ended; else the server's statement time-out
+    int esito;
+    QString riga;          // the one line of the list that says what happened
+    QString paroleDriver;  // the driver's words, after it
+};
+
+TEST(DatabasePerso, OnPostgreSQLEachRouteSaysItOnceInOneLine)
+{
+    const FineSessione casi[] = {
+        {"sessione terminata", QString(), true, 1,
+         QStringLiteral("Elaborazione interrotta: il collegamento con il database si è interrotto. "),
+         QStringLiteral("terminating connection due to administrator command")},
+        {"tempo scaduto",
+         QStringLiteral("DO $$ BEGIN EXECUTE 'ALTER DATABASE ' || quote_ident(current_database()) || "
+                        "' SET statement_timeout = 1000'; END $$"),
+         false, 3, QStringLiteral("Errore n\u00b03146 : Ordine n.rif 1 anno 2024, riga 1: "),
+         QStringLiteral("canceling statement due to statement timeout")},
+    };
+    for (const FineSessione &k : casi) {
+        EvasioneReale r(Engine::PostgreSQL);
+        if (!r.pronta())
+            return;
+        quattroOrdini(r);
+        if (!k.preparazione.isEmpty())
+            r.esegui(k.preparazione);
+        QString giornale;
+        const int esito = runInAttesa(r, QStringLiteral("ART00001"), k.terminaSessione, giornale);
+        EXPECT_EQ(esito, k.esito) << k.caso << "\n" << giornale.toStdString();
+        EXPECT_EQ(giornale.count(k.riga), 1) << k.caso << "\n" << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains(k.paroleDriver)) << k.caso << "\n" << giornale.toStdString();
+        EXPECT_EQ(righeErrore(giornale), 1) << k.caso << "\n" << giornale.toStdString();
+        for (const char *grezzo : {"Errore(", "QODBC", "non ha risposto entro"})
+            EXPECT_FALSE(giornale.contains(QLatin1String(grezzo))) << k.caso << "\n" << giornale.toStdString();
+    }
 }
 
 } // namespace

@@ -16,9 +16,10 @@ TEST(CodiceInElenco, OneCharacterFoundInTheListText)
         bool vuotoAmmesso, valido;
         const char *dopo;
     } casi[] = {
-        {"ABC", " b ", false, true, "b"}, {"ABC", "AB", false, false, "AB"}, {"ABC", "D", false, false, "D"},
+        // a code found is left as the list writes it
+        {"ABC", " b ", false, true, "B"}, {"ABC", "AB", false, false, "AB"}, {"ABC", "D", false, false, "D"},
         {"ABC", "  ", true, true, ""},    {"ABC", "", false, false, ""},     {"", "A", false, false, "A"},
-        {"", "", true, true, ""},         {"A,B", ",", false, true, ","},    {"abc", "C", false, true, "C"},
+        {"", "", true, true, ""},         {"A,B", ",", false, true, ","},    {"abc", "C", false, true, "c"},
     };
     for (const Caso &c : casi) {
         QString codice = QString::fromUtf8(c.codice);
@@ -34,7 +35,7 @@ TEST(CodiceInElenco, PrefixesAndRegistersComeFromTheCompanyParameters)
     c.parametro("Ditta.EleRegIvaVen", "AM");
     QString p = " c";
     EXPECT_TRUE(PrefDdtValido(p, false));
-    EXPECT_EQ(p, "c");
+    EXPECT_EQ(p, "C");
     p = "A";
     EXPECT_FALSE(PrefDdtValido(p, false));
     EXPECT_TRUE(RegIvaVenValido(p, false));

@@ -1,5 +1,6 @@
 #include "dialoghirun.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace {
@@ -20,6 +21,9 @@ void giornale(const QString &tipo, const QString &testo)
 int DialoghiRun::msgCom(const RichiestaMsgCom &r)
 {
     m_testi << r.psLabel;
+    static const QRegularExpression moduloErrore(QStringLiteral("Errore\\(-?[0-9]+\\): "));
+    if (moduloErrore.match(r.psLabel).hasMatch())
+        m_errore = true;
     QStringList pulsanti{senzaAcceleratore(r.psCom1)};
     if (!r.pvCom2.isEmpty()) {
         pulsanti << senzaAcceleratore(r.pvCom2.text());

@@ -17,10 +17,13 @@ public:
     bool mostrato(const QString &testo) const { return m_testi.contains(testo); }
     // Whether a lock question was answered "Esci".
     bool uscitoDaBlocco() const { return m_esci; }
+    // Whether the error form ("Errore(" number "): ...") was shown.
+    bool erroreMostrato() const { return m_errore; }
 
 private:
     QStringList m_testi;
     bool m_esci = false;
+    bool m_errore = false;
 };
 
 // One line of the journal on standard error.

@@ -13,8 +13,8 @@
 // message.
 // Every dialog is answered by a fixed policy and written to standard error (dialoghirun.h).
 // Exit code: 0 the run ended with "Elaborazione terminata" (the recovery with "Ripristino
-// terminato") and no error; 3 it ended so after errors (orders refused or stopped) or after a
-// lock answered "Esci"; 1 the run did not end (refused, nothing to do, an error while closing,
+// terminato") and no error; 3 it ended so after errors (orders refused or stopped, an error
+// shown on the way) or after a lock answered "Esci"; 1 the run did not end (refused, nothing to do, an error while closing,
 // a recovery that left something for another one); 2 a wrong command line (an unknown option,
 // an option value that is not what it must be, a configuration that cannot be read) or a
 // company database that did not open.
@@ -200,7 +200,7 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
         ImpostaGiornaleRipristino(giornale);
         switch (RecuperaEvasione(eva)) {
         case EsitoRipristino::Completo:
-            esito = kFinita;
+            esito = dialoghiRun.erroreMostrato() ? kFinitaConErrori : kFinita;
             break;
         case EsitoRipristino::ConErrori:
             esito = kFinitaConErrori;
@@ -214,7 +214,8 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
     } else {
         eva.LanciaEvasioneOrdVen(false);
         if (dialoghiRun.mostrato(QStringLiteral("Elaborazione terminata")))
-            esito = eva.miNumErrori > 0 || dialoghiRun.uscitoDaBlocco() ? kFinitaConErrori : kFinita;
+            esito = eva.miNumErrori > 0 || dialoghiRun.uscitoDaBlocco() || dialoghiRun.erroreMostrato() ? kFinitaConErrori
+                                                                                                          : kFinita;
     }
     ImpostaServiziEvasione(nullptr);
     return esito;

@@ -118,14 +118,13 @@ std::optional<QString> PreparaRichiesta(const RichiestaRun &r, scEvaOrdVen &eva)
         eva.oiSplitPay = textEquals(ValoreInLista(causale, 0), u"S") ? 2 : 1;
     }
     eva.osPrefDoc = r.prefisso.value_or(prefisso);
-    // A prefix given must be one of the company's, as the dialog colours a wrong one.
+    // A prefix given must be one of the company's, as the dialog colours a wrong one; the
+    // documents get it as the company writes it.
     if (r.prefisso) {
         QString dato = *r.prefisso;
-        const bool valido = textEquals(tipo, u"B") ? PrefDdtValido(dato, false)
-                            : textEquals(tipo, u"F") ? RegIvaVenValido(dato, true)
-                                                     : true;
-        if (!valido)
+        if (!PrefissoValido(tipo, dato))
             return QStringLiteral("Prefisso errato: ") + *r.prefisso;
+        eva.osPrefDoc = dato;
     }
 
     eva.obEvasManule = false;

@@ -6,6 +6,7 @@
 #include "utilgenerali.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,10 +36,12 @@ scEvaOrdVen::UltimeRighe *note(scEvaOrdVen &eva, int32_t plNumRif)
 
 void CercaUltRigDetLiv(scEvaOrdVen &eva, int32_t &plRigDet, int32_t &plRigLiv, int32_t plNumRif)
 {
-    eva.msFase = QStringLiteral("Ricerca ultimo RigDet e RigLiv");
+    // A step of the caller's: a failure after it belongs to the caller's stage.
+    const QString faseChiamante = std::exchange(eva.msFase, QStringLiteral("Ricerca ultimo RigDet e RigLiv"));
     if (const scEvaOrdVen::UltimeRighe *n = note(eva, plNumRif)) {
         plRigDet = n->rigDet;
         plRigLiv = n->rigLiv;
+        eva.msFase = faseChiamante;
         return;
     }
     const uint64_t annullamenti = ggDbAzienda->Annullamenti(gsNomeConn);
@@ -52,6 +55,7 @@ void CercaUltRigDetLiv(scEvaOrdVen &eva, int32_t &plRigDet, int32_t &plRigLiv, i
     plRigLiv = recs.LeggiCampo(alias, u"Ultimo", 3).toLong();
     recs.Chiudi(alias);
     eva.mUltimeRighe[{eva.oiAnno, plNumRif}] = {eva.msTabDett, plRigDet, plRigLiv, annullamenti};
+    eva.msFase = faseChiamante;
 }
 
 void AnnotaRigaScritta(scEvaOrdVen &eva, int32_t plNumRif, int32_t plRigDet, int32_t plRigLiv)

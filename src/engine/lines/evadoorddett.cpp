@@ -1,6 +1,7 @@
 #include "campiriga.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "errori.h"
 #include "evasionedettagli.h"
 #include "comunirighe.h"
 #include "parametri.h"
@@ -183,12 +184,29 @@ bool documentoConRigheOrdine(scEvaOrdVen &eva, const ConversioneRighe &c)
     return trovate;
 }
 
+// The order (and its line, when known) that a failure stopped, before the failure's text.
+QString ordineInErrore(scEvaOrdVen &eva, const Variant &riga)
+{
+    try {
+        const GestRecordset &recs = eva.mgRecs();
+        QString testo = QStringLiteral("Ordine n.rif ") + recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif").text() +
+                        QStringLiteral(" anno ") + recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno").text();
+        if (!riga.isBlank())
+            testo += QStringLiteral(", riga ") + riga.text();
+        return testo + QStringLiteral(": ");
+    } catch (const AppError &) {
+        return {};
+    }
+}
+
 } // namespace
 
 void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool pbRipri)
 {
     ConversioneRighe c;
     c.pbRipri = pbRipri;
+    // The order line being converted, Null outside a line.
+    Variant rigaInCorso;
     try {
         eva.msFase = QStringLiteral("Evasione dettagli");
         c.ordXmlGen = LeggiParamPers(QStringLiteral("EvasioneOrd"), QStringLiteral("OrdXmlGen"),
@@ -230,6 +248,12 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
                 piRigheCreate = righePrima;
             });
         };
+        const auto riga = [&] {
+            rigaInCorso = recs.LeggiCampo(c.aliasCursore, u"OrdVenDett.RigDet");
+            const bool scritta = evadoRiga(eva, c, piRigheCreate);
+            rigaInCorso = Variant();
+            return scritta;
+        };
         riprovando([&] {
             TransazioneComune primaRiga(blocco);
             eva.msFase = QStringLiteral("Evasione dettagli: Creazione riga descrittiva");
@@ -238,18 +262,21 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
             c.raee.Svuota();
             bool scritta = false;
             while (!scritta && !recs.Eof(c.aliasCursore) && !pbEsci) {
-                scritta = evadoRiga(eva, c, piRigheCreate);
+                scritta = riga();
                 recs.MoveNext(c.aliasCursore);
             }
             primaRiga.conferma();
         });
         while (!recs.Eof(c.aliasCursore) && !pbEsci) {
-            riprovando([&] { evadoRiga(eva, c, piRigheCreate); });
+            riprovando(riga);
             recs.MoveNext(c.aliasCursore);
         }
         eva.msFase = QStringLiteral("Evasione dettagli: Chiusura recordset");
     } catch (const AppError &e) {
-        eva.AccodaErroreEva(e.number(), e.description());
+        // A lost database is no fault of the order's; any other failure names the order and line.
+        eva.AccodaErroreEva(e.number(), eDatabasePerso(UtilGenerali::NumeroErrore(e))
+                                            ? e.description()
+                                            : ordineInErrore(eva, rigaInCorso) + e.description());
         if (c.transazioneAperta) {
             try {
                 AnnullaTransazione();

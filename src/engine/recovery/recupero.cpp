@@ -13,6 +13,7 @@
 #include "serviziEvasione.h"
 #include "testatamovimento.h"
 #include "transazioni.h"
+#include "utentemenu.h"
 #include "utilgenerali.h"
 
 #include <algorithm>
@@ -474,6 +475,8 @@ void ImpostaGiornaleRipristino(GiornaleRipristino giornale) { giornaleImpostato(
 
 EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
 {
+    if (!UtenteMenuIndicato())
+        return EsitoRipristino::Fallito;
     const QString utente = ggMenuClient->NomeUtente();
     bool fallito = false;
     int rifiutati = 0;

@@ -31,9 +31,10 @@ void CaricaCambiRichiesta(scEvaOrdVen &eva)
     VettoreChiavi &cambi = eva.ogCambi();
     cambi.Svuota();
 
-    // A currency without a Cee flag, or missing from Monete, is no EU currency either.
+    // A currency without a Cee flag is no EU currency either. A code missing from Monete has no
+    // rate to ask: the run refuses its orders by name.
     const QString sql = QStringLiteral("SELECT OrdVenTest.Moneta, Monete.Descrizione")
-                        + QStringLiteral(" FROM OrdVenTest LEFT JOIN Monete")
+                        + QStringLiteral(" FROM OrdVenTest INNER JOIN Monete")
                         + QStringLiteral(" ON OrdVenTest.Moneta = Monete.Moneta") + eva.PrepSqlWhere()
                         + QStringLiteral(" and (Monete.Cee Is Null Or Monete.Cee<>'S' )")
                         + QStringLiteral(" and OrdVenTest.Moneta <>") + T(gsCodLira)

@@ -17,6 +17,7 @@
 #include "segnorun.h"
 #include "serviziEvasione.h"
 #include "textcompare.h"
+#include "utentemenu.h"
 
 #include <algorithm>
 #include <utility>
@@ -102,6 +103,11 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
     };
 
     try {
+        // Every row the run writes names its user.
+        if (!UtenteMenuIndicato()) {
+            pulizia();
+            return false;
+        }
         msFase = QStringLiteral("Evasione Ordini vendita");
 
         // Settings of the user.
@@ -160,6 +166,8 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         msFase = QStringLiteral("Evasione Ordini vendita: Selezione Ordini vendita");
         const std::vector<ChiaveOrdine> ordini = ChiaviOrdini();
         if (ordini.empty()) {
+            // Nothing was done: the request saved for a recovery goes, as at a normal end.
+            servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio);
             messaggio(QStringLiteral("Non ci sono Ordini vendita nell'intervallo"));
             pulizia();
             return false;

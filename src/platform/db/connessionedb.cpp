@@ -1,5 +1,6 @@
 #include "connessionedb.h"
 
+#include "avvisiodbc.h"
 #include "connessione.h"
 #include "esecuzione.h"
 #include "filesqlite.h"
@@ -142,6 +143,7 @@ QString ConnessioneDb::apriSqlite(const QString &percorso, bool solaLettura)
 
 QString ConnessioneDb::apriOdbc(const QString &testoConnessione)
 {
+    TaciAvvisiOdbc();
     const QString nomeQt = QStringLiteral("evasord_") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nomeQt);

@@ -25,10 +25,12 @@ TEST_P(UltimeRighe, TheHighestRigDetAndRigLivAreTakenApart)
     eva.oiAnno = 2024;
     eva.msTabDett = QStringLiteral("FatDett");
     int32_t rigDet = -1, rigLiv = -1;
+    // a step of its caller's: the caller's stage is back once it is done
+    eva.msFase = QStringLiteral("Evasione dettagli");
     CercaUltRigDetLiv(eva, rigDet, rigLiv, 5);
     EXPECT_EQ(rigDet, 3);
     EXPECT_EQ(rigLiv, 9);
-    EXPECT_EQ(eva.msFase, "Ricerca ultimo RigDet e RigLiv");
+    EXPECT_EQ(eva.msFase, "Evasione dettagli");
     CercaUltRigDetLiv(eva, rigDet, rigLiv, 7);
     EXPECT_EQ(rigDet, 0);
     EXPECT_EQ(rigLiv, 0);

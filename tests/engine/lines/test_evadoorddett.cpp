@@ -131,7 +131,10 @@ TEST_P(EvasioneRighe, AFailureInTheSecondLineKeepsTheFirstAndUndoesTheSecondWhol
     EXPECT_TRUE(e.esci);
     EXPECT_EQ(e.righe, 5); // the undone line is still counted
     EXPECT_EQ(eva.miNumErrori, 1);
-    EXPECT_ERRORE(eva, "Errore n\u00b03146 : guasto di prova in Ricerca ultimo RigDet e RigLiv di Evasione Ordini");
+    // the order, its line and the step that failed, not the search of the last line before it
+    EXPECT_ERRORE(eva, QStringLiteral("Errore n\u00b03146 : Ordine n.rif %1 anno 2024, riga 2: guasto di prova in Evasione "
+                                      "dettagli: Creazione dettagli fattura: Creazione dettaglio di Evasione Ordini")
+                           .arg(n));
 
     const auto doc = righeDocumento();
     ASSERT_EQ(doc.size(), 3u);

@@ -115,8 +115,8 @@ TEST_P(Lancia, NothingSelectedOrAnInterruptedRunStopsBeforeAnyLock)
 {
     eva.LanciaEvasioneOrdVen(false);
     EXPECT_EQ(dialoghi->testi, QStringList{"Non ci sono Ordini vendita nell'intervallo"});
-    EXPECT_EQ(servizi.chiamate, (QStringList{"CancellaAppoggioTemp", "CreaAppoggioTemp"}));
-    EXPECT_EQ(appoggio(), 26); // the saved request stays
+    EXPECT_EQ(servizi.chiamate, (QStringList{"CancellaAppoggioTemp", "CreaAppoggioTemp", "CancellaAppoggioTemp"}));
+    EXPECT_EQ(appoggio(), 0); // nothing done: the saved request goes, as at the normal end
 
     ordineSemplice(1);
     const auto docDaElab = [&](const QString &utente, const QString &programma, int16_t anno) {

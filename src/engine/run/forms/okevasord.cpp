@@ -14,6 +14,7 @@
 #include "puntatore.h"
 #include "scevaordven.h"
 #include "textcompare.h"
+#include "utentemenu.h"
 #include "utilgenerali.h"
 
 #include <QCheckBox>
@@ -77,6 +78,9 @@ void frmEvasOrd::richiestaOk()
                                "una nuova richiesta."));
         return;
     }
+    // Before the rates are asked: no run or picking starts without the user.
+    if (!UtenteMenuIndicato())
+        return;
     if (!controllaRichiesta())
         return;
     copiaNelMotore();
@@ -227,7 +231,10 @@ void frmEvasOrd::copiaNelMotore()
     eva.oiPerIvaMese = UtilGenerali::ValoreNonNullo(testo(txt[170]), false, true).toInteger();
     eva.oiPerIvaAnno = UtilGenerali::ValoreNonNullo(testo(txt[180]), false, true).toInteger();
     eva.osInDesc = txt[240]->text();
-    eva.osPrefDoc = txt[160]->text();
+    // the documents get the prefix as the company writes it (the check ignores case)
+    QString prefisso = txt[160]->text();
+    PrefissoValido(msTipoEva, prefisso);
+    eva.osPrefDoc = prefisso;
     eva.osMoneta = txt[190]->text();
     eva.osRegimeMargine = msRegMargOrd;
 }

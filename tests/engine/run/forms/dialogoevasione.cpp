@@ -21,6 +21,8 @@ bool DialogoEvasione::prepara(Engine motore)
 {
     MenuConfig config;
     config.dataLavoro = Date::fromYmd(2024, 6, 30);
+    // the menu names the user, without whom no request goes further than OK
+    config.utente = QStringLiteral("mario");
     c = std::make_unique<ContestoDiProva>(config);
     db = ScratchDb::create(motore);
     if (!db)

@@ -66,11 +66,13 @@ protected:
         ImpostaServiziEvasione(&servizi);
         esegui("INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore) VALUES ('CHF', 'Franco svizzero', 2, 2, '/')");
         esegui("INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Cee, Operatore) VALUES ('GBP', 'Sterlina', 2, 2, 'N', '/')");
+        esegui("INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore) VALUES ('XXX', 'Moneta di prova', 2, 2, '/')");
         esegui("UPDATE Monete SET Cee = 'N' WHERE Moneta = 'L.'"); // the lire take the order's own rate all the same
         suite::insertRow(fixture, "Cambi", {{"Moneta", "USD"}, {"Data", Date::fromYmd(2024, 6, 1)}, {"Cambio", 1.08}});
         suite::insertRow(fixture, "Cambi", {{"Moneta", "USD"}, {"Data", Date::fromYmd(2024, 7, 1)}, {"Cambio", 1.2}});
         int cliente = 1;
-        for (const char *moneta : {"Euro", "USD", "CHF", "XXX", "SEK", "L.", "USD"})
+        // ZZZ is no currency of the company: no rate is asked of it
+        for (const char *moneta : {"Euro", "USD", "CHF", "XXX", "SEK", "L.", "USD", "ZZZ"})
             ordine({.cliente = cliente++, .moneta = moneta, .cambio = 1.5,
                     .righe = {{.articolo = suite::articleCode(1), .qta = 2, .prezzo = 10}}});
         // an order of another type: its currency is not the request's
@@ -143,7 +145,7 @@ TEST_P(CambiMonete, AsksTheRatesTheHeadersNeedAndRunsWithThem)
     EXPECT_EQ(e.otDataEvasione, Date::fromYmd(2024, 6, 30));
     EXPECT_EQ(e.osPrefDoc, "B");
     EXPECT_EQ(servizi.chiamate.count("CreaAppoggioTemp"), 1);
-    EXPECT_EQ(servizi.chiamate.filter("EvadoOrdTest").size(), 7);
+    EXPECT_EQ(servizi.chiamate.filter("EvadoOrdTest").size(), 8);
     EXPECT_TRUE(messaggi->testi.contains("Elaborazione terminata")) << messaggi->testi.join(" | ").toStdString();
 }
 
