@@ -44,6 +44,16 @@ QStringList ordiniRifiutati(EvasioneReale &r, const QString &numeri)
 
 // Three orders (customer 2's, then two of customer 6's) and a run stopped by another user's
 // lock on the number its second note would take: the first note written, orders 2 and 3 taken.
+// Orders 2 and 3 as a run killed while converting them leaves them: locked by the user, their
+// lines taken.
+void ordiniPresiEFermati(EvasioneReale &r)
+{
+    for (const char *n : {"2", "3"})
+        r.esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('O', 2024, ") +
+                 QString::fromLatin1(n) + QStringLiteral(", 'demo', '0', '3')"));
+    r.esegui("UPDATE OrdVenDett SET FlagStato = '4' WHERE NumRif IN (2, 3)");
+}
+
 void fermataSullaSecondaNota(EvasioneReale &r, QString &giornale)
 {
     r.ordine(ordineDi(2, {.articolo = art(2), .qta = 3, .prezzo = 75.5}));
@@ -303,10 +313,11 @@ TEST_P(DatiErrati, ARecoveryMeetingAnOrderItCannotConvertNamesItAndFinishesTheRe
     QString giornale;
     fermataSullaSecondaNota(r, giornale);
     EXPECT_EQ(r.righe("SELECT NumReg FROM DocDaElab"), QStringList{"1"});
+    // the orders it had not written anything of are released at the stop
     EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente FROM LockGest ORDER BY Tipo, NumReg"),
-              (QStringList{"D 1 demo", "D 2 mario", "O 2 demo", "O 3 demo"}));
+              (QStringList{"D 1 demo", "D 2 mario"}));
     r.esegui("DELETE FROM LockGest WHERE Utente = 'mario'");
-    r.esegui("UPDATE OrdVenDett SET FlagStato = '4' WHERE NumRif IN (2, 3)");
+    ordiniPresiEFermati(r);
     r.esegui("UPDATE OrdVenDett SET Qta = 1e15 WHERE NumRif = 2");
 
     EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 3) << giornale.toStdString();
@@ -467,7 +478,7 @@ TEST_P(TestiErrati, ARecoveryRefusesAnOrderWithATextNoDocumentCanCarry)
     QString giornale;
     fermataSullaSecondaNota(r, giornale);
     r.esegui("DELETE FROM LockGest WHERE Utente = 'mario'");
-    r.esegui("UPDATE OrdVenDett SET FlagStato = '4' WHERE NumRif IN (2, 3)");
+    ordiniPresiEFermati(r);
     if (!testiErrati(r))
         return;
 

@@ -167,7 +167,7 @@ TEST_P(Lancia, AnOrderHeldByAnotherUserAndEsciReleasesTheLocksTaken)
     EXPECT_EQ(lock(), QStringList{"3|luigi"});
     EXPECT_EQ(conversioni(), QStringList{});
     EXPECT_EQ(conta("Select * from DocDaElab"), 0);
-    EXPECT_EQ(appoggio(), 26); // a stopped run keeps its saved request
+    EXPECT_EQ(appoggio(), 0); // nothing is left for a recovery: the saved request goes too
     for (const QString &s : stati())
         EXPECT_TRUE(s.endsWith("|")) << s.toStdString();
 }
@@ -266,6 +266,8 @@ TEST_P(Lancia, AFailedOrderStopsTheRunAndKeepsWhatARecoveryNeeds)
         ordineSemplice(n);
     servizi.righe = [](scEvaOrdVen &e, bool &esci, int16_t &righe) {
         if (e.mgRecs().LeggiCampo(e.msAliasOrd, u"OrdVenTest.NumRif").toLong() == 2) {
+            // its lines taken for the run, as the header's storing takes them
+            ggDbAzienda->Esegui(gsNomeConn, "Update OrdVenDett Set FlagStato = '4' Where NumRif = 2");
             e.AccodaErroreEva(3022, "chiave duplicata");
             esci = true;
             return;
@@ -279,7 +281,8 @@ TEST_P(Lancia, AFailedOrderStopsTheRunAndKeepsWhatARecoveryNeeds)
     EXPECT_TRUE(dialoghi->testi[0].startsWith("Errore n\u00b03022 : chiave duplicata in ")) << dialoghi->testi[0].toStdString();
     EXPECT_EQ(dialoghi->testi[1], "Elaborazione terminata");
     EXPECT_EQ(stati(), (QStringList{"1|E", "2|", "3|"}));
-    EXPECT_EQ(lock(), (QStringList{"2|mario", "3|mario"}));
+    // the order stopped half-written stays for the recovery; the one not reached is released
+    EXPECT_EQ(lock(), (QStringList{"2|mario"}));
     EXPECT_EQ(conversioni(), (QStringList{"EvadoOrdTest 1", "EvadoOrdDett 1", "EvadoOrdSpese 1", "EvadoOrdTest 2",
                                           "EvadoOrdDett 2"}));
     EXPECT_EQ(conta("Select * from DocDaElab"), 2); // left for the recovery
