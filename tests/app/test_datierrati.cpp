@@ -230,7 +230,7 @@ TEST_P(DatiErrati, ARecoveryRefusesAQuantityAnAccountOrAnArticleNoDocumentCanCar
         QString giornale;
         fermataSullaSecondaNota(r, giornale);
         r.esegui("DELETE FROM LockGest WHERE Utente = 'mario'");
-        r.esegui("UPDATE OrdVenDett SET FlagStato = '4' WHERE NumRif IN (2, 3)");
+        ordiniPresiEFermati(r);
         r.esegui(caso.sql);
 
         EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 3) << giornale.toStdString();

@@ -732,7 +732,7 @@ TEST_P(EvasioneManuale, AnOrderPickedWithNothingTypedKeepsItsStateBesideAnotherO
         picking << caso.riga;
         picking << "F10" << "F10"                // through the expenses, back to order 1
                 << "Down" << "Space"             // order 2 picked, nothing typed
-                << ripeti("Tab", 6) << "Space";  // "&Prosegui >>>"
+                << ripeti("Tab", 5) << "Space";  // "&Prosegui >>>"
         EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
 
         EXPECT_EQ(r.righe("SELECT Articolo, Qta, ValTotale FROM DdtDett WHERE TipoRiga <> 'D'"), caso.note);

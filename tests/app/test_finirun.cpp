@@ -66,6 +66,10 @@ TEST_P(UtenteAssente, NeitherTheRunNorTheRecoveryStartsWithoutAUser)
     r.rifiutaScritture(QStringLiteral("DocDaElab"), QStringLiteral("INSERT"), QString());
     EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
     r.accettaScritture(QStringLiteral("DocDaElab"));
+    // the stop releases order 1, of which nothing was written: leave it as a run killed while
+    // converting it would, locked by the user with its lines taken
+    r.esegui("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('O', 2024, 1, 'demo', '0', '3')");
+    r.esegui("UPDATE OrdVenDett SET FlagStato = '4' WHERE NumRif = 1");
     const QStringList interrotta = statoDitta(r);
     ASSERT_NE(r.righe("SELECT COUNT(*) FROM LockGest WHERE Utente = 'demo'"), QStringList{"0"});
     for (const char *utente : {"", "   "}) {
@@ -157,7 +161,7 @@ TEST_P(MonetaInesistente, ThePickingAsksNoRateOfIt)
     r.ordine(ordine(6, {{.articolo = art(1), .qta = 10, .prezzo = 38.25}}));
     r.esegui(QStringLiteral("UPDATE OrdVenTest SET Moneta = 'XX'"));
     const QStringList picking{"S", "Return", "F10", "F9",                             // order 1 picked, its line whole
-                              "Tab", "Tab", "Tab", "Tab", "Tab", "Space"};            // "&Prosegui >>>"
+                              "Tab", "Tab", "Tab", "Tab", "Space"};                   // "&Prosegui >>>"
     const QStringList testi = r.esegui(Richiesta{}.manuale(picking));
     ASSERT_EQ(testi.size(), 2) << testi.join(" | ").toStdString();
     EXPECT_TRUE(testi.at(0).contains("Ordine n.rif 1 anno 2024 non evaso, moneta inesistente (XX)"))
