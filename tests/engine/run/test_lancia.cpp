@@ -52,10 +52,10 @@ TEST_P(Lancia, ARequestRunsEndToEnd)
     EXPECT_EQ(conta("Select * from DocDaElab"), 0);
     EXPECT_EQ(appoggio(), 0); // the saved request is removed at the normal end
     EXPECT_EQ(righe("Select Utente, NumRif, Riga, Selez from OrdVenEvaSpese"), QStringList{"mario|4|1|S"});
-    // Progress: orders x 3 + 1 for the selection, then orders x 2 + documents for the closing.
+    // Progress: each stage counts its own work, the 10 orders converted, then the 10 notes closed.
     ASSERT_GE(vista.massimi.size(), 3u);
-    EXPECT_EQ(vista.massimi.at(vista.massimi.size() - 2), 31);
-    EXPECT_EQ(vista.massimi.back(), 30);
+    EXPECT_EQ(vista.massimi.at(vista.massimi.size() - 2), 10);
+    EXPECT_EQ(vista.massimi.back(), 10);
     EXPECT_FALSE(vista.visibile);
     EXPECT_EQ(eva.miNumErrori, 0);
 }

@@ -55,10 +55,10 @@ TEST_P(Pagine, EveryOrderIsConvertedOnceInKeyOrderAPageAtATime)
     EXPECT_EQ(stati(), (QStringList{"2023|7|E", "2023|9|E", "2024|1|E", "2024|2|E", "2024|3|E", "2024|4|E", "2024|5|E",
                                     "2024|6|"}));
     EXPECT_EQ(lock(), QStringList{});
-    // Progress: the orders selected x 3 + 1, then x 2 + the documents.
+    // Progress: each stage counts its own work, the 7 orders selected, then the 7 documents closed.
     ASSERT_GE(vista.massimi.size(), 3u);
-    EXPECT_EQ(vista.massimi.at(vista.massimi.size() - 2), 22);
-    EXPECT_EQ(vista.massimi.back(), 21);
+    EXPECT_EQ(vista.massimi.at(vista.massimi.size() - 2), 7);
+    EXPECT_EQ(vista.massimi.back(), 7);
     EXPECT_EQ(eva.miNumErrori, 0);
 }
 
