@@ -182,7 +182,9 @@ TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
             return;
         const auto run = r.avviaRun({"--cambio", "USD=1,085"});
         ASSERT_TRUE(r.attendiConteggio(segni, 1, 120000));
+        // a run already over has no process to signal (and 0 would signal this test's own group)
         const auto pid = static_cast<pid_t>(run->processId());
+        ASSERT_GT(pid, 0) << "la run \u00e8 finita prima del segnale";
         ::kill(pid, viva ? SIGSTOP : SIGKILL);
         QString giornale;
         if (viva) {

@@ -113,7 +113,9 @@ void Crash::spazzata(bool corrispettivo)
                         || rifiutata.giornale.contains(QStringLiteral("Non ci sono Ordini vendita")))
                 << rifiutata.giornale.toStdString();
         }
-        const bool tenuti = righe(q, QStringLiteral("SELECT Anno FROM LockGest")) > 0;
+        // What the killed run holds: its orders, documents, movements (not its run's mark, which
+        // only the recovery looks at).
+        const bool tenuti = righe(q, QStringLiteral("SELECT Anno FROM LockGest WHERE Tipo <> 'R'")) > 0;
         if (!interrotta && tenuti) {
             // Nothing registered (a cash sale registers no document): the next run meets the
             // orders the killed one still holds and writes nothing; it replaces the request the
