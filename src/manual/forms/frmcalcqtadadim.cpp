@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +27,8 @@ QString testoNumero(double v) { return Variant(v).toString(); }
 
 // The icon and the buttons of a window's title bar, and the margins around its title.
 constexpr int kMargineBarraTitolo = 140;
+// The window manager's border on either side of a window.
+constexpr int kBordoFinestra = 8;
 
 } // namespace
 
@@ -77,7 +81,6 @@ void frmCalcQtaDaDim::Form_Load()
 {
     m_caricata = true;
     InizMaschera(this, 0, 0, 0, 0, 0, 0, 0, -1, -1, QString());
-    allargaPerIlTitolo();
     Label1[20]->setVisible(mDati.mostraLarghezza());
     lab[20]->setVisible(mDati.mostraLarghezza());
     Label1[30]->setVisible(mDati.mostraAltezza());
@@ -86,16 +89,21 @@ void frmCalcQtaDaDim::Form_Load()
     lab[20]->setText(testoNumero(mDati.larghezza));
     lab[30]->setText(testoNumero(mDati.altezza));
     AdattaRisVid(this, 0, 0, 0, 0, 0, 0, 0, -1);
+    allargaPerIlTitolo();
     txt40->setFocus();
 }
 
 void frmCalcQtaDaDim::allargaPerIlTitolo()
 {
     // the title with the company in it reads whole: the window as wide as its text in a bold
-    // face, with room for the icon and the buttons of the title bar
+    // face, with room for the icon and the buttons of the title bar, yet within the screen
     QFont grassetto = font();
     grassetto.setBold(true);
-    const int titolo = QFontMetrics(grassetto).horizontalAdvance(windowTitle()) + kMargineBarraTitolo;
+    int titolo = QFontMetrics(grassetto).horizontalAdvance(windowTitle()) + kMargineBarraTitolo;
+    // not yet shown, the dialog is on the screen of the window that opens it
+    const QWidget *sopra = parentWidget() ? parentWidget()->window() : this;
+    if (const QScreen *s = sopra->screen())
+        titolo = std::min(titolo, s->availableGeometry().width() - 2 * kBordoFinestra);
     if (titolo <= width())
         return;
     const int spostamento = (titolo - width()) / 2;

@@ -1,17 +1,21 @@
 // The picking window opens wide enough for the columns of the line grid, up to its description,
-// within the screen it is on.
+// within the screen it is on; the dimensions dialog it opens as wide as its title.
 #include "formmanuale.h"
 
+#include "contesto.h"
 #include "risvid.h"
 
 #include "grigliaevamanu.h"
 #include "modellogriglia.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 class SchermoManuale : public FormManuale {
@@ -33,6 +37,15 @@ protected:
         form->controllo().ogEvaOrd = std::shared_ptr<scEvaOrdVen>(&eva, [](scEvaOrdVen *) {});
         form->controllo().EvasioneManuale();
         ASSERT_TRUE(form && form->isVisible());
+    }
+    // The window on that screen, active, its first order picked with "S" and F10.
+    void scegliPrimoOrdine(const char *schermo)
+    {
+        mostraSu(QString::fromLatin1(schermo));
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        digita(0, 0, QStringLiteral("Selez"), QStringLiteral("S"));
+        rilascia(0, Qt::Key_F10);
     }
     // Where the caption of the line grid's column ends, in the viewport's pixels.
     int fineTitolo(const char *campo)
@@ -83,12 +96,8 @@ TEST_P(SchermoManuale, TheCaptionsAndCodesOfTheGridsAreWhole)
     for (const auto &[schermo, fattore] : {std::pair{"grande", 0.0}, std::pair{"medio", 1.0}}) {
         SCOPED_TRACE(schermo);
         gdRisVidGen = fattore;
-        mostraSu(QString::fromLatin1(schermo));
-        QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         // the order picked: its lines and expenses in the grids below
-        digita(0, 0, QStringLiteral("Selez"), QStringLiteral("S"));
-        rilascia(0, Qt::Key_F10);
+        ASSERT_NO_FATAL_FAILURE(scegliPrimoOrdine(schermo));
         ASSERT_EQ(griglia(1).rowCount(), 3);
         ASSERT_EQ(griglia(2).rowCount(), 1);
         for (int i = 0; i < 3; ++i) {
@@ -120,6 +129,59 @@ TEST_P(SchermoManuale, TheCaptionsAndCodesOfTheGridsAreWhole)
         delete form.data();
     }
     gdRisVidGen = 0;
+}
+
+// F8 on a line in metres opens "Calcola quantità da dimensione" with the company's name in its
+// title: the title reads whole beside the icon and the buttons of the title bar (some 80
+// pixels), and the captions and buttons stay within the dialog. A name too long for any title
+// bar leaves the dialog within the screen.
+TEST_P(SchermoManuale, TheDimensionsDialogIsAsWideAsItsTitleWithinTheScreen)
+{
+    contesto->personale(QStringLiteral("Vendite"), QStringLiteral("QtaDaDimen"), QStringLiteral("S"));
+    contesto->personale(QStringLiteral("Vendite"), QStringLiteral("QtaDaDimUML"), QStringLiteral("ML"));
+    suite::OrderInput o;
+    o.numRif = 1;
+    o.righe = {{.articolo = suite::articleCode(2), .qta = 3, .prezzo = 5, .extra = {{"UM", "ML"}, {"Lunghezza", 2500.0}}}};
+    ordine(o);
+    const QString ditta = gsDescAzie;
+    const QString lunga = QStringLiteral("Ditta dimostrativa di commercio all'ingrosso e al dettaglio di articoli "
+                                         "tecnici e ferramenta S.r.l. unipersonale");
+    for (const auto &[schermo, nome] : {std::pair{"medio", QStringLiteral("Ditta dimostrativa S.r.l.")},
+                                        std::pair{"grande", QStringLiteral("Ditta dimostrativa S.r.l.")},
+                                        std::pair{"medio", lunga}}) {
+        SCOPED_TRACE(std::string(schermo) + " " + nome.toStdString());
+        gsDescAzie = nome;
+        ASSERT_NO_FATAL_FAILURE(scegliPrimoOrdine(schermo));
+        ASSERT_EQ(griglia(1).rowCount(), 1);
+        QString titolo;
+        int larghezzaTitolo = 0;
+        QRect finestra, disponibile;
+        QStringList fuori;
+        QTimer::singleShot(0, [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            if (!d)
+                return;
+            titolo = d->windowTitle();
+            QFont grassetto = d->font();
+            grassetto.setBold(true);
+            larghezzaTitolo = QFontMetrics(grassetto).horizontalAdvance(titolo);
+            finestra = d->geometry();
+            disponibile = d->screen()->availableGeometry();
+            for (QWidget *c : d->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (c->isVisible() && !d->rect().contains(c->geometry()))
+                    fuori << c->objectName();
+            d->findChild<QPushButton *>(QStringLiteral("ComAnnulla"))->click();
+        });
+        rilascia(1, Qt::Key_F8);
+        EXPECT_EQ(titolo, QStringLiteral("Calcola quantità da dimensione - ") + nome);
+        if (nome != lunga)
+            EXPECT_GE(finestra.width(), larghezzaTitolo + 80);
+        EXPECT_TRUE(disponibile.contains(finestra)) << finestra.x() << "," << finestra.y() << " " << finestra.width();
+        EXPECT_TRUE(fuori.isEmpty()) << fuori.join(QStringLiteral(" | ")).toStdString();
+        form->close();
+        delete form.data();
+    }
+    gsDescAzie = ditta;
 }
 
 TEST_P(SchermoManuale, OnASmallScreenTheWindowStaysWithinIt)

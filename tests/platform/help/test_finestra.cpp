@@ -4,6 +4,7 @@
 #include "frmaiuto.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -121,6 +122,35 @@ TEST_F(FinestraAiutoTest, ColumnsAndFilterAreThoseOfTheCall)
     EXPECT_EQ(visto.primaColonna, QStringList{"Cliente 0003"});
     EXPECT_EQ(codice.text(), "14-01-0003");
     EXPECT_EQ(descrizione.text(), "Cliente 0003");
+}
+
+// The lookups of the fulfilment dialog's code fields: each heading and each code reads whole,
+// the long "FattDocumento" heading too.
+TEST_F(FinestraAiutoTest, TheHeadingsAndCodesOfTheListReadWhole)
+{
+    for (const char *tipo : {"FattDocumento", "Conto", "Moneta", "Articolo"}) {
+        SCOPED_TRACE(tipo);
+        QStringList tagliati;
+        int colonne = 0;
+        quandoAperta([&](FrmAiuto &w, QLineEdit &ricerca) {
+            const auto *elenco = w.findChild<QTableView *>(QStringLiteral("grdElenco"));
+            const QHeaderView *testata = elenco->horizontalHeader();
+            colonne = elenco->model()->columnCount();
+            for (int c = 0; c < colonne; ++c) {
+                const QString titolo = elenco->model()->headerData(c, Qt::Horizontal).toString();
+                if (testata->sectionSize(c) < testata->sectionSizeHint(c))
+                    tagliati << titolo;
+                for (int r = 0; r < elenco->model()->rowCount(); ++r)
+                    if (elenco->columnWidth(c) < elenco->sizeHintForIndex(elenco->model()->index(r, c)).width())
+                        tagliati << titolo + QStringLiteral(": ") + elenco->model()->index(r, c).data().toString();
+            }
+            QTest::keyClick(&ricerca, Qt::Key_Escape);
+        });
+        codice.clear();
+        mostra(QString::fromLatin1(tipo), 113);
+        EXPECT_GE(colonne, 2);
+        EXPECT_TRUE(tagliati.isEmpty()) << tagliati.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 TEST_F(FinestraAiutoTest, KeysInTheWindowChangeTheSearchAndAggiornaReadsTheRowsAgain)
