@@ -98,6 +98,28 @@ TEST_P(Resi, AReturnLineIsFulfilledWholeAndItsCommitmentReleased)
     }
 }
 
+// A balance-only run closes the returns without delivering them: nothing is written but their
+// state, and what they still commit goes back as a positive line's remainder does.
+TEST_P(Resi, ABalanceOnlyRunClosesAReturnAndReleasesItsCommitment)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    ordiniConResi(r);
+
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({"--numero-da", "1", "--numero-a", "1", "--solo-a-saldo"}, &giornale), 0)
+        << giornale.toStdString();
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett"), QStringList{"0"});
+    EXPECT_EQ(r.righe("SELECT RigDet, Qta, QtaEvasa, StatoRiga FROM OrdVenDett WHERE NumRif = 1 ORDER BY RigDet"),
+              (QStringList{"1 -2 0 E", "2 -3 0 E"}));
+    EXPECT_EQ(r.righe("SELECT Livello1, Qta, QtaEvasa, StatoRiga FROM OrdVenLiv WHERE NumRif = 1 ORDER BY Livello1"),
+              (QStringList{"M -1 0 E", "S -2 0 E"}));
+    EXPECT_EQ(r.righe(kImpegni), (QStringList{"ART00003 ~\u00e7~ ~\u00e7~ 10 125", "ART00005 M BLU 3 60",
+                                              "ART00005 S ROSSO 5 100"}));
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM LockGest"), QStringList{"0"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Resi, kBothEngines, engineParamName);
 
 } // namespace
