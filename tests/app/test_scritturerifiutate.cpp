@@ -299,39 +299,60 @@ TEST(DatabasePerso, ADiskThatRefusesWritesStopsTheRunAndTheRecoveryAtOnce)
     tuttoEvaso(r);
 }
 
-// A run that waits for the rows of `articolo` another user holds in ArticoliProg; its session
-// ended by the server meanwhile when asked (else the server's own limits end the wait). Its exit
-// code, and what it showed into `giornale`.
-int runInAttesa(EvasioneReale &r, const QString &articolo, bool terminaSessione, QString &giornale)
+// The backend of the company's database that waits, for a lock or in a trigger's sleep, other
+// than `escluso` and the connection's own; 0 when none waits.
+int backendFermo(QSqlDatabase &d, int escluso)
+{
+    QSqlQuery q(d);
+    return q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> %1 "
+                                 "AND pid <> pg_backend_pid() AND (wait_event_type = 'Lock' OR wait_event = 'PgSleep')")
+                      .arg(escluso)) &&
+                   q.next()
+               ? q.value(0).toInt()
+               : 0;
+}
+
+// A run that waits while another user holds what `altrui` takes (in a transaction of its own;
+// "" for nothing), or while a trigger of the company sleeps; its session ended by the server
+// meanwhile when asked (else the server's own limits end the wait). Its exit code, and what it
+// showed into `giornale`.
+int runFermato(EvasioneReale &r, const QString &altrui, bool terminaSessione, QString &giornale)
 {
     int esito = -1;
     {
-        QSqlDatabase altrui = r.connessione(QStringLiteral("altrui"));
+        QSqlDatabase altra = r.connessione(QStringLiteral("altrui"));
         QSqlDatabase osservatore = r.connessione(QStringLiteral("osservatore"));
         {
-            QSqlQuery q(altrui);
-            EXPECT_TRUE(altrui.transaction());
-            EXPECT_TRUE(q.exec(QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli WHERE Articolo = '%1'").arg(articolo)))
-                << q.lastError().text().toStdString();
+            QSqlQuery q(altra);
+            EXPECT_TRUE(altra.transaction());
+            if (!altrui.isEmpty())
+                EXPECT_TRUE(q.exec(altrui)) << q.lastError().text().toStdString();
             EXPECT_TRUE(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
             const int pidAltrui = q.value(0).toInt();
             const std::unique_ptr<QProcess> run = r.avviaRun({});
             if (terminaSessione) {
                 int pidRun = 0;
                 EXPECT_TRUE(MenuServerControl::waitFor(
-                    [&] { return (pidRun = backendInAttesa(osservatore, pidAltrui)) != 0; }, 60000));
+                    [&] { return (pidRun = backendFermo(osservatore, pidAltrui)) != 0; }, 60000));
                 QSqlQuery termina(osservatore);
                 EXPECT_TRUE(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pidRun)));
             }
             esito = r.fineRun(*run, &giornale);
-            altrui.rollback();
+            altra.rollback();
         }
-        altrui.close();
+        altra.close();
         osservatore.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("altrui"));
     QSqlDatabase::removeDatabase(QStringLiteral("osservatore"));
     return esito;
+}
+
+// A run that waits for the rows of `articolo` another user holds in ArticoliProg.
+int runInAttesa(EvasioneReale &r, const QString &articolo, bool terminaSessione, QString &giornale)
+{
+    return runFermato(r, QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli WHERE Articolo = '%1'").arg(articolo),
+                      terminaSessione, giornale);
 }
 
 // The server ends the run's session while the run waits for a row another user holds: the run
@@ -361,46 +382,101 @@ TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
 }
 
 // The run's session ended by the server, or its statement cancelled after the time the server
-// allows, while the run waits for a row another user holds: through ODBC as through Qt's own
-// client, the run says it once, in one clear line with the driver's words after it, and neither
-// the driver's own warnings nor an error form of their own reach the terminal.
+// allows, at each stage of the run: while it reads the request's currencies, while it writes its
+// own mark, while it converts a line, while it releases an order's lock, while it closes a
+// document. Through ODBC as through Qt's own client, the run says it once, in one clear line
+// with the driver's own words of what happened after it (not the words of a later statement
+// on the dead link), and neither the driver's own warnings nor an error form of their own
+// reach the terminal.
+const QString kDorme = QStringLiteral(
+    "CREATE FUNCTION dorme() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$ LANGUAGE plpgsql");
+
+QString tempoMassimo(int ms)
+{
+    return QStringLiteral("DO $$ BEGIN EXECUTE 'ALTER DATABASE ' || quote_ident(current_database()) || "
+                          "' SET statement_timeout = %1'; END $$")
+        .arg(ms);
+}
+
 struct FineSessione {
     const char *caso;
-    QString preparazione; // on the company before the run, "" for none
-    bool terminaSessione; // the run's backend ended; else the server's statement time-out
+    QStringList preparazione; // on the company before the run
+    QString altrui;           // what another user holds meanwhile, "" for nothing
+    bool terminaSessione;     // the run's backend ended; else the server's statement time-out
     int esito;
-    QString riga;          // the one line of the list that says what happened
-    QString paroleDriver;  // the driver's words, after it
+    QString riga;             // the one line of the list that says what happened
+    QString paroleDriver;     // the driver's words, after it
 };
 
 TEST(DatabasePerso, OnPostgreSQLEachRouteSaysItOnceInOneLine)
 {
+    const QString perso = QStringLiteral("Elaborazione interrotta: il collegamento con il database si è interrotto. ");
+    const QString terminata = QStringLiteral("terminating connection due to administrator command");
+    const QString articoloTenuto = QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli WHERE Articolo = 'ART00001'");
     const FineSessione casi[] = {
-        {"sessione terminata", QString(), true, 1,
-         QStringLiteral("Elaborazione interrotta: il collegamento con il database si è interrotto. "),
-         QStringLiteral("terminating connection due to administrator command")},
-        {"tempo scaduto",
-         QStringLiteral("DO $$ BEGIN EXECUTE 'ALTER DATABASE ' || quote_ident(current_database()) || "
-                        "' SET statement_timeout = 1000'; END $$"),
-         false, 3, QStringLiteral("Errore n\u00b03146 : Ordine n.rif 1 anno 2024, riga 1: "),
+        {"sessione terminata leggendo le monete della richiesta", {},
+         QStringLiteral("LOCK TABLE OrdVenTest IN ACCESS EXCLUSIVE MODE"), true, 1, perso, terminata},
+        {"sessione terminata scrivendo il segno del run", {}, QStringLiteral("LOCK TABLE LockGest IN ACCESS EXCLUSIVE MODE"),
+         true, 1, perso, terminata},
+        {"sessione terminata convertendo una riga", {}, articoloTenuto, true, 1, perso, terminata},
+        {"sessione terminata sbloccando l'ordine",
+         {kDorme, QStringLiteral("CREATE TRIGGER dorme BEFORE DELETE ON LockGest FOR EACH ROW WHEN (OLD.Tipo = 'O') "
+                                 "EXECUTE FUNCTION dorme()")},
+         QString(), true, 1, perso, QStringLiteral("Ordini vendita n.rif 1 anno 2024 non sbloccato: ")},
+        {"sessione terminata chiudendo il documento",
+         {kDorme, QStringLiteral("CREATE TRIGGER dorme BEFORE UPDATE OF TotDocum ON DdtTest FOR EACH ROW "
+                                 "EXECUTE FUNCTION dorme()")},
+         QString(), true, 1, perso, terminata},
+        {"tempo scaduto convertendo una riga", {tempoMassimo(1000)}, articoloTenuto, false, 3,
+         QStringLiteral("Errore n\u00b03146 : Ordine n.rif 1 anno 2024, riga 1: "),
+         QStringLiteral("canceling statement due to statement timeout")},
+        {"tempo scaduto chiudendo il documento",
+         {kDorme,
+          QStringLiteral("CREATE TRIGGER dorme BEFORE UPDATE OF TotDocum ON DdtTest FOR EACH ROW EXECUTE FUNCTION dorme()"),
+          tempoMassimo(1000)},
+         QString(), false, 1, QStringLiteral("Errore n\u00b03146 : "),
          QStringLiteral("canceling statement due to statement timeout")},
     };
     for (const FineSessione &k : casi) {
+        SCOPED_TRACE(k.caso);
         EvasioneReale r(Engine::PostgreSQL);
         if (!r.pronta())
             return;
         quattroOrdini(r);
-        if (!k.preparazione.isEmpty())
-            r.esegui(k.preparazione);
+        for (const QString &sql : k.preparazione)
+            r.esegui(sql);
         QString giornale;
-        const int esito = runInAttesa(r, QStringLiteral("ART00001"), k.terminaSessione, giornale);
-        EXPECT_EQ(esito, k.esito) << k.caso << "\n" << giornale.toStdString();
-        EXPECT_EQ(giornale.count(k.riga), 1) << k.caso << "\n" << giornale.toStdString();
-        EXPECT_TRUE(giornale.contains(k.paroleDriver)) << k.caso << "\n" << giornale.toStdString();
-        EXPECT_EQ(righeErrore(giornale), 1) << k.caso << "\n" << giornale.toStdString();
-        for (const char *grezzo : {"Errore(", "QODBC", "non ha risposto entro"})
-            EXPECT_FALSE(giornale.contains(QLatin1String(grezzo))) << k.caso << "\n" << giornale.toStdString();
+        const int esito = runFermato(r, k.altrui, k.terminaSessione, giornale);
+        EXPECT_EQ(esito, k.esito) << giornale.toStdString();
+        EXPECT_EQ(giornale.count(k.riga), 1) << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains(k.paroleDriver)) << giornale.toStdString();
+        if (k.terminaSessione)
+            EXPECT_TRUE(giornale.contains(terminata)) << giornale.toStdString();
+        EXPECT_EQ(righeErrore(giornale), 1) << giornale.toStdString();
+        for (const char *grezzo : {"Errore(", "QODBC", "QPSQL", "non ha risposto entro", "no connection to the server",
+                                   "unable due to the connection lost"})
+            EXPECT_FALSE(giornale.contains(QLatin1String(grezzo))) << giornale.toStdString();
     }
+}
+
+// A server that cancels the driver's own statements while it sets the session up (its time
+// limit is shorter than they take) answered at once: the runner says what the server said,
+// not that it did not answer, through either route.
+TEST(DatabasePerso, OnPostgreSQLATimeOutAtTheStartIsNotAServerThatDidNotAnswer)
+{
+    EvasioneReale r(Engine::PostgreSQL);
+    if (!r.pronta())
+        return;
+    quattroOrdini(r);
+    r.esegui(tempoMassimo(1));
+    QString giornale;
+    const std::unique_ptr<QProcess> run = r.avviaRun({});
+    EXPECT_NE(r.fineRun(*run, &giornale), 0) << giornale.toStdString();
+    // the server's words ("due to statement timeout", or "due to user request" when the driver
+    // cancels what the server holds past its limit)
+    EXPECT_TRUE(giornale.contains(QStringLiteral("canceling statement due to "))) << giornale.toStdString();
+    EXPECT_FALSE(giornale.contains(QStringLiteral("non ha risposto entro"))) << giornale.toStdString();
+    EXPECT_FALSE(giornale.contains(QStringLiteral("QODBC"))) << giornale.toStdString();
 }
 
 } // namespace

@@ -129,15 +129,7 @@ protected:
             const bool bloccato = std::any_of(esiti.begin(), esiti.end(), [&](const EsitoRun &x) {
                 return x.richiesta.utente == u && (rinunciaAmmessa(x, esiti) || (unSoloUtente && registrazioneDoppia(x)));
             });
-            // A run that found nothing to do still leaves its saved request (a fault of that end
-            // of the run, not of running together): only that, and the recovery removes it.
-            const bool senzaOrdini =
-                std::any_of(esiti.begin(), esiti.end(), [&](const EsitoRun &x) {
-                    return x.richiesta.utente == u &&
-                           x.giornale.contains(QStringLiteral("Non ci sono Ordini vendita nell'intervallo"));
-                }) &&
-                rimaste.filter(QStringLiteral("AppoggioTemp ")).size() == rimaste.size();
-            EXPECT_TRUE(bloccato || senzaOrdini) << giro.toStdString() << ": " << u.toStdString() << " left rows without meeting a lock\n"
+            EXPECT_TRUE(bloccato) << giro.toStdString() << ": " << u.toStdString() << " left rows without meeting a lock\n"
                                   << e.giornale.toStdString();
             const EsitoRun r = processi.recupera(u, kAttesaMs);
             EXPECT_EQ(r.codice, 0) << giro.toStdString() << ": recovery of " << u.toStdString() << "\n"

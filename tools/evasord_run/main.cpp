@@ -23,6 +23,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datiditta.h"
+#include "errori.h"
 #include "dialoghirun.h"
 #include "inprocessmenuclient.h"
 #include "opzionirun.h"
@@ -173,26 +174,9 @@ void apriDitta(const QString &nome)
     LegaAiutoAllaDitta();
 }
 
-int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
+// The recovery, or the request checked and the run: the runner's exit code.
+int avvia(const QCommandLineParser &p, const RichiestaRun &r, scEvaOrdVen &eva, DialoghiRun &dialoghiRun)
 {
-    ggMenuClient = std::make_shared<InProcessMenuClient>(configurazione(p));
-    const QString programma = p.isSet(QStringLiteral("programma")) ? p.value(QStringLiteral("programma"))
-                                                                    : QStringLiteral("EVAORD");
-    const qsizetype spazio = programma.indexOf(QLatin1Char(' '));
-    gsProgramma = spazio < 0 ? programma : programma.left(spazio);
-    gsProgrammaPar = spazio < 0 ? QString() : programma.mid(spazio + 1);
-    // A wrong option ends here, before the company is touched.
-    const RichiestaRun r = richiesta(p);
-    try {
-        apriDitta(p.value(QStringLiteral("db")));
-    } catch (const AppError &e) {
-        giornale(QStringLiteral("errore"), QStringLiteral("Errore(%1): %2").arg(e.number()).arg(e.description()));
-        return kErroreAvvio;
-    }
-
-    ServiziEvasioneProgramma servizi;
-    ImpostaServiziEvasione(&servizi);
-    scEvaOrdVen eva;
     int esito = kNonFinita;
     if (p.isSet(QStringLiteral("recupera"))) {
         // the request as given, for a run that saved none
@@ -216,6 +200,50 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
         if (dialoghiRun.mostrato(QStringLiteral("Elaborazione terminata")))
             esito = eva.miNumErrori > 0 || dialoghiRun.uscitoDaBlocco() || dialoghiRun.erroreMostrato() ? kFinitaConErrori
                                                                                                           : kFinita;
+    }
+    return esito;
+}
+
+// The database lost where the run's own stages do not report it (the request's checks and its
+// rates read the company before the run starts): said as the run says it, once, in one line
+// with the driver's words after it.
+void databasePersoFuoriDalRun(scEvaOrdVen &eva, const AppError &e)
+{
+    if (eva.DatabasePerso())
+        return;
+    if (eva.msFase.isEmpty())
+        eva.msFase = QStringLiteral("Preparazione della richiesta");
+    eva.AccodaErroreEva(e.number(), e.description());
+    frmMsgCom::msgCom(eva.msErrori, QStringLiteral("&Ok"));
+}
+
+int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
+{
+    ggMenuClient = std::make_shared<InProcessMenuClient>(configurazione(p));
+    const QString programma = p.isSet(QStringLiteral("programma")) ? p.value(QStringLiteral("programma"))
+                                                                    : QStringLiteral("EVAORD");
+    const qsizetype spazio = programma.indexOf(QLatin1Char(' '));
+    gsProgramma = spazio < 0 ? programma : programma.left(spazio);
+    gsProgrammaPar = spazio < 0 ? QString() : programma.mid(spazio + 1);
+    // A wrong option ends here, before the company is touched.
+    const RichiestaRun r = richiesta(p);
+    try {
+        apriDitta(p.value(QStringLiteral("db")));
+    } catch (const AppError &e) {
+        giornale(QStringLiteral("errore"), QStringLiteral("Errore(%1): %2").arg(e.number()).arg(e.description()));
+        return kErroreAvvio;
+    }
+
+    ServiziEvasioneProgramma servizi;
+    ImpostaServiziEvasione(&servizi);
+    scEvaOrdVen eva;
+    int esito = kNonFinita;
+    try {
+        esito = avvia(p, r, eva, dialoghiRun);
+    } catch (const AppError &e) {
+        if (!eDatabasePerso(UtilGenerali::NumeroErrore(e.number())))
+            throw;
+        databasePersoFuoriDalRun(eva, e);
     }
     ImpostaServiziEvasione(nullptr);
     return esito;

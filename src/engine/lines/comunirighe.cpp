@@ -14,6 +14,7 @@
 #include "utilgenerali.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -31,6 +32,18 @@ QString Testo(const GestRecordset &recs, const QString &alias, QStringView campo
 bool QtaZero(const Variant &qta)
 {
     return ConfrontaArrotondati(Variant(UtilGenerali::ValoreNumerico(qta)), Variant(0.0), -8) == 0;
+}
+
+double VersoOrdinata(double quantita, double ordinata)
+{
+    return ordinata < 0 ? -quantita : quantita;
+}
+
+double QtaPresa(double ordinata, const Variant &aperta, const Variant &daEvadere)
+{
+    if (ordinata < 0)
+        return std::min(0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Massimo({aperta, daEvadere})));
+    return std::max(0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Minimo({aperta, daEvadere})));
 }
 
 bool Flag(const GestRecordset &recs, const QString &alias, QStringView campo, QStringView flag)
@@ -111,8 +124,8 @@ bool NienteRimasto(const GestRecordset &recs, const QString &cursore, const QStr
     const double evasa = Numero(recs, cursore, QString(tabella + QStringLiteral(".QtaEvasa")));
     if (ConfrontaArrotondati(Variant(evasa), Variant(0.0), -8) == 0)
         return false;
-    const double residuo = Numero(recs, cursore, qta) - evasa;
-    return ConfrontaArrotondati(Variant(residuo), Variant(0.0), -8) <= 0;
+    const double ordinata = Numero(recs, cursore, qta);
+    return ConfrontaArrotondati(Variant(VersoOrdinata(ordinata - evasa, ordinata)), Variant(0.0), -8) <= 0;
 }
 
 void RigheDellaRiga(GestRecordset &recs, const QString &cursore, const std::function<bool()> &passo)
@@ -157,7 +170,7 @@ bool SoloChiusura(scEvaOrdVen &eva, const QString &cursore)
 
 QString StatoEvasione(double qtaEvasa, double qta, bool aSaldo)
 {
-    if (aSaldo || ConfrontaArrotondati(Variant(qtaEvasa), Variant(qta), -8) >= 0)
+    if (aSaldo || ConfrontaArrotondati(Variant(VersoOrdinata(qtaEvasa, qta)), Variant(VersoOrdinata(qta, qta)), -8) >= 0)
         return QStringLiteral("E");
     return QStringLiteral("P");
 }
@@ -304,7 +317,8 @@ void RilasciaImpegni(scEvaOrdVen &eva, const QString &cursore, const ImpegnoDaRi
     // A line or level ordered with no quantity commits only its values: they go whole, the first
     // time it is converted or closed.
     const bool soloValori = QtaZero(i.qta) && QtaZero(Variant(i.qtaEvasaPrec));
-    if (ConfrontaArrotondati(Variant(rilascio), Variant(0.0), -8) <= 0 && !soloValori)
+    if (ConfrontaArrotondati(Variant(VersoOrdinata(rilascio, UtilGenerali::ValoreNumerico(i.qta))), Variant(0.0), -8) <= 0 &&
+        !soloValori)
         return;
     AggiornaImpegni(true, recs.LeggiCampo(cursore, u"OrdVenDett.Anno").toInteger(),
                     Testo(recs, eva.msAliasOrd, u"OrdVenTest.MagazzProv"), Testo(recs, cursore, u"OrdVenDett.Articolo"),

@@ -33,6 +33,15 @@ double Numero(const GestRecordset &recs, const QString &alias, QStringView campo
 QString Testo(const GestRecordset &recs, const QString &alias, QStringView campo);
 // Whether the quantity is 0 at eight decimals.
 bool QtaZero(const Variant &qta);
+// A quantity of a line or level as it counts toward the line's ordered quantity: itself on a
+// line ordered positive (or with none), its opposite on a return line (ordered negative), so
+// that "what is left" and "delivered beyond" read alike whatever the line's sign.
+double VersoOrdinata(double quantita, double ordinata);
+// What a line or level counts as taken: the nearer to zero of what is left of it and what is
+// picked (empty in an automatic run: then what is left), never past zero on the other side of
+// the ordered quantity: a line delivered beyond its quantity takes nothing, a return line
+// takes its negative quantity.
+double QtaPresa(double ordinata, const Variant &aperta, const Variant &daEvadere);
 // Whether the field holds the flag, ignoring letter case.
 bool Flag(const GestRecordset &recs, const QString &alias, QStringView campo, QStringView flag);
 
@@ -64,7 +73,8 @@ void RigheDellaRiga(GestRecordset &recs, const QString &cursore, const std::func
 // closed to balance keeps what it had when closed): no level row, no change, no release.
 bool LivelloChiuso(const scEvaOrdVen &eva, const GestRecordset &recs, const QString &cursore);
 // Automatic runs: whether the line's or level's ordered quantity ("OrdVenDett" or "OrdVenLiv")
-// has nothing left after what was delivered of it (delivered whole, or beyond its quantity). One
+// has nothing left after what was delivered of it (delivered whole, or beyond its quantity; a
+// return line read on its own side of zero). One
 // never delivered goes whole, whatever its quantity: ordered with none, it bills its values. A
 // missing ordered quantity says nothing of what is left: the order's check refuses it.
 bool NienteRimasto(const GestRecordset &recs, const QString &cursore, const QString &tabella);
@@ -79,7 +89,8 @@ bool NienteDaConsegnare(scEvaOrdVen &eva, const QString &cursore);
 bool SoloChiusura(scEvaOrdVen &eva, const QString &cursore);
 
 // The quantity fulfilled after this conversion: StatoRiga "E" when it reaches the ordered
-// quantity (at eight decimals), or whenever the line is closed to balance.
+// quantity (at eight decimals, a return line's going below zero), or whenever the line is
+// closed to balance.
 QString StatoEvasione(double qtaEvasa, double qta, bool aSaldo);
 
 // Edits the re-read order line ("OrdVenDett") or level ("OrdVenLiv") under `alias`: QtaEvasa

@@ -341,10 +341,11 @@ private:
         const auto valore = [&](QStringView campo) { return rs.ValoreCampo(c, campo); };
         const double qtaLivello = numero(valore(u"OrdVenLiv.Qta"));
         const double residuo = qtaLivello - numero(valore(u"OrdVenLiv.QtaEvasa"));
-        double qta = residuo > 0 ? residuo : 0.0, presa = qta;
+        // what the conversion will take of it (a return level its negative quantity)
+        double qta = QtaPresa(qtaLivello, Variant(residuo), Variant()), presa = qta;
         if (m_eva.obEvasManule) {
             qta = numero(valore(u"OrdVenEvaDett.QtaDaEva"));
-            presa = std::min(residuo, qta);
+            presa = QtaPresa(qtaLivello, Variant(residuo), Variant(qta));
         }
         const bool copia = PrendeImportiOrdine(qta, qtaLivello, m_eva.mbDaOrdAperto)
                            && PrendeImportiOrdine(presa, qtaLivello, m_eva.mbDaOrdAperto);

@@ -36,8 +36,7 @@ void quantita(scEvaOrdVen &eva, const QString &cur, RigaInConversione &riga)
     const double aperta = riga.qtaOrdinata - Numero(recs, cur, u"OrdVenDett.QtaEvasa");
     const Variant daEvadere = recs.ValoreCampo(cur, u"OrdVenEvaDett.QtaDaEva");
     riga.qtaDaEvadere = eva.obEvasManule ? UtilGenerali::ValoreNumerico(daEvadere) : aperta;
-    riga.qtaProv = std::max(
-        0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Minimo({Variant(Currency::fromDouble(aperta)), daEvadere})));
+    riga.qtaProv = QtaPresa(riga.qtaOrdinata, Variant(Currency::fromDouble(aperta)), daEvadere);
 }
 
 } // namespace

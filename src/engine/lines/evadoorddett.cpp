@@ -14,7 +14,6 @@
 #include "ultimerighe.h"
 #include "utilgenerali.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -47,7 +46,7 @@ void quantita(scEvaOrdVen &eva, const QString &cur, RigaInConversione &riga)
     riga.qtaDaEvadere = eva.obEvasManule ? UtilGenerali::ValoreNumerico(daEvadere) : aperta;
     // An automatic run has no staged quantity: the whole open quantity is taken. A line
     // delivered beyond its quantity has nothing open to take.
-    riga.qtaProv = std::max(0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Minimo({Variant(aperta), daEvadere})));
+    riga.qtaProv = QtaPresa(qta, Variant(aperta), daEvadere);
     riga.residuo = 0;
     if (eva.obEvasManule) {
         const double residuo = aperta - UtilGenerali::ValoreNumerico(daEvadere);

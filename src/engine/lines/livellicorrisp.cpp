@@ -12,7 +12,6 @@
 #include "transazioni.h"
 #include "utilgenerali.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -44,7 +43,7 @@ std::optional<LivelloDaMuovere> livelloDaMuovere(scEvaOrdVen &eva, const Corrisp
     if (eva.obEvasManule) {
         const Variant daEvadere = recs.ValoreCampo(cur, u"OrdVenEvaDett.QtaDaEva");
         l.qtaMov = UtilGenerali::ValoreNumerico(daEvadere);
-        l.qtaPresa = std::max(0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Minimo({Variant(aperta), daEvadere})));
+        l.qtaPresa = QtaPresa(Numero(recs, cur, u"OrdVenLiv.Qta"), Variant(aperta), daEvadere);
     } else {
         if (!giaTrasferito && (LivelloChiuso(eva, recs, cur) || NienteRimasto(recs, cur, QStringLiteral("OrdVenLiv"))))
             return std::nullopt;

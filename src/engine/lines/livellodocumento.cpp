@@ -11,8 +11,6 @@
 #include "textcompare.h"
 #include "utilgenerali.h"
 
-#include <algorithm>
-
 namespace {
 
 struct ValoriLivello {
@@ -43,7 +41,7 @@ ValoriLivello CalcolaLivello(scEvaOrdVen &eva, const ConversioneRighe &c)
     if (eva.obEvasManule) {
         const Variant daEvadere = rs.ValoreCampo(cur, u"OrdVenEvaDett.QtaDaEva");
         v.qta = UtilGenerali::ValoreNumerico(daEvadere);
-        v.qtaProv = std::max(0.0, UtilGenerali::ValoreNumerico(UtilGenerali::Minimo({Variant(residuo), daEvadere})));
+        v.qtaProv = QtaPresa(qtaLivello, Variant(residuo), daEvadere);
         v.prezzo = rs.ValoreCampo(cur, eva.mbDaOrdAperto ? u"OrdVenEvaDett.ValUnitario" : u"OrdVenLiv.ValUnitario");
         const bool aSaldo = textEquals(rs.LeggiCampo(cur, u"OrdVenEvaDett.ASaldo").text(), u"S");
         v.daScrivere = !(aSaldo && Zero(v.qta));

@@ -4,6 +4,7 @@
 #include "blocchi.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "errori.h"
 #include "gestrecordset.h"
 #include "sessioneprocesso.h"
 #include "textcompare.h"
@@ -43,7 +44,7 @@ QString segniDellUtente(const QString &utente)
 
 SegnoRun::~SegnoRun() { rilascia(); }
 
-void SegnoRun::prendi(const QString &utente) noexcept
+void SegnoRun::prendi(const QString &utente)
 {
     try {
         const QString identita = IdentitaSessione();
@@ -59,6 +60,8 @@ void SegnoRun::prendi(const QString &utente) noexcept
                 m_chiave = chiave;
                 return;
             }
+            if (esito == EsitoBlocco::Errore && eDatabasePerso(UltimoErroreBlocco().numero))
+                throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
             // the place of a run that died is taken over; any other is left to its holder
             if (esito == EsitoBlocco::InUso && textEquals(utenteLock, utente) && !SessioneViva(varie)) {
                 SbloccaRecord(chiave, true);
@@ -67,8 +70,10 @@ void SegnoRun::prendi(const QString &utente) noexcept
             ggRecLock().Chiudi(chiave);
             ++posto;
         }
-    } catch (const AppError &) {
-        // without the mark the run goes on
+    } catch (const AppError &e) {
+        // Without the mark the run goes on; without the database it stops, in the driver's words.
+        if (eDatabasePerso(UtilGenerali::NumeroErrore(e)))
+            throw;
     }
 }
 

@@ -13,8 +13,8 @@ public:
     SegnoRun &operator=(const SegnoRun &) = delete;
 
     // Writes the run's mark. A mark that cannot be written lets the run go all the same: it only
-    // guards the recovery.
-    void prendi(const QString &utente) noexcept;
+    // guards the recovery. The database lost raises, with the driver's words of that loss.
+    void prendi(const QString &utente);
     // Removes it (also on destruction).
     void rilascia() noexcept;
 

@@ -31,8 +31,17 @@ QString senzaVia(const QString &testo)
     return testoOdbcSenzaChiave(testo, kPgNativo);
 }
 
+// The client library's words for a login the server never answered ("timeout expired", in
+// English or Italian), which a statement cancelled by the server's own time limit while the
+// driver sets the session up ("canceling statement due to statement timeout") is not.
+bool loginScaduto(const QString &m)
+{
+    return m.contains(QLatin1String("timeout expired"), Qt::CaseInsensitive) ||
+           m.contains(QLatin1String("timeout scaduto"), Qt::CaseInsensitive);
+}
+
 // Opens a server connection; a login the server refused, or one it never answered within the
-// wait, removes the connection and raises.
+// wait, removes the connection and raises, the driver's words after what happened.
 void apriServer(QSqlDatabase &db, const QString &nomeQt, int attesaS)
 {
     QElapsedTimer tempo;
@@ -42,9 +51,12 @@ void apriServer(QSqlDatabase &db, const QString &nomeQt, int attesaS)
     const QString m = db.lastError().databaseText().trimmed();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(nomeQt);
-    if (!eAccessoNegato(m) && (m.contains(QLatin1String("timeout"), Qt::CaseInsensitive) || tempo.elapsed() >= 1000LL * attesaS))
-        throw erroreDb(ErrDb::OdbcFallito,
-                       QStringLiteral("il server del database non ha risposto entro %1 secondi").arg(attesaS));
+    if (!eAccessoNegato(m) && (loginScaduto(m) || tempo.elapsed() >= 1000LL * attesaS)) {
+        QString testo = QStringLiteral("il server del database non ha risposto entro %1 secondi").arg(attesaS);
+        if (!m.isEmpty())
+            testo += QStringLiteral(" (") + m + QLatin1Char(')');
+        throw erroreDb(ErrDb::OdbcFallito, testo);
+    }
     throw erroreDb(eAccessoNegato(m) ? ErrDb::AccessoNegato : ErrDb::OdbcFallito, m);
 }
 

@@ -1,8 +1,11 @@
 #include "percorsolibpq.h"
 
+#include "errori.h"
 #include "esecuzione.h"
 #include "istruzionisqlite.h"
 #include "traduttoresql.h"
+
+#include <functional>
 
 namespace {
 
@@ -242,6 +245,16 @@ void PercorsoLibpq::confermaLivello()
 
 void PercorsoLibpq::annullaLivello()
 {
+    // A link that is gone has nothing left to undo: the server dropped the transaction with the
+    // session, and the failure to report is the one that lost it, not this rollback's.
+    const auto annulla = [](const std::function<void()> &comandi) {
+        try {
+            comandi();
+        } catch (const AppError &e) {
+            if (e.number() != ErrDb::ConnessionePersa)
+                throw;
+        }
+    };
     const bool nonInviato = m_sospesi.ritira(m_livello);
     if (m_livello > 1) {
         const QByteArray sp = savepoint(m_livello);
@@ -250,11 +263,11 @@ void PercorsoLibpq::annullaLivello()
         if (nonInviato) return;
         m_sospesi.aggiungi(QByteArrayLiteral("ROLLBACK TO ") + sp);
         m_sospesi.aggiungi(QByteArrayLiteral("RELEASE ") + sp);
-        inviaSospesi();
+        annulla([&] { inviaSospesi(); });
         return;
     }
     m_livello = 0;
     m_sospesi.svuota();
     if (!nonInviato)
-        m_pg.comandi({QByteArrayLiteral("ROLLBACK")});
+        annulla([&] { m_pg.comandi({QByteArrayLiteral("ROLLBACK")}); });
 }
