@@ -2,6 +2,7 @@
 
 #include "connessione.h"
 #include "currency.h"
+#include "dialetto.h"
 #include "errori.h"
 #include "esecuzione.h"
 #include "valoricampo.h"
@@ -503,7 +504,7 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
             }
             p.sql += QStringLiteral(") VALUES (") + valori + QLatin1Char(')');
         }
-        p.provaNulle = !p.nulle.empty() && m_motore == MotoreDb::PostgreSQL;
+        p.provaNulle = !p.nulle.empty() && conn().percorso().nulleDallInserimento();
         if (!p.ritorno.empty() || p.provaNulle) {
             p.sql += QStringLiteral(" RETURNING ");
             for (size_t k = 0; k < p.ritorno.size(); ++k) {
@@ -533,7 +534,8 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
         }
         // Every other field as read: a row changed by another user since is not overwritten.
         // Bytes that are not a text are compared as they are stored.
-        const QString uguale = m_motore == MotoreDb::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?");
+        const Dialetto &d = conn().percorso().dialetto();
+        const QString uguale = QLatin1String(d.ugualeONullo());
         for (int i : colonne) {
             if (std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) continue;
             if (cellaNulla(cella(m_pos, i))) {
@@ -555,7 +557,7 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
         // The check alone takes the row as the change would (PostgreSQL: its row lock, waiting
         // for another user's; SQLite holds the whole file in a transaction).
         p.sqlVerifica = QStringLiteral("SELECT ") + base(b.chiave.front()) + QStringLiteral(" FROM ") + b.tabella + dove;
-        if (m_motore == MotoreDb::PostgreSQL) p.sqlVerifica += QStringLiteral(" FOR NO KEY UPDATE");
+        p.sqlVerifica += QLatin1String(d.bloccaRiga());
     }
     // The row kept holds what was written and read back, every copy of a doubled field included.
     const auto copie = [&](const std::vector<int> &da, std::vector<std::pair<int, int>> &dove) {
@@ -591,10 +593,11 @@ void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
         throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
     if (r.riga)
         for (size_t k = 0; k < ritorno; ++k) riga[static_cast<size_t>(p.ritorno[k])] = r.valori[k];
-    if (p.provaNulle) nulleVere = r.riga && r.valori[ritorno].toInt() == 1;
-    if (!p.nulle.empty()) {
-        if (m_motore == MotoreDb::SQLite) nulleVere = !cn.schemaCambiatoDaAltri();
-        else if (!nulleVere) cn.schemaCambiatoAltrove();
+    if (p.provaNulle) {
+        nulleVere = r.riga && r.valori[ritorno].toInt() == 1;
+        if (!nulleVere) cn.schemaCambiatoAltrove();
+    } else if (!p.nulle.empty()) {
+        nulleVere = !cn.schemaCambiatoDaAltri();
     }
     for (const auto &[i, j] : p.copieScritte) riga[static_cast<size_t>(j)] = m_legati[static_cast<size_t>(i)];
     for (const auto &[i, j] : p.copieRitorno)
@@ -655,7 +658,7 @@ void Recordset::verificaBase(int indiceBase)
     valoriControllo(p, m_valori.data());
     // Outside a transaction SQLite takes the file for the check as for a write: another user's
     // write is waited for (3260 when it does not end in time).
-    const bool propria = m_motore == MotoreDb::SQLite && cn.livello() == 0;
+    const bool propria = cn.percorso().verificaInTransazione() && cn.livello() == 0;
     if (propria) cn.inizia();
     bool trovata = false;
     try {

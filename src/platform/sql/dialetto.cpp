@@ -30,6 +30,8 @@ public:
     Avvolto senzaMaiuscole() const override { return {"", " COLLATE NOCASE", 12}; }
     Avvolto mediaValuta() const override { return {"CAST(round(avg", ") AS INTEGER)"}; }
     Avvolto mediaNumeri() const override { return {"", ""}; }
+    const char *ugualeONullo() const override { return " IS ?"; }
+    const char *bloccaRiga() const override { return ""; }
     // SQLite sorts Null lowest, as Jet.
     const char *nulliComeJet(bool) const override { return ""; }
     QString valuta(QStringView numero) const override
@@ -67,6 +69,8 @@ public:
     Avvolto senzaMaiuscole() const override { return {"CAST(", " AS citext)"}; }
     Avvolto mediaValuta() const override { return {"round(avg", ", 4)"}; }
     Avvolto mediaNumeri() const override { return {"CAST(", " AS double precision)"}; }
+    const char *ugualeONullo() const override { return " IS NOT DISTINCT FROM ?"; }
+    const char *bloccaRiga() const override { return " FOR NO KEY UPDATE"; }
     // PostgreSQL sorts Null highest by default.
     const char *nulliComeJet(bool discendente) const override { return discendente ? " NULLS LAST" : " NULLS FIRST"; }
     QString valuta(QStringView numero) const override { return numero.toString(); }

@@ -52,6 +52,11 @@ public:
     // The average of amounts (four decimals), and of other typed numbers.
     virtual Avvolto mediaValuta() const = 0;
     virtual Avvolto mediaNumeri() const = 0;
+    // A column compared with a bound value, Null equal to Null.
+    virtual const char *ugualeONullo() const = 0;
+    // What a SELECT of a row adds to take the row as a change would ("" where a transaction
+    // holds the whole database).
+    virtual const char *bloccaRiga() const = 0;
     // What puts Null lowest in a sort, as Jet sorts ("" when the engine does by itself).
     virtual const char *nulliComeJet(bool discendente) const = 0;
 

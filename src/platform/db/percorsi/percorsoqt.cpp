@@ -1,8 +1,10 @@
 #include "percorsoqt.h"
 
+#include "catalogodb.h"
 #include "esecuzione.h"
 #include "traduttoresql.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -11,18 +13,52 @@ PercorsoQt::PercorsoQt(QString nomeQt, MotoreDb motore, bool puntiIstruzione)
 {
 }
 
+GuastoMotore PercorsoQt::guastoDi(const QSqlQuery &q) const
+{
+    return motore() == MotoreDb::SQLite ? guastoSqlite(q.lastError()) : guastoPsql(q.lastError());
+}
+
+GuastoMotore PercorsoQt::guastoDb() const
+{
+    const QSqlDatabase d = db();
+    return motore() == MotoreDb::SQLite ? guastoSqlite(d.lastError()) : guastoPsql(d.lastError());
+}
+
+void PercorsoQt::eseguiTesto(QSqlQuery &q, const QString &sql) const
+{
+    if (!q.exec(sql))
+        sollevaGuasto(guastoDi(q));
+}
+
+void PercorsoQt::impostaAttesaBlocchi(int ms)
+{
+    if (motore() == MotoreDb::SQLite) {
+        impostaSqlite(db(), ms);
+    } else {
+        QSqlQuery q = nuovaQuery();
+        eseguiTesto(q, QStringLiteral("SET lock_timeout = %1").arg(ms));
+    }
+}
+
+std::shared_ptr<const TabellaCatalogo> PercorsoQt::tabella(const QString &nome)
+{
+    // Qt's own client reads a result whole: row by row it would leave libpq reading the
+    // library's next statement row by row.
+    return motore() == MotoreDb::SQLite ? tabellaSqlite(db(), nome) : tabellaPostgres(db(), nome, false);
+}
+
 void PercorsoQt::eseguiInterno(const QString &sql)
 {
     inviaSospesi();
     QSqlQuery q = nuovaQuery();
-    eseguiTesto(q, motore(), sql);
+    eseguiTesto(q, sql);
 }
 
 void PercorsoQt::eseguiControllo(const QString &sql)
 {
     inviaSospesi();
     QSqlQuery q(db()); // not forward-only: the driver then runs every statement of the text
-    eseguiTesto(q, motore(), sql);
+    eseguiTesto(q, sql);
 }
 
 int PercorsoQt::esegui(const Traduzione &t)
@@ -54,7 +90,7 @@ void PercorsoQt::eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql)
         dopoRiuscita(q, scrive);
         return;
     }
-    const GuastoMotore g = guastoQuery(q, motore());
+    const GuastoMotore g = guastoDi(q);
     dopoGuasto(q);
     if (protetta) {
         q.finish();
@@ -92,7 +128,7 @@ void PercorsoQt::preparaPropria(IstruzionePropria &istr)
 {
     istr.query = std::make_unique<QSqlQuery>(nuovaQuery());
     if (!istr.query->prepare(istr.sql))
-        sollevaGuasto(guastoQuery(*istr.query, motore()));
+        sollevaGuasto(guastoDi(*istr.query));
 }
 
 void PercorsoQt::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
@@ -123,7 +159,7 @@ void PercorsoQt::iniziaLivello()
         } else {
             QSqlDatabase d = db();
             if (!d.transaction())
-                sollevaGuasto(guastoConnessione(d, motore()));
+                sollevaGuasto(guastoDb());
         }
         m_puntoIstruzione.clear();
     } else if (m_punti) {
@@ -153,7 +189,7 @@ void PercorsoQt::confermaLivello()
     } else {
         QSqlDatabase d = db();
         if (!d.commit()) {
-            const GuastoMotore g = guastoConnessione(d, motore());
+            const GuastoMotore g = guastoDb();
             d.rollback();
             m_livello = 0;
             ++m_annullamenti;
@@ -180,6 +216,6 @@ void PercorsoQt::annullaLivello()
     } else {
         QSqlDatabase d = db();
         if (!d.rollback())
-            sollevaGuasto(guastoConnessione(d, motore()));
+            sollevaGuasto(guastoDb());
     }
 }
