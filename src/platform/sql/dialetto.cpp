@@ -4,6 +4,7 @@
 #include "currency.h"
 #include "letterali.h"
 #include "nomisql.h"
+#include "scrittoresql.h"
 
 #include <optional>
 
@@ -14,9 +15,7 @@ namespace {
 class DialettoSqlite final : public Dialetto {
 public:
     MotoreDb motore() const override { return MotoreDb::SQLite; }
-    bool funzioniJet() const override { return true; }
-    bool dateInTesto() const override { return true; }
-    bool numeriNelProprioTipo() const override { return false; }
+    Traduzione scrivi(const Albero &a, Catalogo &c) const override { return scrittura::ScrittoreSqlite(a, *this, c).traduci(); }
     // The collation of the left side decides; a text column carries NOCASE itself.
     bool senzaMaiuscoleSu(const LatoTesto &l) const override
     {
@@ -52,9 +51,7 @@ public:
 class DialettoPostgres final : public Dialetto {
 public:
     MotoreDb motore() const override { return MotoreDb::PostgreSQL; }
-    bool funzioniJet() const override { return false; }
-    bool dateInTesto() const override { return false; }
-    bool numeriNelProprioTipo() const override { return true; }
+    Traduzione scrivi(const Albero &a, Catalogo &c) const override { return scrittura::ScrittorePostgres(a, *this, c).traduci(); }
     // A citext on either side decides: every side that is neither a text column nor a literal
     // becomes one, and a literal on the left against another literal.
     bool senzaMaiuscoleSu(const LatoTesto &l) const override

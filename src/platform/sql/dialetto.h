@@ -1,13 +1,17 @@
 #pragma once
 // What sets one engine's SQL apart, as the writers of a translation need it: its words for
 // true, false, today and now; its literals; how a text compares without regard to case; and how
-// it carries what Jet has and the engine lacks. The writers hold one and never ask which engine
-// it is.
+// it carries what Jet has and the engine lacks, through the engine's own writer, which it
+// chooses (scrittoresql.h). The writers hold one and never ask which engine it is.
 #include "motoredb.h"
 #include "vbdate.h"
 
 #include <QString>
 #include <QStringView>
+
+struct Albero;
+struct Traduzione;
+class Catalogo;
 
 // A value written between two pieces, `serve` the binding its inside needs (as the writers count it).
 struct Avvolto {
@@ -31,13 +35,8 @@ public:
     virtual ~Dialetto() = default;
     virtual MotoreDb motore() const = 0;
 
-    // Jet's arithmetic, negation, "&", conversions, Like and functions are calls of the
-    // library's own functions registered in the engine, rather than expressions of its SQL.
-    virtual bool funzioniJet() const = 0;
-    // Dates are held as ISO texts, with or without the time: compared and stored in their form.
-    virtual bool dateInTesto() const = 0;
-    // Two numbers compare in their own types (the engine's exact numerics convert by themselves).
-    virtual bool numeriNelProprioTipo() const = 0;
+    // The statement's tree written in the engine's SQL by the engine's writer (scrittoresql.h).
+    virtual Traduzione scrivi(const Albero &a, Catalogo &c) const = 0;
     // Whether this side of a text comparison takes the case rule (`senzaMaiuscole`).
     virtual bool senzaMaiuscoleSu(const LatoTesto &lato) const = 0;
 

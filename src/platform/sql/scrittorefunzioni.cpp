@@ -73,10 +73,7 @@ void Scrittore::funzione(int e, bool logico)
         const QString modello = contaArgomenti(e) > 1 ? letteraleArgomento(arg(1), "Format") : QString();
         const std::optional<FormatoJet> fj = leggiFormatoJet(modello);
         if (!fj) throw erroreSintassi(QStringLiteral("formato non gestito in Format: %1").arg(modello));
-        if (!m_d.funzioniJet()) {
-            formatoPg(arg(0), *fj);
-            return;
-        }
+        if (formatoProprio(arg(0), *fj)) return;
         break;
     }
     case FnJet::DateAdd: case FnJet::DateDiff:
@@ -92,9 +89,21 @@ void Scrittore::funzione(int e, bool logico)
         break;
     default: break;
     }
-    if (m_d.funzioniJet()) funzioneSqlite(e, f);
-    else funzionePg(e, f);
+    funzioneNelMotore(e, f);
 }
+
+// SQLite formats through the library's function, as it runs every other function of Jet's.
+bool ScrittoreSqlite::formatoProprio(int, const FormatoJet &) { return false; }
+
+bool ScrittorePostgres::formatoProprio(int e, const FormatoJet &f)
+{
+    formatoPg(e, f);
+    return true;
+}
+
+void ScrittoreSqlite::funzioneNelMotore(int e, const FirmaJet &f) { funzioneSqlite(e, f); }
+
+void ScrittorePostgres::funzioneNelMotore(int e, const FirmaJet &f) { funzionePg(e, f); }
 
 void Scrittore::funzioneSqlite(int e, const FirmaJet &f)
 {
