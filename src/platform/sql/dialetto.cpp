@@ -6,6 +6,8 @@
 #include "nomisql.h"
 #include "scrittoresql.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <optional>
 
 namespace {
@@ -44,6 +46,22 @@ public:
     QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::SQLite, conOra); }
     // The column's own form, so that SQLite's text comparison agrees with a date comparison.
     QString dataDaTesto(const Date &d, const QString &, bool conOra) const override { return data(d, conOra); }
+    // Amounts as their ten-thousandths, dates as ISO texts.
+    QVariant valutaLegata(const Currency &c) const override { return QVariant(static_cast<qlonglong>(c.units())); }
+    QVariant dataLegata(const Date &d, bool conOra) const override
+    {
+        if (!conOra) {
+            const QDate g = d.toQDate();
+            return QVariant(QString::asprintf("%04d-%02d-%02d", g.year(), g.month(), g.day()));
+        }
+        const QDateTime dt = d.toQDateTime();
+        return QVariant(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", dt.date().year(), dt.date().month(),
+                                          dt.date().day(), dt.time().hour(), dt.time().minute(), dt.time().second()));
+    }
+    QMetaType tipoLegato(TipoCampo tipo) const override
+    {
+        return QMetaType(tipo == TipoCampo::Valuta ? QMetaType::LongLong : QMetaType::QString);
+    }
 };
 
 // PostgreSQL: exact numerics, typed dates, citext for texts, Jet's semantics written as
@@ -78,6 +96,20 @@ public:
     }
     QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::PostgreSQL, conOra); }
     QString dataDaTesto(const Date &, const QString &testo, bool) const override { return letteraleTesto(testo); }
+    // Amounts as exact decimal text, dates typed.
+    QVariant valutaLegata(const Currency &c) const override { return QVariant(c.toString()); }
+    QVariant dataLegata(const Date &d, bool conOra) const override
+    {
+        return conOra ? QVariant(d.toQDateTime()) : QVariant(d.toQDate());
+    }
+    QMetaType tipoLegato(TipoCampo tipo) const override
+    {
+        switch (tipo) {
+        case TipoCampo::Data: return QMetaType(QMetaType::QDate);
+        case TipoCampo::DataOra: return QMetaType(QMetaType::QDateTime);
+        default: return QMetaType(QMetaType::QString);
+        }
+    }
 };
 
 } // namespace

@@ -3,11 +3,15 @@
 // true, false, today and now; its literals; how a text compares without regard to case; and how
 // it carries what Jet has and the engine lacks, through the engine's own writer, which it
 // chooses (scrittoresql.h). The writers hold one and never ask which engine it is.
+#include "currency.h"
 #include "motoredb.h"
+#include "tipicampo.h"
 #include "vbdate.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 struct Albero;
 struct Traduzione;
@@ -66,6 +70,11 @@ public:
     // A date literal; an ISO date text written against a date column.
     virtual QString data(const Date &d, bool conOra) const = 0;
     virtual QString dataDaTesto(const Date &d, const QString &testo, bool conOra) const = 0;
+    // How the engine takes a bound amount and a bound date (`conOra`: with its time), and the
+    // type of a bound Null of those fields (Valuta, Data, DataOra), as ODBC wants it typed.
+    virtual QVariant valutaLegata(const Currency &c) const = 0;
+    virtual QVariant dataLegata(const Date &d, bool conOra) const = 0;
+    virtual QMetaType tipoLegato(TipoCampo tipo) const = 0;
     // A name (table, column, alias) as the engine needs it written.
     QString nome(QStringView nome) const;
 };
