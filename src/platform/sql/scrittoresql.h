@@ -156,6 +156,14 @@ protected:
     void funzione(int e, bool logico);
     void funzioneSqlite(int e, const FirmaJet &f);
     void funzionePg(int e, const FirmaJet &f);
+    bool funzioneTestoPg(int e, const FirmaJet &f);
+    bool funzioneNumeroPg(int e, const FirmaJet &f, TipoJet t0);
+    bool funzioneDataPg(int e, const FirmaJet &f);
+    void testoArgomentoPg(int a);
+    void inStrPg(int e);
+    void interoPg(int e, const FirmaJet &f);
+    void roundPg(int e);
+    void dateSerialPg(int e);
     void aggregato(int e, const FirmaJet &f);
     void formatoPg(int e, const FormatoJet &f);
     void numeroFormatoPg(int e, const FormatoJet &f);
