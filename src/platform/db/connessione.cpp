@@ -4,7 +4,7 @@ Connessione::Connessione(QString nome, QString nomeQt, MotoreDb motore)
     : m_nome(std::move(nome)), m_nomeQt(std::move(nomeQt)), m_motore(motore)
 {
     m_percorso = creaPercorso(m_nomeQt, m_motore);
-    m_catalogo = std::make_unique<CatalogoDb>([p = m_percorso.get()](const QString &nome) { return p->tabella(nome); });
+    m_catalogo = std::make_unique<CatalogoDb>([p = m_percorso.get()](const QString &tabella) { return p->tabella(tabella); });
     m_traduttore = std::make_unique<TraduttoreSql>(m_motore, *m_catalogo);
     m_percorso->quandoSchemaAltrove([this] { schemaCambiatoAltrove(); });
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -121,6 +122,11 @@ public:
     virtual bool schemaCambiatoDaAltri() { return false; }
     // Changes whenever the kept statements are dropped (a change of schema).
     uint64_t generazione() const { return m_generazione; }
+    // The server's session of the connection, "process:digest of its start" ("" without a
+    // server, or when it cannot be read); whether a session so named is still alive (nothing
+    // known without a server, for a name not of this form, or when the server cannot be asked).
+    virtual QString sessioneServer() { return {}; }
+    virtual std::optional<bool> sessioneAttiva(const QString &) { return std::nullopt; }
     // Rows the connection has changed so far, where an open transaction holds the whole
     // database from its start (SQLite); -1 elsewhere.
     virtual int64_t totaleCambiate() const { return -1; }

@@ -4,9 +4,22 @@
 #include "esecuzione.h"
 #include "traduttoresql.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+namespace {
+
+// The backend's start, as a short digest: a process number the server gives again belongs to
+// another session.
+QString digestAvvio(const QVariant &avvio)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(avvio.toString().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+} // namespace
 
 PercorsoQt::PercorsoQt(QString nomeQt, MotoreDb motore, bool puntiIstruzione)
     : Percorso(std::move(nomeQt), motore), m_punti(puntiIstruzione)
@@ -217,5 +230,41 @@ void PercorsoQt::annullaLivello()
         QSqlDatabase d = db();
         if (!d.rollback())
             sollevaGuasto(guastoDb());
+    }
+}
+
+QString PercorsoQt::sessioneServer()
+{
+    if (motore() != MotoreDb::PostgreSQL)
+        return {};
+    const QString sql = QStringLiteral("SELECT pid, backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()");
+    try {
+        QSqlQuery q = nuovaQuery();
+        eseguiQuery(q, false, &sql);
+        if (!q.next() || q.value(1).isNull())
+            return {};
+        return q.value(0).toString() + QLatin1Char(':') + digestAvvio(q.value(1));
+    } catch (const AppError &) {
+        return {};
+    }
+}
+
+std::optional<bool> PercorsoQt::sessioneAttiva(const QString &sessione)
+{
+    const QStringList parti = sessione.split(QLatin1Char(':'));
+    bool numero = false;
+    const qlonglong pid = parti.value(0).toLongLong(&numero);
+    if (motore() != MotoreDb::PostgreSQL || parti.size() != 2 || !numero || pid <= 0)
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT backend_start::text FROM pg_stat_activity WHERE pid = %1").arg(pid);
+    try {
+        QSqlQuery q = nuovaQuery();
+        eseguiQuery(q, false, &sql);
+        if (!q.next())
+            return false;
+        // another login's session may hide its start: the process number is all there is
+        return q.value(0).isNull() || digestAvvio(q.value(0)) == parti.at(1);
+    } catch (const AppError &) {
+        return std::nullopt;
     }
 }

@@ -20,6 +20,9 @@ public:
     bool nulleDallInserimento() const override { return motore() == MotoreDb::PostgreSQL; }
     bool verificaInTransazione() const override { return motore() == MotoreDb::SQLite; }
     bool clientePsql() const override { return m_punti; }
+    // PostgreSQL: the backend's process and start, from pg_stat_activity.
+    QString sessioneServer() override;
+    std::optional<bool> sessioneAttiva(const QString &sessione) override;
 
 protected:
     void iniziaLivello() override;
