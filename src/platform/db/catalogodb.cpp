@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <algorithm>
 
-CatalogoDb::CatalogoDb(QSqlDatabase db, MotoreDb motore) : m_db(std::move(db)), m_motore(motore) {}
+CatalogoDb::CatalogoDb(Lettura leggi) : m_leggi(std::move(leggi)) {}
 
 void CatalogoDb::svuota()
 {
@@ -18,18 +18,13 @@ std::shared_ptr<const TabellaCatalogo> CatalogoDb::tabella(QStringView nome)
         return nullptr;
     auto it = m_tabelle.find(nome);
     if (it == m_tabelle.end())
-        it = m_tabelle.emplace(nome.toString(), leggi(nome.toString())).first;
+        it = m_tabelle.emplace(nome.toString(), m_leggi(nome.toString())).first;
     return it->second;
 }
 
-std::shared_ptr<const TabellaCatalogo> CatalogoDb::leggi(const QString &nome)
+std::shared_ptr<const TabellaCatalogo> tabellaSqlite(const QSqlDatabase &db, const QString &nome)
 {
-    return m_motore == MotoreDb::SQLite ? leggiSqlite(nome) : leggiPostgres(nome);
-}
-
-std::shared_ptr<const TabellaCatalogo> CatalogoDb::leggiSqlite(const QString &nome)
-{
-    QSqlQuery q(m_db);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     // The table's own spelling, looked up without regard to case.
     q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
@@ -70,12 +65,10 @@ std::shared_ptr<const TabellaCatalogo> CatalogoDb::leggiSqlite(const QString &no
     return std::make_shared<const TabellaCatalogo>(vero, std::move(colonne), std::move(k));
 }
 
-std::shared_ptr<const TabellaCatalogo> CatalogoDb::leggiPostgres(const QString &nome)
+std::shared_ptr<const TabellaCatalogo> tabellaPostgres(const QSqlDatabase &db, const QString &nome, bool righePerRiga)
 {
-    QSqlQuery q(m_db);
-    // Row by row only through ODBC: Qt's own client would leave libpq reading the library's next
-    // statement row by row.
-    q.setForwardOnly(m_db.driverName() != QLatin1String("QPSQL"));
+    QSqlQuery q(db);
+    q.setForwardOnly(righePerRiga);
     // Unquoted names fold to lower case: the schema is created that way.
     q.prepare(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"

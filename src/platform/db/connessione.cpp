@@ -3,9 +3,9 @@
 Connessione::Connessione(QString nome, QString nomeQt, MotoreDb motore)
     : m_nome(std::move(nome)), m_nomeQt(std::move(nomeQt)), m_motore(motore)
 {
-    m_catalogo = std::make_unique<CatalogoDb>(db(), m_motore);
-    m_traduttore = std::make_unique<TraduttoreSql>(m_motore, *m_catalogo);
     m_percorso = creaPercorso(m_nomeQt, m_motore);
+    m_catalogo = std::make_unique<CatalogoDb>([p = m_percorso.get()](const QString &tabella) { return p->tabella(tabella); });
+    m_traduttore = std::make_unique<TraduttoreSql>(m_motore, *m_catalogo);
     m_percorso->quandoSchemaAltrove([this] { schemaCambiatoAltrove(); });
 }
 
@@ -23,11 +23,6 @@ Connessione::~Connessione()
         }
     }
     QSqlDatabase::removeDatabase(m_nomeQt);
-}
-
-bool Connessione::nativa() const
-{
-    return m_motore == MotoreDb::PostgreSQL && db().driverName() == QLatin1String("QPSQL");
 }
 
 int Connessione::esegui(const QString &sql, bool passante)

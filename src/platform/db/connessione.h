@@ -21,7 +21,7 @@ public:
     Connessione &operator=(const Connessione &) = delete;
 
     // A PostgreSQL connection through Qt's own client (QPSQL) rather than ODBC.
-    bool nativa() const;
+    bool nativa() const { return m_percorso->clientePsql(); }
     // The library's statements go through libpq rather than through Qt's driver.
     bool viaLibpq() const { return m_percorso->viaLibpq(); }
 

@@ -98,8 +98,7 @@ private:
     QString apriOdbc(const QString &testoConnessione);
     QString apriPgNativo(const QString &testoConnessione);
     bool pgNativo(const QString &testoConnessione) const;
-    // The session settings of a PostgreSQL connection; a failure closes it and raises.
-    void impostaSessionePg(const QString &nomeQt);
+    // The connection of Qt's opened by a route, registered under a name of the library's.
     QString registra(const QString &nomeQt, MotoreDb motore);
 
     std::vector<std::shared_ptr<Connessione>> m_connessioni;

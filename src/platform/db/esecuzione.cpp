@@ -32,13 +32,6 @@ QString statoOdbc(SQLSMALLINT tipo, const QVariant &handle)
     return s;
 }
 
-// Qt's own PostgreSQL client, whose error code is the SQLSTATE (its handles are libpq's: never
-// to be read as ODBC ones).
-bool nativo(const QSqlDriver *d)
-{
-    return d && qstrcmp(d->metaObject()->className(), "QPSQLDriver") == 0;
-}
-
 QString messaggio(const QSqlError &e, bool daLibpq)
 {
     QString m = e.databaseText().trimmed();
@@ -55,8 +48,6 @@ GuastoMotore guasto(const QSqlError &e, MotoreDb motore, bool daLibpq)
     GuastoMotore g;
     g.motore = motore;
     g.messaggio = messaggio(e, daLibpq);
-    if (motore == MotoreDb::SQLite)
-        g.codiceSqlite = e.nativeErrorCode().toInt();
     return g;
 }
 
@@ -79,21 +70,31 @@ QString testoLibpq(QString m)
     return m;
 }
 
-GuastoMotore guastoQuery(const QSqlQuery &q, MotoreDb motore)
+GuastoMotore guastoSqlite(const QSqlError &e)
 {
-    const bool libpq = nativo(q.driver());
-    GuastoMotore g = guasto(q.lastError(), motore, libpq);
-    if (motore == MotoreDb::PostgreSQL && q.result())
-        g.statoSql = libpq ? q.lastError().nativeErrorCode() : statoOdbc(SQL_HANDLE_STMT, q.result()->handle());
+    GuastoMotore g = guasto(e, MotoreDb::SQLite, false);
+    g.codiceSqlite = e.nativeErrorCode().toInt();
     return g;
 }
 
-GuastoMotore guastoConnessione(const QSqlDatabase &db, MotoreDb motore)
+GuastoMotore guastoPsql(const QSqlError &e)
 {
-    const bool libpq = nativo(db.driver());
-    GuastoMotore g = guasto(db.lastError(), motore, libpq);
-    if (motore == MotoreDb::PostgreSQL && db.driver())
-        g.statoSql = libpq ? db.lastError().nativeErrorCode() : statoOdbc(SQL_HANDLE_DBC, db.driver()->handle());
+    GuastoMotore g = guasto(e, MotoreDb::PostgreSQL, true);
+    g.statoSql = e.nativeErrorCode();
+    return g;
+}
+
+GuastoMotore guastoOdbc(const QSqlQuery &q)
+{
+    GuastoMotore g = guasto(q.lastError(), MotoreDb::PostgreSQL, false);
+    if (q.result()) g.statoSql = statoOdbc(SQL_HANDLE_STMT, q.result()->handle());
+    return g;
+}
+
+GuastoMotore guastoOdbc(const QSqlDatabase &db)
+{
+    GuastoMotore g = guasto(db.lastError(), MotoreDb::PostgreSQL, false);
+    if (db.driver()) g.statoSql = statoOdbc(SQL_HANDLE_DBC, db.driver()->handle());
     return g;
 }
 
@@ -125,12 +126,6 @@ GuastoMotore transazionePersa()
     g.statoSql = QStringLiteral("40000");
     g.messaggio = QStringLiteral("la transazione è stata annullata dal server");
     return g;
-}
-
-void eseguiTesto(QSqlQuery &q, MotoreDb motore, const QString &sql)
-{
-    if (!q.exec(sql))
-        sollevaGuasto(guastoQuery(q, motore));
 }
 
 QVariant *valoriLegati(QSqlQuery &q, qsizetype quanti)

@@ -14,17 +14,20 @@ struct sqlite3;
 
 // libpq's text of a failure as the ODBC driver gives it: its first line.
 QString testoLibpq(QString m);
-GuastoMotore guastoQuery(const QSqlQuery &q, MotoreDb motore);
-GuastoMotore guastoConnessione(const QSqlDatabase &db, MotoreDb motore);
-// The failure on an ODBC statement handle of the library's own (PostgreSQL), as guastoQuery
+// The failure Qt's driver reports, by the driver (each route knows its own): SQLite's with its
+// extended result code, Qt's own PostgreSQL client's with its SQLSTATE as the error code, the
+// ODBC driver's with the SQLSTATE of the statement's (or the connection's) diagnostic record.
+GuastoMotore guastoSqlite(const QSqlError &e);
+GuastoMotore guastoPsql(const QSqlError &e);
+GuastoMotore guastoOdbc(const QSqlQuery &q);
+GuastoMotore guastoOdbc(const QSqlDatabase &db);
+// The failure on an ODBC statement handle of the library's own (PostgreSQL), as guastoOdbc
 // gives it for one of Qt's.
 GuastoMotore guastoOdbc(void *stmt);
 [[noreturn]] void sollevaGuasto(const GuastoMotore &g);
 // PostgreSQL: the failure of a transaction the server rolled back (its commit is no success).
 GuastoMotore transazionePersa();
 
-// Runs the text on the query, or raises the mapped error.
-void eseguiTesto(QSqlQuery &q, MotoreDb motore, const QString &sql);
 // The `quanti` values bound to a prepared query, for the caller to write in place before it
 // runs: QSqlQuery::bindValue builds and looks up a placeholder name for every value, which on
 // a wide row's write costs more than the statement itself.

@@ -73,141 +73,206 @@ QString numeraSegnaposto(const QString &sql, int quanti)
     return t;
 }
 
+namespace {
+
+// The scan of legaLetterali: the text is copied in spans, up to each literal that becomes a
+// parameter. Each step reads one token at `i` and moves past it.
+class Legatura {
+public:
+    Legatura(QStringView sql, bool argomenti, bool decimali) : m_sql(sql), m_n(sql.size()), m_argomenti(argomenti), m_decimali(decimali) {}
+    // False when the statement goes as written (a quote not closed, parameters or comments of
+    // its own).
+    bool scorri();
+    TestoLegato &risultato() { return m_out; }
+    qsizetype copiato() const { return m_copiato; }
+
+private:
+    QChar at(qsizetype k) const { return k < m_n ? m_sql[k] : QChar(); }
+    bool lega(bool numero) const
+    {
+        return m_dopoConfronto || (m_argomenti && m_dopoSeparatore && !(numero && m_profonditaBy == m_profondita));
+    }
+    void parametro(qsizetype da, qsizetype a)
+    {
+        m_out.sql.append(m_sql.mid(m_copiato, da - m_copiato));
+        m_out.sql += QLatin1Char('?');
+        m_copiato = a;
+    }
+    void dopoValore() { m_dopoConfronto = m_dopoSeparatore = false; }
+    bool testo(qsizetype &i);
+    bool quotato(qsizetype &i);
+    void nome(qsizetype &i);
+    bool segno(qsizetype i) const
+    {
+        return m_sql[i] == QLatin1Char('-') && lega(true) &&
+               (at(i + 1).isDigit() || (at(i + 1) == QLatin1Char('.') && at(i + 2).isDigit()));
+    }
+    bool inizioNumero(qsizetype i) const
+    {
+        return segno(i) || m_sql[i].isDigit() || (m_sql[i] == QLatin1Char('.') && at(i + 1).isDigit());
+    }
+    void numero(qsizetype &i);
+    void operatore(qsizetype &i);
+
+    QStringView m_sql;
+    qsizetype m_n;
+    bool m_argomenti;
+    bool m_decimali;
+    TestoLegato m_out;
+    qsizetype m_copiato = 0;
+    bool m_dopoConfronto = false;
+    bool m_dopoSeparatore = false; // after "(" or ","
+    int m_profondita = 0;
+    int m_profonditaBy = -1; // the depth of an ORDER BY or GROUP BY list, whose numbers are positions
+};
+
+bool Legatura::scorri()
+{
+    qsizetype i = 0;
+    while (i < m_n) {
+        const QChar c = m_sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('\'')) {
+            if (!testo(i)) return false;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            if (!quotato(i)) return false;
+        } else if (inizioNome(c)) {
+            nome(i);
+        } else if (inizioNumero(i)) {
+            numero(i);
+        } else if (c == QLatin1Char(':') && at(i + 1) == QLatin1Char(':')) {
+            // PostgreSQL's cast ("::") is an operator, not a parameter.
+            i += 2;
+            dopoValore();
+        } else if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$') ||
+                   (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) ||
+                   (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*'))) {
+            return false; // parameters or comments of its own
+        } else {
+            operatore(i);
+        }
+    }
+    return true;
+}
+
+bool Legatura::testo(qsizetype &i)
+{
+    QString valore;
+    const qsizetype fine = fineQuotata(m_sql, i, QLatin1Char('\''), &valore);
+    if (fine < 0) return false;
+    if (lega(false)) {
+        parametro(i, fine + 1);
+        m_out.valori.push_back({true, 0, std::move(valore)});
+    }
+    i = fine + 1;
+    dopoValore();
+    return true;
+}
+
+bool Legatura::quotato(qsizetype &i)
+{
+    const QChar c = m_sql[i];
+    const qsizetype fine = fineQuotata(m_sql, i, c == QLatin1Char('[') ? QLatin1Char(']') : c, nullptr);
+    if (fine < 0) return false;
+    i = fine + 1;
+    dopoValore();
+    return true;
+}
+
+void Legatura::nome(qsizetype &i)
+{
+    qsizetype j = i + 1;
+    while (j < m_n && dentroNome(m_sql[j])) ++j;
+    const QStringView parola = m_sql.mid(i, j - i);
+    if (parola.compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0) {
+        m_profonditaBy = m_profondita;
+    } else if (m_profonditaBy == m_profondita) {
+        for (const char *fine : {"LIMIT", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WINDOW"})
+            if (parola.compare(QLatin1String(fine), Qt::CaseInsensitive) == 0) m_profonditaBy = -1;
+    }
+    i = j;
+    dopoValore();
+}
+
+// A number, or a sign where a value may be bound right before a number: the signed number is
+// the value.
+void Legatura::numero(qsizetype &i)
+{
+    const bool conSegno = segno(i);
+    const qsizetype inizio = conSegno ? i + 1 : i;
+    qsizetype j = inizio;
+    while (j < m_n && m_sql[j].isDigit()) ++j;
+    const bool semplice = !(at(j) == QLatin1Char('.') || dentroNome(at(j)));
+    if (!semplice) {
+        // A decimal or an exponent: copied as it stands.
+        while (j < m_n && (dentroNome(m_sql[j]) || m_sql[j] == QLatin1Char('.') ||
+                           ((m_sql[j] == QLatin1Char('+') || m_sql[j] == QLatin1Char('-')) &&
+                            (m_sql[j - 1] == QLatin1Char('e') || m_sql[j - 1] == QLatin1Char('E')))))
+            ++j;
+    }
+    // The number's own magnitude must be a whole number of 64 bits, as the engines type it; a
+    // cast right after it would apply before the sign.
+    bool ok = false;
+    const qint64 v = semplice ? m_sql.mid(inizio, j - inizio).toLongLong(&ok) : 0;
+    const bool cast = at(j) == QLatin1Char(':') && at(j + 1) == QLatin1Char(':');
+    if (lega(true) && ok && !(conSegno && cast)) {
+        parametro(i, j);
+        m_out.valori.push_back({false, conSegno ? -v : v, {}});
+    } else if (lega(true) && !semplice && m_decimali && !cast && decimaleSemplice(m_sql.mid(inizio, j - inizio))) {
+        parametro(i, j);
+        m_out.valori.push_back({false, 0, m_sql.mid(i, j - i).toString(), true});
+    } else if (conSegno) {
+        j = i + 1; // the sign alone; the number follows as it stands
+    }
+    i = j;
+    dopoValore();
+}
+
+void Legatura::operatore(qsizetype &i)
+{
+    const QChar c = m_sql[i];
+    // Operators: "=", "==", "<", "<=", "<>", ">", ">=", "!=" compare; "<<", ">>" shift.
+    const QChar d = at(i + 1);
+    qsizetype lunghezza = 1;
+    bool confronto = false;
+    if (c == QLatin1Char('=')) {
+        confronto = true;
+        lunghezza = d == QLatin1Char('=') ? 2 : 1;
+    } else if (c == QLatin1Char('<')) {
+        confronto = d != QLatin1Char('<');
+        lunghezza = (d == QLatin1Char('=') || d == QLatin1Char('>') || d == QLatin1Char('<')) ? 2 : 1;
+    } else if (c == QLatin1Char('>')) {
+        confronto = d != QLatin1Char('>');
+        lunghezza = (d == QLatin1Char('=') || d == QLatin1Char('>')) ? 2 : 1;
+    } else if (c == QLatin1Char('!') && d == QLatin1Char('=')) {
+        confronto = true;
+        lunghezza = 2;
+    }
+    if (c == QLatin1Char('(')) {
+        ++m_profondita;
+    } else if (c == QLatin1Char(')')) {
+        if (m_profonditaBy == m_profondita) m_profonditaBy = -1;
+        --m_profondita;
+    }
+    i += lunghezza;
+    m_dopoConfronto = confronto;
+    m_dopoSeparatore = c == QLatin1Char('(') || c == QLatin1Char(',');
+}
+
+} // namespace
+
 TestoLegato legaLetterali(QStringView sql, bool argomenti, bool decimali)
 {
-    TestoLegato out;
     const auto intero = [&] {
         TestoLegato t;
         t.sql = sql.toString();
         return t;
     };
-    bool dopoConfronto = false;
-    bool dopoSeparatore = false; // after "(" or ","
-    int profondita = 0;
-    int profonditaBy = -1;       // the depth of an ORDER BY or GROUP BY list, whose numbers are positions
-    const auto lega = [&](bool numero) {
-        return dopoConfronto || (argomenti && dopoSeparatore && !(numero && profonditaBy == profondita));
-    };
-    // The text is copied in spans, up to each literal that becomes a parameter.
-    qsizetype copiato = 0;
-    const auto parametro = [&](qsizetype da, qsizetype a) {
-        out.sql.append(sql.mid(copiato, da - copiato));
-        out.sql += QLatin1Char('?');
-        copiato = a;
-    };
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    const auto at = [&](qsizetype k) { return k < n ? sql[k] : QChar(); };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            QString valore;
-            const qsizetype fine = fineQuotata(sql, i, c, &valore);
-            if (fine < 0) return intero();
-            if (lega(false)) {
-                parametro(i, fine + 1);
-                out.valori.push_back({true, 0, std::move(valore)});
-            }
-            i = fine + 1;
-            dopoConfronto = dopoSeparatore = false;
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
-            const qsizetype fine = fineQuotata(sql, i, c == QLatin1Char('[') ? QLatin1Char(']') : c, nullptr);
-            if (fine < 0) return intero();
-            i = fine + 1;
-            dopoConfronto = dopoSeparatore = false;
-            continue;
-        }
-        if (inizioNome(c)) {
-            qsizetype j = i + 1;
-            while (j < n && dentroNome(sql[j])) ++j;
-            const QStringView parola = sql.mid(i, j - i);
-            if (parola.compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0) {
-                profonditaBy = profondita;
-            } else if (profonditaBy == profondita) {
-                for (const char *fine : {"LIMIT", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WINDOW"})
-                    if (parola.compare(QLatin1String(fine), Qt::CaseInsensitive) == 0) profonditaBy = -1;
-            }
-            i = j;
-            dopoConfronto = dopoSeparatore = false;
-            continue;
-        }
-        // A sign where a value may be bound, right before a number: the signed number is the value.
-        const bool segno = c == QLatin1Char('-') && lega(true) &&
-                           (at(i + 1).isDigit() || (at(i + 1) == QLatin1Char('.') && at(i + 2).isDigit()));
-        if (segno || c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
-            const qsizetype inizio = segno ? i + 1 : i;
-            qsizetype j = inizio;
-            while (j < n && sql[j].isDigit()) ++j;
-            const bool semplice = !(at(j) == QLatin1Char('.') || dentroNome(at(j)));
-            if (!semplice) {
-                // A decimal or an exponent: copied as it stands.
-                while (j < n && (dentroNome(sql[j]) || sql[j] == QLatin1Char('.') ||
-                                 ((sql[j] == QLatin1Char('+') || sql[j] == QLatin1Char('-')) &&
-                                  (sql[j - 1] == QLatin1Char('e') || sql[j - 1] == QLatin1Char('E')))))
-                    ++j;
-            }
-            // The number's own magnitude must be a whole number of 64 bits, as the engines type
-            // it; a cast right after it would apply before the sign.
-            bool ok = false;
-            const qint64 v = semplice ? sql.mid(inizio, j - inizio).toLongLong(&ok) : 0;
-            const bool cast = at(j) == QLatin1Char(':') && at(j + 1) == QLatin1Char(':');
-            if (lega(true) && ok && !(segno && cast)) {
-                parametro(i, j);
-                out.valori.push_back({false, segno ? -v : v, {}});
-            } else if (lega(true) && !semplice && decimali && !cast && decimaleSemplice(sql.mid(inizio, j - inizio))) {
-                parametro(i, j);
-                out.valori.push_back({false, 0, sql.mid(i, j - i).toString(), true});
-            } else if (segno) {
-                j = i + 1; // the sign alone; the number follows as it stands
-            }
-            i = j;
-            dopoConfronto = dopoSeparatore = false;
-            continue;
-        }
-        // PostgreSQL's cast ("::") is an operator, not a parameter.
-        if (c == QLatin1Char(':') && at(i + 1) == QLatin1Char(':')) {
-            i += 2;
-            dopoConfronto = dopoSeparatore = false;
-            continue;
-        }
-        // Parameters or comments of its own: the statement goes as written.
-        if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$') ||
-            (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) ||
-            (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')))
-            return intero();
-        // Operators: "=", "==", "<", "<=", "<>", ">", ">=", "!=" compare; "<<", ">>" shift.
-        const QChar d = at(i + 1);
-        qsizetype lunghezza = 1;
-        bool confronto = false;
-        if (c == QLatin1Char('=')) {
-            confronto = true;
-            lunghezza = d == QLatin1Char('=') ? 2 : 1;
-        } else if (c == QLatin1Char('<')) {
-            confronto = d != QLatin1Char('<');
-            lunghezza = (d == QLatin1Char('=') || d == QLatin1Char('>') || d == QLatin1Char('<')) ? 2 : 1;
-        } else if (c == QLatin1Char('>')) {
-            confronto = d != QLatin1Char('>');
-            lunghezza = (d == QLatin1Char('=') || d == QLatin1Char('>')) ? 2 : 1;
-        } else if (c == QLatin1Char('!') && d == QLatin1Char('=')) {
-            confronto = true;
-            lunghezza = 2;
-        }
-        if (c == QLatin1Char('(')) {
-            ++profondita;
-        } else if (c == QLatin1Char(')')) {
-            if (profonditaBy == profondita) profonditaBy = -1;
-            --profondita;
-        }
-        i += lunghezza;
-        dopoConfronto = confronto;
-        dopoSeparatore = c == QLatin1Char('(') || c == QLatin1Char(',');
-    }
+    Legatura l(sql, argomenti, decimali);
+    if (!l.scorri()) return intero();
+    TestoLegato out = std::move(l.risultato());
+    const qsizetype copiato = l.copiato();
     if (out.valori.empty()) return intero();
     out.sql.append(sql.mid(copiato));
     return out;

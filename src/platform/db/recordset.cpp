@@ -2,6 +2,7 @@
 
 #include "connessione.h"
 #include "currency.h"
+#include "dialetto.h"
 #include "errori.h"
 #include "esecuzione.h"
 #include "valoricampo.h"
@@ -408,55 +409,46 @@ void Recordset::ScriviCampo(QStringView nome, const Variant &valore)
 
 void Recordset::CancelUpdate() { m_modo = Modo::Nessuno; }
 
-Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
+bool Recordset::scrittoNelPiano(int c, bool nuovo) const
 {
-    const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
-    // A plan is for the base, the kind of write, the fields written and, for a change, the
-    // fields read as Null (checked with IS NULL, not bound: a wide row is mostly Null).
     // A field given back the value read from bytes that are not a text keeps them.
-    const auto scritto = [&](int c) { return m_scritto[static_cast<size_t>(c)] && (nuovo || !scrittoTale(c)); };
-    m_scrittiBase.clear();
-    for (int c : m_scritti)
-        if (m_f->campi[static_cast<size_t>(c)].base == indiceBase && scritto(c)) m_scrittiBase.push_back(c);
-    std::sort(m_scrittiBase.begin(), m_scrittiBase.end());
-    const QVariant *letta = nuovo ? nullptr : m_celle.riga(m_pos);
-    const auto nulla = [&](int i) { return cellaNulla(letta[i]); };
-    const auto grezziUguali = [&](const Piano &p) {
-        if (m_grezzi.empty()) return p.grezzi.empty();
-        size_t k = 0;
-        for (int i : p.controllo) {
-            const bool g = grezzo(letta[i]) != nullptr;
-            if (g != (k < p.grezzi.size() && p.grezzi[k] == i)) return false;
-            if (g) ++k;
-        }
-        return true;
-    };
-    const auto stesso = [&](const Piano &p) {
-        return p.base == indiceBase && p.nuovo == nuovo && p.scritti == m_scrittiBase &&
-               (nuovo || (std::all_of(p.nulli.begin(), p.nulli.end(), nulla) && std::none_of(p.controllo.begin(), p.controllo.end(), nulla) &&
-                          grezziUguali(p)));
-    };
-    for (size_t k = 0; k < m_f->piani.size(); ++k)
-        if (stesso(*m_f->piani[k])) {
-            if (k > 0) std::swap(m_f->piani[k], m_f->piani[0]); // the plan of the last write is tried first
-            return *m_f->piani[0];
-        }
+    return m_scritto[static_cast<size_t>(c)] && (nuovo || !scrittoTale(c));
+}
 
-    const auto base = [&](int i) -> const QString & { return m_f->campi[static_cast<size_t>(i)].info.colonnaBase; };
-    // Each base column once (a statement may name a field twice, "T.*, T.Field"); the last
-    // write of a doubled field wins.
+const QString &Recordset::colonnaBase(int i) const { return m_f->campi[static_cast<size_t>(i)].info.colonnaBase; }
+
+bool Recordset::pianoAdatto(const Piano &p, int indiceBase, bool nuovo) const
+{
+    if (p.base != indiceBase || p.nuovo != nuovo || p.scritti != m_scrittiBase) return false;
+    if (nuovo) return true;
+    const QVariant *letta = m_celle.riga(m_pos);
+    const auto nulla = [&](int i) { return cellaNulla(letta[i]); };
+    if (!std::all_of(p.nulli.begin(), p.nulli.end(), nulla) || std::any_of(p.controllo.begin(), p.controllo.end(), nulla))
+        return false;
+    // The same fields read from bytes that are not a text.
+    if (m_grezzi.empty()) return p.grezzi.empty();
+    size_t k = 0;
+    for (int i : p.controllo) {
+        const bool g = grezzo(letta[i]) != nullptr;
+        if (g != (k < p.grezzi.size() && p.grezzi[k] == i)) return false;
+        if (g) ++k;
+    }
+    return true;
+}
+
+std::vector<int> Recordset::colonneDistinte(const Base &b) const
+{
+    // A statement may name a field twice ("T.*, T.Field").
     std::vector<int> colonne;
     for (int i : b.colonne) {
-        bool doppia = false;
-        for (int j : colonne)
-            if (stessoNome(base(j), base(i))) doppia = true;
+        const bool doppia = std::any_of(colonne.begin(), colonne.end(), [&](int j) { return stessoNome(colonnaBase(j), colonnaBase(i)); });
         if (!doppia) colonne.push_back(i);
     }
-    auto nuovoPiano = std::make_unique<Piano>();
-    Piano &p = *nuovoPiano;
-    p.base = indiceBase;
-    p.nuovo = nuovo;
-    p.scritti = m_scrittiBase;
+    return colonne;
+}
+
+void Recordset::ripartisciColonne(Piano &p, const Base &b, const std::vector<int> &colonne) const
+{
     // A new row's fields not written take the table's defaults. Found again by its key, the row
     // is read back only when one of them is wanted: most rows added are never read again. A key
     // field not written (or a table without a key among the fields) is read back at once.
@@ -466,107 +458,142 @@ Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
     const bool chiaveLetta = !b.chiave.empty() && std::find(b.chiave.begin(), b.chiave.end(), -1) == b.chiave.end();
     const auto nullaSeTaciuta = [&](int i) {
         if (!b.catalogo || std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) return false;
-        const int c = b.catalogo->indice(base(i));
+        const int c = b.catalogo->indice(colonnaBase(i));
         return c >= 0 && b.catalogo->colonne()[static_cast<size_t>(c)].nullaSeTaciuta;
     };
     for (int i : colonne) {
+        // The last write of a doubled field wins.
         int ultima = -1;
         for (int j : b.colonne)
-            if (scritto(j) && stessoNome(base(j), base(i))) ultima = j;
+            if (scrittoNelPiano(j, p.nuovo) && stessoNome(colonnaBase(j), colonnaBase(i))) ultima = j;
         if (ultima >= 0) p.scritte.push_back(ultima);
-        else if (nuovo && chiaveLetta && nullaSeTaciuta(i)) p.nulle.push_back(i);
-        else if (nuovo) (chiaveLetta ? p.rinviate : p.ritorno).push_back(i);
+        else if (p.nuovo && chiaveLetta && nullaSeTaciuta(i)) p.nulle.push_back(i);
+        else if (p.nuovo) (chiaveLetta ? p.rinviate : p.ritorno).push_back(i);
     }
-    if (nuovo && chiaveLetta) {
-        for (int k : b.chiave) {
-            const auto it = std::find(p.rinviate.begin(), p.rinviate.end(), k);
-            if (it != p.rinviate.end()) {
-                p.rinviate.erase(it);
-                p.ritorno.push_back(k);
-            }
+    if (!p.nuovo || !chiaveLetta) return;
+    for (int k : b.chiave) {
+        const auto it = std::find(p.rinviate.begin(), p.rinviate.end(), k);
+        if (it != p.rinviate.end()) {
+            p.rinviate.erase(it);
+            p.ritorno.push_back(k);
         }
     }
-    if (nuovo) {
-        p.sql = QStringLiteral("INSERT INTO ") + b.tabella;
-        if (p.scritte.empty()) {
-            p.sql += QStringLiteral(" DEFAULT VALUES");
-        } else {
-            QString valori;
-            p.sql += QStringLiteral(" (");
-            for (size_t k = 0; k < p.scritte.size(); ++k) {
-                if (k) {
-                    p.sql += QStringLiteral(", ");
-                    valori += QStringLiteral(", ");
-                }
-                p.sql += base(p.scritte[k]);
-                valori += QLatin1Char('?');
-            }
-            p.sql += QStringLiteral(") VALUES (") + valori + QLatin1Char(')');
-        }
-        p.provaNulle = !p.nulle.empty() && m_motore == MotoreDb::PostgreSQL;
-        if (!p.ritorno.empty() || p.provaNulle) {
-            p.sql += QStringLiteral(" RETURNING ");
-            for (size_t k = 0; k < p.ritorno.size(); ++k) {
-                if (k) p.sql += QStringLiteral(", ");
-                p.sql += base(p.ritorno[k]);
-            }
-            if (p.provaNulle) {
-                p.sql += QLatin1String(p.ritorno.empty() ? "CAST(ROW(" : ", CAST(ROW(");
-                for (size_t k = 0; k < p.nulle.size(); ++k) {
-                    if (k) p.sql += QStringLiteral(", ");
-                    p.sql += base(p.nulle[k]);
-                }
-                p.sql += QStringLiteral(") IS NULL AS integer)");
-            }
-        }
+}
+
+void Recordset::scriviInserimento(Piano &p, const Base &b) const
+{
+    p.sql = QStringLiteral("INSERT INTO ") + b.tabella;
+    if (p.scritte.empty()) {
+        p.sql += QStringLiteral(" DEFAULT VALUES");
     } else {
-        for (size_t k = 0; k < b.chiave.size(); ++k)
-            if (b.chiave[k] < 0)
-                throw erroreDb(ErrDb::SolaLettura,
-                               QStringLiteral("la chiave %1.%2 non è tra i campi letti").arg(b.tabella, b.nomiChiave[k]));
-        if (b.chiave.empty())
-            throw erroreDb(ErrDb::SolaLettura, QStringLiteral("la tabella %1 non ha chiave primaria").arg(b.tabella));
-        QString dove = QStringLiteral(" WHERE ");
-        for (size_t k = 0; k < b.chiave.size(); ++k) {
-            if (k) dove += QStringLiteral(" AND ");
-            dove += base(b.chiave[k]) + QStringLiteral(" = ?");
-        }
-        // Every other field as read: a row changed by another user since is not overwritten.
-        // Bytes that are not a text are compared as they are stored.
-        const QString uguale = m_motore == MotoreDb::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?");
-        for (int i : colonne) {
-            if (std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) continue;
-            if (cellaNulla(cella(m_pos, i))) {
-                dove += QStringLiteral(" AND ") + base(i) + QStringLiteral(" IS NULL");
-                p.nulli.push_back(i);
-            } else {
-                const bool g = grezzo(cella(m_pos, i)) != nullptr;
-                dove += QStringLiteral(" AND ") + base(i) + (g ? QStringLiteral(" IS CAST(? AS TEXT)") : uguale);
-                p.controllo.push_back(i);
-                if (g) p.grezzi.push_back(i);
-            }
-        }
-        p.sql = QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ");
+        QString valori;
+        p.sql += QStringLiteral(" (");
         for (size_t k = 0; k < p.scritte.size(); ++k) {
-            if (k) p.sql += QStringLiteral(", ");
-            p.sql += base(p.scritte[k]) + QStringLiteral(" = ?");
+            if (k) {
+                p.sql += QStringLiteral(", ");
+                valori += QStringLiteral(", ");
+            }
+            p.sql += colonnaBase(p.scritte[k]);
+            valori += QLatin1Char('?');
         }
-        p.sql += dove;
-        // The check alone takes the row as the change would (PostgreSQL: its row lock, waiting
-        // for another user's; SQLite holds the whole file in a transaction).
-        p.sqlVerifica = QStringLiteral("SELECT ") + base(b.chiave.front()) + QStringLiteral(" FROM ") + b.tabella + dove;
-        if (m_motore == MotoreDb::PostgreSQL) p.sqlVerifica += QStringLiteral(" FOR NO KEY UPDATE");
+        p.sql += QStringLiteral(") VALUES (") + valori + QLatin1Char(')');
     }
+    p.provaNulle = !p.nulle.empty() && conn().percorso().nulleDallInserimento();
+    if (p.ritorno.empty() && !p.provaNulle) return;
+    p.sql += QStringLiteral(" RETURNING ");
+    for (size_t k = 0; k < p.ritorno.size(); ++k) {
+        if (k) p.sql += QStringLiteral(", ");
+        p.sql += colonnaBase(p.ritorno[k]);
+    }
+    if (!p.provaNulle) return;
+    p.sql += QLatin1String(p.ritorno.empty() ? "CAST(ROW(" : ", CAST(ROW(");
+    for (size_t k = 0; k < p.nulle.size(); ++k) {
+        if (k) p.sql += QStringLiteral(", ");
+        p.sql += colonnaBase(p.nulle[k]);
+    }
+    p.sql += QStringLiteral(") IS NULL AS integer)");
+}
+
+void Recordset::scriviModifica(Piano &p, const Base &b, const std::vector<int> &colonne) const
+{
+    for (size_t k = 0; k < b.chiave.size(); ++k)
+        if (b.chiave[k] < 0)
+            throw erroreDb(ErrDb::SolaLettura,
+                           QStringLiteral("la chiave %1.%2 non è tra i campi letti").arg(b.tabella, b.nomiChiave[k]));
+    if (b.chiave.empty())
+        throw erroreDb(ErrDb::SolaLettura, QStringLiteral("la tabella %1 non ha chiave primaria").arg(b.tabella));
+    QString dove = QStringLiteral(" WHERE ");
+    for (size_t k = 0; k < b.chiave.size(); ++k) {
+        if (k) dove += QStringLiteral(" AND ");
+        dove += colonnaBase(b.chiave[k]) + QStringLiteral(" = ?");
+    }
+    // Every other field as read: a row changed by another user since is not overwritten.
+    // Bytes that are not a text are compared as they are stored.
+    const Dialetto &d = conn().percorso().dialetto();
+    const QString uguale = QLatin1String(d.ugualeONullo());
+    for (int i : colonne) {
+        if (std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) continue;
+        if (cellaNulla(cella(m_pos, i))) {
+            dove += QStringLiteral(" AND ") + colonnaBase(i) + QStringLiteral(" IS NULL");
+            p.nulli.push_back(i);
+        } else {
+            const bool g = grezzo(cella(m_pos, i)) != nullptr;
+            dove += QStringLiteral(" AND ") + colonnaBase(i) + (g ? QStringLiteral(" IS CAST(? AS TEXT)") : uguale);
+            p.controllo.push_back(i);
+            if (g) p.grezzi.push_back(i);
+        }
+    }
+    p.sql = QStringLiteral("UPDATE ") + b.tabella + QStringLiteral(" SET ");
+    for (size_t k = 0; k < p.scritte.size(); ++k) {
+        if (k) p.sql += QStringLiteral(", ");
+        p.sql += colonnaBase(p.scritte[k]) + QStringLiteral(" = ?");
+    }
+    p.sql += dove;
+    // The check alone takes the row as the change would (PostgreSQL: its row lock, waiting
+    // for another user's; SQLite holds the whole file in a transaction).
+    p.sqlVerifica = QStringLiteral("SELECT ") + colonnaBase(b.chiave.front()) + QStringLiteral(" FROM ") + b.tabella + dove;
+    p.sqlVerifica += QLatin1String(d.bloccaRiga());
+}
+
+void Recordset::copieDelPiano(Piano &p, const Base &b) const
+{
     // The row kept holds what was written and read back, every copy of a doubled field included.
     const auto copie = [&](const std::vector<int> &da, std::vector<std::pair<int, int>> &dove) {
         for (int i : da)
             for (int j : b.colonne)
-                if (j == i || stessoNome(base(j), base(i))) dove.emplace_back(i, j);
+                if (j == i || stessoNome(colonnaBase(j), colonnaBase(i))) dove.emplace_back(i, j);
     };
     copie(p.scritte, p.copieScritte);
     copie(p.ritorno, p.copieRitorno);
     copie(p.rinviate, p.copieRinviate);
     copie(p.nulle, p.copieNulle);
+}
+
+Recordset::Piano &Recordset::piano(int indiceBase, bool nuovo)
+{
+    const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
+    // A plan is for the base, the kind of write, the fields written and, for a change, the
+    // fields read as Null (checked with IS NULL, not bound: a wide row is mostly Null).
+    m_scrittiBase.clear();
+    for (int c : m_scritti)
+        if (m_f->campi[static_cast<size_t>(c)].base == indiceBase && scrittoNelPiano(c, nuovo)) m_scrittiBase.push_back(c);
+    std::sort(m_scrittiBase.begin(), m_scrittiBase.end());
+    for (size_t k = 0; k < m_f->piani.size(); ++k)
+        if (pianoAdatto(*m_f->piani[k], indiceBase, nuovo)) {
+            if (k > 0) std::swap(m_f->piani[k], m_f->piani[0]); // the plan of the last write is tried first
+            return *m_f->piani[0];
+        }
+
+    auto nuovoPiano = std::make_unique<Piano>();
+    Piano &p = *nuovoPiano;
+    p.base = indiceBase;
+    p.nuovo = nuovo;
+    p.scritti = m_scrittiBase;
+    const std::vector<int> colonne = colonneDistinte(b);
+    ripartisciColonne(p, b, colonne);
+    if (nuovo) scriviInserimento(p, b);
+    else scriviModifica(p, b, colonne);
+    copieDelPiano(p, b);
     m_f->piani.insert(m_f->piani.begin(), std::move(nuovoPiano));
     return *m_f->piani.front();
 }
@@ -591,10 +618,11 @@ void Recordset::scriviBase(int indiceBase, bool nuovo, QVariant *riga)
         throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
     if (r.riga)
         for (size_t k = 0; k < ritorno; ++k) riga[static_cast<size_t>(p.ritorno[k])] = r.valori[k];
-    if (p.provaNulle) nulleVere = r.riga && r.valori[ritorno].toInt() == 1;
-    if (!p.nulle.empty()) {
-        if (m_motore == MotoreDb::SQLite) nulleVere = !cn.schemaCambiatoDaAltri();
-        else if (!nulleVere) cn.schemaCambiatoAltrove();
+    if (p.provaNulle) {
+        nulleVere = r.riga && r.valori[ritorno].toInt() == 1;
+        if (!nulleVere) cn.schemaCambiatoAltrove();
+    } else if (!p.nulle.empty()) {
+        nulleVere = !cn.schemaCambiatoDaAltri();
     }
     for (const auto &[i, j] : p.copieScritte) riga[static_cast<size_t>(j)] = m_legati[static_cast<size_t>(i)];
     for (const auto &[i, j] : p.copieRitorno)
@@ -655,7 +683,7 @@ void Recordset::verificaBase(int indiceBase)
     valoriControllo(p, m_valori.data());
     // Outside a transaction SQLite takes the file for the check as for a write: another user's
     // write is waited for (3260 when it does not end in time).
-    const bool propria = m_motore == MotoreDb::SQLite && cn.livello() == 0;
+    const bool propria = cn.percorso().verificaInTransazione() && cn.livello() == 0;
     if (propria) cn.inizia();
     bool trovata = false;
     try {

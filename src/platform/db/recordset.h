@@ -218,6 +218,17 @@ private:
         uint64_t generazioneVerifica = 0;
     };
     Piano &piano(int base, bool nuovo);
+    // The steps of a plan: whether a field's write goes in it; whether a plan made before fits
+    // the write (m_scrittiBase) and the row as read; the base's columns, each once; which go as
+    // values, read back or left Null; the statements; where the values go in the row kept.
+    bool scrittoNelPiano(int c, bool nuovo) const;
+    const QString &colonnaBase(int i) const;
+    bool pianoAdatto(const Piano &p, int base, bool nuovo) const;
+    std::vector<int> colonneDistinte(const Base &b) const;
+    void ripartisciColonne(Piano &p, const Base &b, const std::vector<int> &colonne) const;
+    void scriviInserimento(Piano &p, const Base &b) const;
+    void scriviModifica(Piano &p, const Base &b, const std::vector<int> &colonne) const;
+    void copieDelPiano(Piano &p, const Base &b) const;
     // The values of a change's WHERE: the key, then each field checked as read.
     void valoriControllo(const Piano &p, QVariant *v) const;
     std::vector<QVariant> m_valori; // scratch: the values of one statement

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "decimal.h"
+#include "dialetto.h"
 #include "letterali.h"
 
 #include <QDate>
@@ -126,12 +127,7 @@ QVariant nulloPer(TipoCampo tipo, MotoreDb motore)
     switch (tipo) {
     case TipoCampo::Intero: case TipoCampo::Lungo: return QVariant(QMetaType(QMetaType::Int));
     case TipoCampo::Doppio: return QVariant(QMetaType(QMetaType::Double));
-    case TipoCampo::Valuta:
-        return QVariant(QMetaType(motore == MotoreDb::SQLite ? QMetaType::LongLong : QMetaType::QString));
-    case TipoCampo::Data:
-        return QVariant(QMetaType(motore == MotoreDb::SQLite ? QMetaType::QString : QMetaType::QDate));
-    case TipoCampo::DataOra:
-        return QVariant(QMetaType(motore == MotoreDb::SQLite ? QMetaType::QString : QMetaType::QDateTime));
+    case TipoCampo::Valuta: case TipoCampo::Data: case TipoCampo::DataOra: return QVariant(dialetto(motore).tipoLegato(tipo));
     default: return QVariant(QMetaType(QMetaType::QString));
     }
 }
@@ -151,23 +147,9 @@ QVariant versoMotore(const Variant &v, TipoCampo tipo, MotoreDb motore)
     case TipoCampo::Intero: return QVariant(static_cast<int>(v.toInteger()));
     case TipoCampo::Lungo: return QVariant(static_cast<int>(v.toLong()));
     case TipoCampo::Doppio: return QVariant(v.toDouble());
-    case TipoCampo::Valuta: {
-        const Currency c = v.toCurrency();
-        return motore == MotoreDb::SQLite ? QVariant(static_cast<qlonglong>(c.units())) : QVariant(c.toString());
-    }
-    case TipoCampo::Data: {
-        const Date d = v.toDate().dateOnly();
-        if (motore == MotoreDb::PostgreSQL) return QVariant(d.toQDate());
-        const QDate g = d.toQDate();
-        return QVariant(QString::asprintf("%04d-%02d-%02d", g.year(), g.month(), g.day()));
-    }
-    case TipoCampo::DataOra: {
-        const Date d = v.toDate();
-        if (motore == MotoreDb::PostgreSQL) return QVariant(d.toQDateTime());
-        const QDateTime dt = d.toQDateTime();
-        return QVariant(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", dt.date().year(), dt.date().month(),
-                                          dt.date().day(), dt.time().hour(), dt.time().minute(), dt.time().second()));
-    }
+    case TipoCampo::Valuta: return dialetto(motore).valutaLegata(v.toCurrency());
+    case TipoCampo::Data: return dialetto(motore).dataLegata(v.toDate().dateOnly(), false);
+    case TipoCampo::DataOra: return dialetto(motore).dataLegata(v.toDate(), true);
     default: return QVariant(v.text());
     }
 }

@@ -4,7 +4,10 @@
 #include "currency.h"
 #include "letterali.h"
 #include "nomisql.h"
+#include "scrittoresql.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <optional>
 
 namespace {
@@ -14,9 +17,7 @@ namespace {
 class DialettoSqlite final : public Dialetto {
 public:
     MotoreDb motore() const override { return MotoreDb::SQLite; }
-    bool funzioniJet() const override { return true; }
-    bool dateInTesto() const override { return true; }
-    bool numeriNelProprioTipo() const override { return false; }
+    Traduzione scrivi(const Albero &a, Catalogo &c) const override { return scrittura::ScrittoreSqlite(a, *this, c).traduci(); }
     // The collation of the left side decides; a text column carries NOCASE itself.
     bool senzaMaiuscoleSu(const LatoTesto &l) const override
     {
@@ -30,6 +31,8 @@ public:
     Avvolto senzaMaiuscole() const override { return {"", " COLLATE NOCASE", 12}; }
     Avvolto mediaValuta() const override { return {"CAST(round(avg", ") AS INTEGER)"}; }
     Avvolto mediaNumeri() const override { return {"", ""}; }
+    const char *ugualeONullo() const override { return " IS ?"; }
+    const char *bloccaRiga() const override { return ""; }
     // SQLite sorts Null lowest, as Jet.
     const char *nulliComeJet(bool) const override { return ""; }
     QString valuta(QStringView numero) const override
@@ -43,6 +46,22 @@ public:
     QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::SQLite, conOra); }
     // The column's own form, so that SQLite's text comparison agrees with a date comparison.
     QString dataDaTesto(const Date &d, const QString &, bool conOra) const override { return data(d, conOra); }
+    // Amounts as their ten-thousandths, dates as ISO texts.
+    QVariant valutaLegata(const Currency &c) const override { return QVariant(static_cast<qlonglong>(c.units())); }
+    QVariant dataLegata(const Date &d, bool conOra) const override
+    {
+        if (!conOra) {
+            const QDate g = d.toQDate();
+            return QVariant(QString::asprintf("%04d-%02d-%02d", g.year(), g.month(), g.day()));
+        }
+        const QDateTime dt = d.toQDateTime();
+        return QVariant(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", dt.date().year(), dt.date().month(),
+                                          dt.date().day(), dt.time().hour(), dt.time().minute(), dt.time().second()));
+    }
+    QMetaType tipoLegato(TipoCampo tipo) const override
+    {
+        return QMetaType(tipo == TipoCampo::Valuta ? QMetaType::LongLong : QMetaType::QString);
+    }
 };
 
 // PostgreSQL: exact numerics, typed dates, citext for texts, Jet's semantics written as
@@ -50,9 +69,7 @@ public:
 class DialettoPostgres final : public Dialetto {
 public:
     MotoreDb motore() const override { return MotoreDb::PostgreSQL; }
-    bool funzioniJet() const override { return false; }
-    bool dateInTesto() const override { return false; }
-    bool numeriNelProprioTipo() const override { return true; }
+    Traduzione scrivi(const Albero &a, Catalogo &c) const override { return scrittura::ScrittorePostgres(a, *this, c).traduci(); }
     // A citext on either side decides: every side that is neither a text column nor a literal
     // becomes one, and a literal on the left against another literal.
     bool senzaMaiuscoleSu(const LatoTesto &l) const override
@@ -67,6 +84,8 @@ public:
     Avvolto senzaMaiuscole() const override { return {"CAST(", " AS citext)"}; }
     Avvolto mediaValuta() const override { return {"round(avg", ", 4)"}; }
     Avvolto mediaNumeri() const override { return {"CAST(", " AS double precision)"}; }
+    const char *ugualeONullo() const override { return " IS NOT DISTINCT FROM ?"; }
+    const char *bloccaRiga() const override { return " FOR NO KEY UPDATE"; }
     // PostgreSQL sorts Null highest by default.
     const char *nulliComeJet(bool discendente) const override { return discendente ? " NULLS LAST" : " NULLS FIRST"; }
     QString valuta(QStringView numero) const override { return numero.toString(); }
@@ -77,6 +96,20 @@ public:
     }
     QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::PostgreSQL, conOra); }
     QString dataDaTesto(const Date &, const QString &testo, bool) const override { return letteraleTesto(testo); }
+    // Amounts as exact decimal text, dates typed.
+    QVariant valutaLegata(const Currency &c) const override { return QVariant(c.toString()); }
+    QVariant dataLegata(const Date &d, bool conOra) const override
+    {
+        return conOra ? QVariant(d.toQDateTime()) : QVariant(d.toQDate());
+    }
+    QMetaType tipoLegato(TipoCampo tipo) const override
+    {
+        switch (tipo) {
+        case TipoCampo::Data: return QMetaType(QMetaType::QDate);
+        case TipoCampo::DataOra: return QMetaType(QMetaType::QDateTime);
+        default: return QMetaType(QMetaType::QString);
+        }
+    }
 };
 
 } // namespace

@@ -1,13 +1,21 @@
 #pragma once
 // What sets one engine's SQL apart, as the writers of a translation need it: its words for
 // true, false, today and now; its literals; how a text compares without regard to case; and how
-// it carries what Jet has and the engine lacks. The writers hold one and never ask which engine
-// it is.
+// it carries what Jet has and the engine lacks, through the engine's own writer, which it
+// chooses (scrittoresql.h). The writers hold one and never ask which engine it is.
+#include "currency.h"
 #include "motoredb.h"
+#include "tipicampo.h"
 #include "vbdate.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
+
+struct Albero;
+struct Traduzione;
+class Catalogo;
 
 // A value written between two pieces, `serve` the binding its inside needs (as the writers count it).
 struct Avvolto {
@@ -31,13 +39,8 @@ public:
     virtual ~Dialetto() = default;
     virtual MotoreDb motore() const = 0;
 
-    // Jet's arithmetic, negation, "&", conversions, Like and functions are calls of the
-    // library's own functions registered in the engine, rather than expressions of its SQL.
-    virtual bool funzioniJet() const = 0;
-    // Dates are held as ISO texts, with or without the time: compared and stored in their form.
-    virtual bool dateInTesto() const = 0;
-    // Two numbers compare in their own types (the engine's exact numerics convert by themselves).
-    virtual bool numeriNelProprioTipo() const = 0;
+    // The statement's tree written in the engine's SQL by the engine's writer (scrittoresql.h).
+    virtual Traduzione scrivi(const Albero &a, Catalogo &c) const = 0;
     // Whether this side of a text comparison takes the case rule (`senzaMaiuscole`).
     virtual bool senzaMaiuscoleSu(const LatoTesto &lato) const = 0;
 
@@ -52,6 +55,11 @@ public:
     // The average of amounts (four decimals), and of other typed numbers.
     virtual Avvolto mediaValuta() const = 0;
     virtual Avvolto mediaNumeri() const = 0;
+    // A column compared with a bound value, Null equal to Null.
+    virtual const char *ugualeONullo() const = 0;
+    // What a SELECT of a row adds to take the row as a change would ("" where a transaction
+    // holds the whole database).
+    virtual const char *bloccaRiga() const = 0;
     // What puts Null lowest in a sort, as Jet sorts ("" when the engine does by itself).
     virtual const char *nulliComeJet(bool discendente) const = 0;
 
@@ -62,6 +70,11 @@ public:
     // A date literal; an ISO date text written against a date column.
     virtual QString data(const Date &d, bool conOra) const = 0;
     virtual QString dataDaTesto(const Date &d, const QString &testo, bool conOra) const = 0;
+    // How the engine takes a bound amount and a bound date (`conOra`: with its time), and the
+    // type of a bound Null of those fields (Valuta, Data, DataOra), as ODBC wants it typed.
+    virtual QVariant valutaLegata(const Currency &c) const = 0;
+    virtual QVariant dataLegata(const Date &d, bool conOra) const = 0;
+    virtual QMetaType tipoLegato(TipoCampo tipo) const = 0;
     // A name (table, column, alias) as the engine needs it written.
     QString nome(QStringView nome) const;
 };

@@ -80,6 +80,119 @@ Kw parolaChiave(const char16_t *p, int n)
     throw erroreSintassi(QStringLiteral("%1 alla posizione %2").arg(QLatin1String(cosa)).arg(posizione + 1));
 }
 
+// The ends of the tokens that start at `i` of the `n` characters of `s`: a name, a number, a
+// quoted text, a bracketed name, a date between "#"; each one past its last character.
+int fineNome(const char16_t *s, int i, int n)
+{
+    int j = i + 1;
+    while (j < n && nomeInterno(s[j])) ++j;
+    return j;
+}
+
+bool inizioNumero(const char16_t *s, int i, int n) { return cifra(s[i]) || (s[i] == '.' && i + 1 < n && cifra(s[i + 1])); }
+
+int fineCifre(const char16_t *s, int j, int n)
+{
+    while (j < n && cifra(s[j])) ++j;
+    return j;
+}
+
+int fineNumero(const char16_t *s, int i, int n)
+{
+    int j = fineCifre(s, i, n);
+    if (j < n && s[j] == '.') j = fineCifre(s, j + 1, n);
+    if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+        int k = j + 1;
+        if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+        if (k < n && cifra(s[k])) j = fineCifre(s, k, n);
+    }
+    return j;
+}
+
+int fineTesto(const char16_t *s, int i, int n)
+{
+    const char16_t c = s[i];
+    int j = i + 1;
+    for (;;) {
+        if (j >= n) erroreLessicale("testo non chiuso", i);
+        if (s[j] == c) {
+            if (j + 1 < n && s[j + 1] == c) {
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        if (s[j] == 0) erroreLessicale("carattere nullo", i);
+        ++j;
+    }
+}
+
+// A bracketed name goes to the engine quoted: what it may hold is checked here, so that no text
+// can end the quoting or the statement.
+int fineNomeTraQuadre(const char16_t *s, int i, int n)
+{
+    int j = i + 1;
+    while (j < n && s[j] != ']') {
+        if (!caratterePermessoNelNome(s[j])) erroreLessicale("carattere non ammesso in un nome tra parentesi quadre", j);
+        ++j;
+    }
+    if (j >= n) erroreLessicale("nome tra parentesi quadre non chiuso", i);
+    if (j == i + 1) erroreLessicale("nome tra parentesi quadre vuoto", i);
+    return j + 1;
+}
+
+int fineData(const char16_t *s, int i, int n)
+{
+    int j = i + 1;
+    while (j < n && s[j] != '#') ++j;
+    if (j >= n) erroreLessicale("data non chiusa", i);
+    return j + 1;
+}
+
+// An operator of one or two characters at `i`: its kind, and where it ends.
+int fineOperatore(const char16_t *s, int i, int n, Token &t)
+{
+    const bool segueUguale = i + 1 < n && s[i + 1] == '=';
+    t.tipo = Tk::Op;
+    switch (s[i]) {
+    case '<':
+        if (i + 1 < n && s[i + 1] == '>') t.op = OpTk::Diverso;
+        else t.op = segueUguale ? OpTk::MinoreUguale : OpTk::Minore;
+        return t.op == OpTk::Minore ? i + 1 : i + 2;
+    case '>':
+        t.op = segueUguale ? OpTk::MaggioreUguale : OpTk::Maggiore;
+        return segueUguale ? i + 2 : i + 1;
+    case '!':
+        if (!segueUguale) erroreLessicale("carattere non valido", i);
+        t.op = OpTk::Diverso;
+        return i + 2;
+    case '=': t.op = OpTk::Uguale; break;
+    case '+': t.op = OpTk::Piu; break;
+    case '-': t.op = OpTk::Meno; break;
+    case '/': t.op = OpTk::Diviso; break;
+    case '\\': t.op = OpTk::DivisioneIntera; break;
+    case '^': t.op = OpTk::Potenza; break;
+    case '&': t.op = OpTk::Concatena; break;
+    default: erroreLessicale("carattere non valido", i);
+    }
+    return i + 1;
+}
+
+// A token of punctuation or an operator at `i`; where it ends.
+int fineSimbolo(const char16_t *s, int i, int n, Token &t)
+{
+    switch (s[i]) {
+    case '(': t.tipo = Tk::ParAperta; break;
+    case ')': t.tipo = Tk::ParChiusa; break;
+    case ',': t.tipo = Tk::Virgola; break;
+    case '.': t.tipo = Tk::Punto; break;
+    case ';': t.tipo = Tk::PuntoVirgola; break;
+    case '*': t.tipo = Tk::Stella; break;
+    default: return fineOperatore(s, i, n, t);
+    }
+    return i + 1;
+}
+
 } // namespace
 
 std::vector<Token> tokenizza(QStringView sql)
@@ -98,92 +211,23 @@ std::vector<Token> tokenizza(QStringView sql)
         Token t;
         t.inizio = i;
         if (nomeIniziale(c)) {
-            int j = i + 1;
-            while (j < n && nomeInterno(s[j])) ++j;
+            i = fineNome(s, i, n);
             t.tipo = Tk::Nome;
-            t.parola = parolaChiave(s + i, j - i);
-            i = j;
-        } else if (cifra(c) || (c == '.' && i + 1 < n && cifra(s[i + 1]))) {
-            int j = i;
-            while (j < n && cifra(s[j])) ++j;
-            if (j < n && s[j] == '.') {
-                ++j;
-                while (j < n && cifra(s[j])) ++j;
-            }
-            if (j < n && (s[j] == 'e' || s[j] == 'E')) {
-                int k = j + 1;
-                if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
-                if (k < n && cifra(s[k])) {
-                    j = k;
-                    while (j < n && cifra(s[j])) ++j;
-                }
-            }
+            t.parola = parolaChiave(s + t.inizio, i - t.inizio);
+        } else if (inizioNumero(s, i, n)) {
             t.tipo = Tk::Numero;
-            i = j;
+            i = fineNumero(s, i, n);
         } else if (c == '\'' || c == '"') {
-            int j = i + 1;
-            for (;;) {
-                if (j >= n) erroreLessicale("testo non chiuso", i);
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
-                if (s[j] == 0) erroreLessicale("carattere nullo", i);
-                ++j;
-            }
             t.tipo = Tk::Testo;
-            i = j + 1;
+            i = fineTesto(s, i, n);
         } else if (c == '[') {
-            // A bracketed name goes to the engine quoted: what it may hold is checked here, so
-            // that no text can end the quoting or the statement.
-            int j = i + 1;
-            while (j < n && s[j] != ']') {
-                if (!caratterePermessoNelNome(s[j])) erroreLessicale("carattere non ammesso in un nome tra parentesi quadre", j);
-                ++j;
-            }
-            if (j >= n) erroreLessicale("nome tra parentesi quadre non chiuso", i);
-            if (j == i + 1) erroreLessicale("nome tra parentesi quadre vuoto", i);
             t.tipo = Tk::Nome;
-            i = j + 1;
+            i = fineNomeTraQuadre(s, i, n);
         } else if (c == '#') {
-            int j = i + 1;
-            while (j < n && s[j] != '#') ++j;
-            if (j >= n) erroreLessicale("data non chiusa", i);
             t.tipo = Tk::DataLett;
-            i = j + 1;
+            i = fineData(s, i, n);
         } else {
-            switch (c) {
-            case '(': t.tipo = Tk::ParAperta; ++i; break;
-            case ')': t.tipo = Tk::ParChiusa; ++i; break;
-            case ',': t.tipo = Tk::Virgola; ++i; break;
-            case '.': t.tipo = Tk::Punto; ++i; break;
-            case ';': t.tipo = Tk::PuntoVirgola; ++i; break;
-            case '*': t.tipo = Tk::Stella; ++i; break;
-            case '<':
-                t.tipo = Tk::Op;
-                if (i + 1 < n && s[i + 1] == '>') { t.op = OpTk::Diverso; i += 2; }
-                else if (i + 1 < n && s[i + 1] == '=') { t.op = OpTk::MinoreUguale; i += 2; }
-                else { t.op = OpTk::Minore; ++i; }
-                break;
-            case '>':
-                t.tipo = Tk::Op;
-                if (i + 1 < n && s[i + 1] == '=') { t.op = OpTk::MaggioreUguale; i += 2; }
-                else { t.op = OpTk::Maggiore; ++i; }
-                break;
-            case '!':
-                if (i + 1 < n && s[i + 1] == '=') { t.tipo = Tk::Op; t.op = OpTk::Diverso; i += 2; }
-                else erroreLessicale("carattere non valido", i);
-                break;
-            case '=': t.tipo = Tk::Op; t.op = OpTk::Uguale; ++i; break;
-            case '+': t.tipo = Tk::Op; t.op = OpTk::Piu; ++i; break;
-            case '-': t.tipo = Tk::Op; t.op = OpTk::Meno; ++i; break;
-            case '/': t.tipo = Tk::Op; t.op = OpTk::Diviso; ++i; break;
-            case '\\': t.tipo = Tk::Op; t.op = OpTk::DivisioneIntera; ++i; break;
-            case '^': t.tipo = Tk::Op; t.op = OpTk::Potenza; ++i; break;
-            case '&': t.tipo = Tk::Op; t.op = OpTk::Concatena; ++i; break;
-            default:
-                erroreLessicale("carattere non valido", i);
-            }
+            i = fineSimbolo(s, i, n, t);
         }
         t.lunghezza = i - t.inizio;
         out.push_back(t);

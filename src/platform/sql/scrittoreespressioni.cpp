@@ -225,37 +225,43 @@ void Scrittore::converti(int e, TipoJet da, TipoJet a)
         w("NULL");
         return;
     }
-    if (m_d.funzioniJet()) {
-        const bool intero = da == TipoJet::Intero || da == TipoJet::Lungo || da == TipoJet::Logico;
-        if ((a == TipoJet::Ignoto || a == TipoJet::Doppio) && da == TipoJet::Valuta) {
-            w("(CAST(");
-            valore(e);
-            w(" AS REAL) / 10000)");
-            return;
-        }
-        if (a == TipoJet::Doppio && intero) {
-            valore(e, 12);
-            return;
-        }
-        if ((a == TipoJet::Lungo || a == TipoJet::Intero || a == TipoJet::Logico) && intero &&
-            !(a == TipoJet::Intero && da == TipoJet::Lungo)) {
-            valore(e, 12);
-            return;
-        }
-        if (a == TipoJet::Valuta && intero) {
-            w("(");
-            valore(e, 12);
-            w(" * 10000)");
-            return;
-        }
-        const char tipi[] = {'\'', letteraTipo(da), letteraTipo(a), '\'', 0};
-        w("jet_come(");
-        w(tipi);
-        w(", ");
+    convertiNelMotore(e, da, a);
+}
+
+void ScrittoreSqlite::convertiNelMotore(int e, TipoJet da, TipoJet a)
+{
+    const bool intero = da == TipoJet::Intero || da == TipoJet::Lungo || da == TipoJet::Logico;
+    if ((a == TipoJet::Ignoto || a == TipoJet::Doppio) && da == TipoJet::Valuta) {
+        w("(CAST(");
         valore(e);
-        w(")");
+        w(" AS REAL) / 10000)");
         return;
     }
+    if (a == TipoJet::Doppio && intero) {
+        valore(e, 12);
+        return;
+    }
+    if ((a == TipoJet::Lungo || a == TipoJet::Intero || a == TipoJet::Logico) && intero &&
+        !(a == TipoJet::Intero && da == TipoJet::Lungo)) {
+        valore(e, 12);
+        return;
+    }
+    if (a == TipoJet::Valuta && intero) {
+        w("(");
+        valore(e, 12);
+        w(" * 10000)");
+        return;
+    }
+    const char tipi[] = {'\'', letteraTipo(da), letteraTipo(a), '\'', 0};
+    w("jet_come(");
+    w(tipi);
+    w(", ");
+    valore(e);
+    w(")");
+}
+
+void ScrittorePostgres::convertiNelMotore(int e, TipoJet da, TipoJet a)
+{
     switch (a) {
     case TipoJet::Ignoto: valore(e); return;
     case TipoJet::Testo: testoPg(e); return;
@@ -404,15 +410,23 @@ void Scrittore::negazione(int e)
         w("NULL");
         return;
     }
-    if (m_d.funzioniJet()) {
-        const char tipi[] = {'\'', letteraTipo(ta), letteraTipo(tr), '\'', 0};
-        w("jet_neg(");
-        w(tipi);
-        w(", ");
-        valore(x.a);
-        w(")");
-        return;
-    }
+    negazioneNelMotore(e, ta, tr);
+}
+
+void ScrittoreSqlite::negazioneNelMotore(int e, TipoJet ta, TipoJet tr)
+{
+    const Nodo &x = n(e);
+    const char tipi[] = {'\'', letteraTipo(ta), letteraTipo(tr), '\'', 0};
+    w("jet_neg(");
+    w(tipi);
+    w(", ");
+    valore(x.a);
+    w(")");
+}
+
+void ScrittorePostgres::negazioneNelMotore(int e, TipoJet ta, TipoJet tr)
+{
+    const Nodo &x = n(e);
     w("(-");
     if (tr == TipoJet::Ignoto || tr == ta) {
         w("(");
@@ -432,18 +446,26 @@ void Scrittore::aritmetica(int e)
         w("NULL");
         return;
     }
-    if (m_d.funzioniJet()) {
-        const char op[] = {'\'', letteraOperatore(x.op), '\'', ',', ' ', 0};
-        const char tipi[] = {'\'', letteraTipo(ta), letteraTipo(tb), letteraTipo(tr), '\'', ',', ' ', 0};
-        w("jet_op(");
-        w(op);
-        w(tipi);
-        valore(x.a);
-        w(", ");
-        valore(x.b);
-        w(")");
-        return;
-    }
+    aritmeticaNelMotore(e, ta, tb, tr);
+}
+
+void ScrittoreSqlite::aritmeticaNelMotore(int e, TipoJet ta, TipoJet tb, TipoJet tr)
+{
+    const Nodo &x = n(e);
+    const char op[] = {'\'', letteraOperatore(x.op), '\'', ',', ' ', 0};
+    const char tipi[] = {'\'', letteraTipo(ta), letteraTipo(tb), letteraTipo(tr), '\'', ',', ' ', 0};
+    w("jet_op(");
+    w(op);
+    w(tipi);
+    valore(x.a);
+    w(", ");
+    valore(x.b);
+    w(")");
+}
+
+void ScrittorePostgres::aritmeticaNelMotore(int e, TipoJet ta, TipoJet tb, TipoJet tr)
+{
+    const Nodo &x = n(e);
     const auto dueLati = [&](TipoJet come, const char *op) {
         w("(");
         valoreCome(x.a, come);
@@ -521,91 +543,105 @@ void Scrittore::concatena(int e)
         w("NULL");
         return;
     }
-    const auto gruppo = [&](auto &&self, size_t da, size_t a) -> void {
-        const Profondita p(*this);
-        if (a - da > kGruppo) {
-            // Groups of groups: the engines take a bounded number of arguments.
-            const size_t passo = (a - da + kGruppo - 1) / kGruppo;
-            std::vector<std::pair<size_t, size_t>> pezzi;
-            for (size_t i = da; i < a; i += passo) pezzi.emplace_back(i, std::min(a, i + passo));
-            if (m_d.funzioniJet()) {
-                w("jet_cat('");
-                w(QString(static_cast<qsizetype>(pezzi.size()), QLatin1Char('T')));
-                w("'");
-                for (const auto &[i, j] : pezzi) {
-                    w(", ");
-                    self(self, i, j);
-                }
-                w(")");
-            } else {
-                w("(SELECT CASE WHEN num_nonnulls(");
-                for (size_t k = 0; k < pezzi.size(); ++k) w(k ? ", jet_c" : "jet_c"), w(QString::number(k));
-                w(") = 0 THEN NULL ELSE concat(");
-                for (size_t k = 0; k < pezzi.size(); ++k) w(k ? ", jet_c" : "jet_c"), w(QString::number(k));
-                w(") END FROM (SELECT ");
-                for (size_t k = 0; k < pezzi.size(); ++k) {
-                    if (k) w(", ");
-                    self(self, pezzi[k].first, pezzi[k].second);
-                    w(" AS jet_c");
-                    w(QString::number(k));
-                }
-                w(") AS jet_cc)");
-            }
-            return;
-        }
-        if (m_d.funzioniJet()) {
-            w("jet_cat('");
+    concatenaParte(utili, 0, utili.size());
+}
+
+void Scrittore::concatenaParte(const std::vector<int> &utili, size_t da, size_t a)
+{
+    const Profondita p(*this);
+    if (a - da > kGruppo) {
+        // Groups of groups: the engines take a bounded number of arguments.
+        const size_t passo = (a - da + kGruppo - 1) / kGruppo;
+        std::vector<std::pair<size_t, size_t>> pezzi;
+        for (size_t i = da; i < a; i += passo) pezzi.emplace_back(i, std::min(a, i + passo));
+        concatenaGruppi(utili, pezzi);
+        return;
+    }
+    concatenaValori(utili, da, a);
+}
+
+void ScrittoreSqlite::concatenaGruppi(const std::vector<int> &utili, const std::vector<std::pair<size_t, size_t>> &pezzi)
+{
+    w("jet_cat('");
+    w(QString(static_cast<qsizetype>(pezzi.size()), QLatin1Char('T')));
+    w("'");
+    for (const auto &[i, j] : pezzi) {
+        w(", ");
+        concatenaParte(utili, i, j);
+    }
+    w(")");
+}
+
+void ScrittorePostgres::concatenaGruppi(const std::vector<int> &utili, const std::vector<std::pair<size_t, size_t>> &pezzi)
+{
+    w("(SELECT CASE WHEN num_nonnulls(");
+    for (size_t k = 0; k < pezzi.size(); ++k) w(k ? ", jet_c" : "jet_c"), w(QString::number(k));
+    w(") = 0 THEN NULL ELSE concat(");
+    for (size_t k = 0; k < pezzi.size(); ++k) w(k ? ", jet_c" : "jet_c"), w(QString::number(k));
+    w(") END FROM (SELECT ");
+    for (size_t k = 0; k < pezzi.size(); ++k) {
+        if (k) w(", ");
+        concatenaParte(utili, pezzi[k].first, pezzi[k].second);
+        w(" AS jet_c");
+        w(QString::number(k));
+    }
+    w(") AS jet_cc)");
+}
+
+void ScrittoreSqlite::concatenaValori(const std::vector<int> &utili, size_t da, size_t a)
+{
+    w("jet_cat('");
+    for (size_t i = da; i < a; ++i) {
+        const char t[] = {letteraTipo(tipo(utili[i])), 0};
+        w(t);
+    }
+    w("'");
+    for (size_t i = da; i < a; ++i) {
+        w(", ");
+        valore(utili[i]);
+    }
+    w(")");
+}
+
+void ScrittorePostgres::concatenaValori(const std::vector<int> &utili, size_t da, size_t a)
+{
+    bool maiNullo = false;
+    bool tuttiSemplici = a - da <= 8;
+    for (size_t i = da; i < a; ++i) {
+        const Nd t = n(utili[i]).tipo;
+        if (t == Nd::Testo || t == Nd::Numero || t == Nd::Data) maiNullo = true;
+        if (!semplice(utili[i])) tuttiSemplici = false;
+    }
+    if (maiNullo || tuttiSemplici) {
+        if (!maiNullo) {
+            w("CASE WHEN ");
             for (size_t i = da; i < a; ++i) {
-                const char t[] = {letteraTipo(tipo(utili[i])), 0};
-                w(t);
-            }
-            w("'");
-            for (size_t i = da; i < a; ++i) {
-                w(", ");
+                if (i > da) w(" AND ");
                 valore(utili[i]);
+                w(" IS NULL");
             }
-            w(")");
-            return;
+            w(" THEN NULL ELSE ");
         }
-        bool maiNullo = false;
-        bool tuttiSemplici = a - da <= 8;
-        for (size_t i = da; i < a; ++i) {
-            const Nd t = n(utili[i]).tipo;
-            if (t == Nd::Testo || t == Nd::Numero || t == Nd::Data) maiNullo = true;
-            if (!semplice(utili[i])) tuttiSemplici = false;
-        }
-        if (maiNullo || tuttiSemplici) {
-            if (!maiNullo) {
-                w("CASE WHEN ");
-                for (size_t i = da; i < a; ++i) {
-                    if (i > da) w(" AND ");
-                    valore(utili[i]);
-                    w(" IS NULL");
-                }
-                w(" THEN NULL ELSE ");
-            }
-            w("concat(");
-            for (size_t i = da; i < a; ++i) {
-                if (i > da) w(", ");
-                testoPg(utili[i]);
-            }
-            w(maiNullo ? ")" : ") END");
-            return;
-        }
-        w("(SELECT CASE WHEN num_nonnulls(");
-        for (size_t i = da; i < a; ++i) w(i > da ? ", jet_c" : "jet_c"), w(QString::number(i - da));
-        w(") = 0 THEN NULL ELSE concat(");
-        for (size_t i = da; i < a; ++i) w(i > da ? ", jet_c" : "jet_c"), w(QString::number(i - da));
-        w(") END FROM (SELECT ");
+        w("concat(");
         for (size_t i = da; i < a; ++i) {
             if (i > da) w(", ");
             testoPg(utili[i]);
-            w(" AS jet_c");
-            w(QString::number(i - da));
         }
-        w(") AS jet_cc)");
-    };
-    gruppo(gruppo, 0, utili.size());
+        w(maiNullo ? ")" : ") END");
+        return;
+    }
+    w("(SELECT CASE WHEN num_nonnulls(");
+    for (size_t i = da; i < a; ++i) w(i > da ? ", jet_c" : "jet_c"), w(QString::number(i - da));
+    w(") = 0 THEN NULL ELSE concat(");
+    for (size_t i = da; i < a; ++i) w(i > da ? ", jet_c" : "jet_c"), w(QString::number(i - da));
+    w(") END FROM (SELECT ");
+    for (size_t i = da; i < a; ++i) {
+        if (i > da) w(", ");
+        testoPg(utili[i]);
+        w(" AS jet_c");
+        w(QString::number(i - da));
+    }
+    w(") AS jet_cc)");
 }
 
 // ------------------------------------------------------------------ conditions
@@ -764,19 +800,23 @@ void Scrittore::confronto(int e, int serve)
     const bool t = testuale(x.a, x.b);
     const TipoJet comune = tipoConfronto(x.a, x.b);
     if (serve > kConfronto) w("(");
-    if (!t && comune == TipoJet::Data && m_d.dateInTesto()) {
-        datePerConfronto(x.a, x.b, testoConfronto(x.op));
-    } else {
-        lato(x.a, x.b, t, true, kConfronto + 1, comune);
-        w(testoConfronto(x.op));
-        lato(x.b, x.a, t, false, kConfronto + 1, comune);
-    }
+    if (!t && comune == TipoJet::Data) datePerConfronto(x.a, x.b, testoConfronto(x.op));
+    else lati(x.a, x.b, t, testoConfronto(x.op), comune);
     if (serve > kConfronto) w(")");
 }
 
+void Scrittore::lati(int a, int b, bool testoT, const char *op, TipoJet comune)
+{
+    lato(a, b, testoT, true, kConfronto + 1, comune);
+    w(op);
+    lato(b, a, testoT, false, kConfronto + 1, comune);
+}
+
+void ScrittorePostgres::datePerConfronto(int a, int b, const char *op) { lati(a, b, false, op, TipoJet::Data); }
+
 // SQLite keeps dates as ISO texts, with or without the time: two dates compare as texts when
 // both are held alike (a literal takes the other side's form), otherwise as day numbers.
-void Scrittore::datePerConfronto(int a, int b, const char *op)
+void ScrittoreSqlite::datePerConfronto(int a, int b, const char *op)
 {
     const auto letterale = [&](int e) { return n(e).tipo == Nd::Testo || n(e).tipo == Nd::Data; };
     const FormaData fa = formaData(a), fb = formaData(b);
@@ -833,31 +873,43 @@ void Scrittore::lato(int e, int altro, bool testoT, bool sinistro, int serve, Ti
         valoreLetterale(e, suggerito);
         return;
     }
-    if (comune == TipoJet::Lungo || comune == TipoJet::Data || (m_d.numeriNelProprioTipo() && numerico(comune))) {
+    if (comune == TipoJet::Lungo || comune == TipoJet::Data) {
         valore(e, serve);
         return;
     }
-    valoreCome(e, comune, serve);
+    numeroConfrontato(e, comune, serve);
+}
+
+// SQLite: both sides in the common type, as the library's functions compare them.
+void ScrittoreSqlite::numeroConfrontato(int e, TipoJet comune, int serve) { valoreCome(e, comune, serve); }
+
+// PostgreSQL's exact numerics convert by themselves: a number compares in its own type.
+void ScrittorePostgres::numeroConfrontato(int e, TipoJet comune, int serve)
+{
+    if (numerico(comune)) valore(e, serve);
+    else valoreCome(e, comune, serve);
 }
 
 // Jet's Like: "*", "?", "#", [lists], [!lists] and ranges, ignoring letter case, on a pattern
 // that may be any text expression.
-void Scrittore::like(int e, int serve)
+void ScrittoreSqlite::like(int e, int serve)
 {
     const Nodo &x = n(e);
-    if (m_d.funzioniJet()) {
-        if (x.neg) {
-            if (serve > kNot) w("(");
-            w("NOT ");
-        }
-        w("jet_like(");
-        valoreCome(x.a, TipoJet::Testo);
-        w(", ");
-        valoreCome(x.b, TipoJet::Testo);
-        w(")");
-        if (x.neg && serve > kNot) w(")");
-        return;
+    if (x.neg) {
+        if (serve > kNot) w("(");
+        w("NOT ");
     }
+    w("jet_like(");
+    valoreCome(x.a, TipoJet::Testo);
+    w(", ");
+    valoreCome(x.b, TipoJet::Testo);
+    w(")");
+    if (x.neg && serve > kNot) w(")");
+}
+
+void ScrittorePostgres::like(int e, int serve)
+{
+    const Nodo &x = n(e);
     if (serve > kConfronto || x.neg) w("(");
     if (x.neg) w("NOT (");
     if (tipo(x.a) == TipoJet::Testo) valore(x.a, 12);
@@ -899,18 +951,26 @@ void Scrittore::assegnato(int e, const ColonnaCatalogo *col)
         valoreCome(e, TipoJet::Ignoto);
         return;
     }
-    if (k == TipoJet::Data && m_d.dateInTesto() && tipo(e) != TipoJet::Null) {
-        const FormaData voluta = col->tipo == TipoCampo::Data ? FormaData::SoloData : FormaData::DataOra;
-        if (tipo(e) == TipoJet::Data && formaData(e) == voluta) {
-            valore(e);
-            return;
-        }
-        w(voluta == FormaData::SoloData ? "date(" : "strftime('%Y-%m-%d %H:%M:%S', ");
-        valoreCome(e, TipoJet::Data);
-        w(")");
+    if (k == TipoJet::Data && tipo(e) != TipoJet::Null) {
+        dataAssegnata(e, col->tipo);
         return;
     }
     valoreCome(e, k);
 }
+
+// SQLite: a date in the column's own form, with or without the time.
+void ScrittoreSqlite::dataAssegnata(int e, TipoCampo colonna)
+{
+    const FormaData voluta = colonna == TipoCampo::Data ? FormaData::SoloData : FormaData::DataOra;
+    if (tipo(e) == TipoJet::Data && formaData(e) == voluta) {
+        valore(e);
+        return;
+    }
+    w(voluta == FormaData::SoloData ? "date(" : "strftime('%Y-%m-%d %H:%M:%S', ");
+    valoreCome(e, TipoJet::Data);
+    w(")");
+}
+
+void ScrittorePostgres::dataAssegnata(int e, TipoCampo) { valoreCome(e, TipoJet::Data); }
 
 } // namespace scrittura

@@ -73,10 +73,7 @@ void Scrittore::funzione(int e, bool logico)
         const QString modello = contaArgomenti(e) > 1 ? letteraleArgomento(arg(1), "Format") : QString();
         const std::optional<FormatoJet> fj = leggiFormatoJet(modello);
         if (!fj) throw erroreSintassi(QStringLiteral("formato non gestito in Format: %1").arg(modello));
-        if (!m_d.funzioniJet()) {
-            formatoPg(arg(0), *fj);
-            return;
-        }
+        if (formatoProprio(arg(0), *fj)) return;
         break;
     }
     case FnJet::DateAdd: case FnJet::DateDiff:
@@ -92,9 +89,21 @@ void Scrittore::funzione(int e, bool logico)
         break;
     default: break;
     }
-    if (m_d.funzioniJet()) funzioneSqlite(e, f);
-    else funzionePg(e, f);
+    funzioneNelMotore(e, f);
 }
+
+// SQLite formats through the library's function, as it runs every other function of Jet's.
+bool ScrittoreSqlite::formatoProprio(int, const FormatoJet &) { return false; }
+
+bool ScrittorePostgres::formatoProprio(int e, const FormatoJet &f)
+{
+    formatoPg(e, f);
+    return true;
+}
+
+void ScrittoreSqlite::funzioneNelMotore(int e, const FirmaJet &f) { funzioneSqlite(e, f); }
+
+void ScrittorePostgres::funzioneNelMotore(int e, const FirmaJet &f) { funzionePg(e, f); }
 
 void Scrittore::funzioneSqlite(int e, const FirmaJet &f)
 {
@@ -183,36 +192,46 @@ void Scrittore::nonNegativoPg(int e, int minimo)
     });
 }
 
+void Scrittore::testoArgomentoPg(int a)
+{
+    if (tipo(a) == TipoJet::Testo) valore(a);
+    else valoreCome(a, TipoJet::Testo);
+}
+
 void Scrittore::funzionePg(int e, const FirmaJet &f)
 {
+    // The first argument's type worked out first: its errors come before the function's own.
+    const TipoJet t0 = n(e).a >= 0 ? tipo(argomento(e, 0)) : TipoJet::Ignoto;
+    if (!funzioneTestoPg(e, f) && !funzioneNumeroPg(e, f, t0) && !funzioneDataPg(e, f))
+        throw erroreDb(ErrDb::FunzioneSconosciuta, QLatin1String(f.nome));
+}
+
+// Jet's functions of texts; false for another function.
+bool Scrittore::funzioneTestoPg(int e, const FirmaJet &f)
+{
     const auto arg = [&](int i) { return argomento(e, i); };
-    const auto testoArg = [&](int i) {
-        if (tipo(arg(i)) == TipoJet::Testo) valore(arg(i));
-        else valoreCome(arg(i), TipoJet::Testo);
-    };
-    const auto chiamata = [&](const char *nome, int i, const char *dopo = ")") {
+    const auto chiamata = [&](const char *nome, const char *dopo = ")") {
         w(nome);
-        testoArg(i);
+        testoArgomentoPg(arg(0));
         w(dopo);
     };
-    const TipoJet t0 = n(e).a >= 0 ? tipo(arg(0)) : TipoJet::Ignoto;
     switch (f.id) {
-    case FnJet::Len: chiamata("length(", 0); return;
-    case FnJet::UCase: chiamata("upper(", 0); return;
-    case FnJet::LCase: chiamata("lower(", 0); return;
-    case FnJet::Trim: chiamata("btrim(", 0, ", ' ')"); return;
-    case FnJet::LTrim: chiamata("ltrim(", 0, ", ' ')"); return;
-    case FnJet::RTrim: chiamata("rtrim(", 0, ", ' ')"); return;
+    case FnJet::Len: chiamata("length("); return true;
+    case FnJet::UCase: chiamata("upper("); return true;
+    case FnJet::LCase: chiamata("lower("); return true;
+    case FnJet::Trim: chiamata("btrim(", ", ' ')"); return true;
+    case FnJet::LTrim: chiamata("ltrim(", ", ' ')"); return true;
+    case FnJet::RTrim: chiamata("rtrim(", ", ' ')"); return true;
     case FnJet::Left: case FnJet::Right:
         w(f.id == FnJet::Left ? "left(" : "right(");
-        testoArg(0);
+        testoArgomentoPg(arg(0));
         w(", ");
         nonNegativoPg(arg(1));
         w(")");
-        return;
+        return true;
     case FnJet::Mid:
         w("substr(");
-        testoArg(0);
+        testoArgomentoPg(arg(0));
         w(", ");
         nonNegativoPg(arg(1), 1);
         if (contaArgomenti(e) == 3) {
@@ -220,111 +239,141 @@ void Scrittore::funzionePg(int e, const FirmaJet &f)
             nonNegativoPg(arg(2));
         }
         w(")");
-        return;
+        return true;
     case FnJet::Space:
         w("repeat(' ', ");
         nonNegativoPg(arg(0));
         w(")");
-        return;
-    case FnJet::InStr: {
-        const int k = contaArgomenti(e);
-        bool esatto = false;
-        if (k == 4) {
-            if (n(arg(3)).tipo != Nd::Numero) throw erroreSintassi(QStringLiteral("InStr vuole un confronto fisso"));
-            esatto = m_a.testo(n(arg(3)).tok).toInt() == 0;
-        }
-        const char *piega = esatto ? "(" : "lower(";
-        if (k == 2) {
-            w("strpos(");
-            w(piega);
-            testoArg(0);
-            w("), ");
-            w(piega);
-            testoArg(1);
-            w("))");
-            return;
-        }
-        const QString i = QString::number(++m_let);
-        w("(SELECT CASE WHEN CAST(CASE WHEN jet_is" + i + " < 1 THEN 'Jet:5' END AS integer) IS NULL THEN CASE WHEN jet_ip" +
-          i + " = 0 THEN 0 ELSE jet_ip" + i + " + jet_is" + i + " - 1 END END FROM (SELECT ");
-        valoreCome(arg(0), TipoJet::Lungo);
-        w(" AS jet_is" + i + ") AS jet_il" + i + ", LATERAL (SELECT strpos(");
+        return true;
+    case FnJet::InStr: inStrPg(e); return true;
+    default: return false;
+    }
+}
+
+void Scrittore::inStrPg(int e)
+{
+    const auto arg = [&](int i) { return argomento(e, i); };
+    const auto testoArg = [&](int i) { testoArgomentoPg(arg(i)); };
+    const int k = contaArgomenti(e);
+    bool esatto = false;
+    if (k == 4) {
+        if (n(arg(3)).tipo != Nd::Numero) throw erroreSintassi(QStringLiteral("InStr vuole un confronto fisso"));
+        esatto = m_a.testo(n(arg(3)).tok).toInt() == 0;
+    }
+    const char *piega = esatto ? "(" : "lower(";
+    if (k == 2) {
+        w("strpos(");
         w(piega);
-        w("substr(");
+        testoArg(0);
+        w("), ");
+        w(piega);
         testoArg(1);
-        w(", jet_is" + i + ")), ");
-        w(piega);
-        testoArg(2);
-        w(")) AS jet_ip" + i + ") AS jet_ik" + i + ")");
+        w("))");
         return;
     }
+    const QString i = QString::number(++m_let);
+    w("(SELECT CASE WHEN CAST(CASE WHEN jet_is" + i + " < 1 THEN 'Jet:5' END AS integer) IS NULL THEN CASE WHEN jet_ip" +
+      i + " = 0 THEN 0 ELSE jet_ip" + i + " + jet_is" + i + " - 1 END END FROM (SELECT ");
+    valoreCome(arg(0), TipoJet::Lungo);
+    w(" AS jet_is" + i + ") AS jet_il" + i + ", LATERAL (SELECT strpos(");
+    w(piega);
+    w("substr(");
+    testoArg(1);
+    w(", jet_is" + i + ")), ");
+    w(piega);
+    testoArg(2);
+    w(")) AS jet_ip" + i + ") AS jet_ik" + i + ")");
+}
+
+// Jet's conversions and functions of numbers (`t0`: the first argument's type); false for
+// another function.
+bool Scrittore::funzioneNumeroPg(int e, const FirmaJet &f, TipoJet t0)
+{
+    const auto arg = [&](int i) { return argomento(e, i); };
+    const auto testoArg = [&](int i) { testoArgomentoPg(arg(i)); };
+    switch (f.id) {
     case FnJet::Val:
         // The blanks taken out, the longest number at the start read, "." as the decimal point.
         w("COALESCE(CAST(translate(substring(translate(");
         nonNulloPg([&] { testoArg(0); }, semplice(arg(0)) && t0 == TipoJet::Testo, "text");
         w(", ' ' || chr(9) || chr(10) || chr(13), '') FROM '^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eEdD][+-]?[0-9]+)?'), "
           "'dD', 'ee') AS double precision), 0)");
-        return;
+        return true;
     case FnJet::CStr:
         nonNulloPg([&] { testoArg(0); }, semplice(arg(0)) && t0 == TipoJet::Testo, "text");
-        return;
+        return true;
     case FnJet::CLng: case FnJet::CInt: case FnJet::CDbl: case FnJet::CCur: {
         const TipoJet r = tipo(e);
         const char *tipoPg = r == TipoJet::Lungo ? "integer" : r == TipoJet::Intero ? "smallint"
                                                             : r == TipoJet::Doppio ? "double precision" : "numeric";
         nonNulloPg([&] { valoreCome(arg(0), r); }, semplice(arg(0)) && t0 == r, tipoPg);
-        return;
+        return true;
     }
-    case FnJet::Int: case FnJet::Fix: {
-        const TipoJet r = tipo(e);
-        if (r == TipoJet::Intero || r == TipoJet::Lungo || r == TipoJet::Null || r == TipoJet::Ignoto) {
-            if (r == TipoJet::Ignoto) w(f.id == FnJet::Int ? "floor(" : "trunc(");
-            valore(arg(0));
-            if (r == TipoJet::Ignoto) w(")");
-            return;
-        }
-        if (r == TipoJet::Data) {
-            w("date_trunc('day', ");
-            valoreCome(arg(0), TipoJet::Data);
-            w(")");
-            return;
-        }
-        w(f.id == FnJet::Int ? "floor(" : "trunc(");
-        valoreCome(arg(0), r);
-        w(")");
-        return;
-    }
+    case FnJet::Int: case FnJet::Fix: interoPg(e, f); return true;
     case FnJet::Abs:
         w("abs(");
         valoreCome(arg(0), tipo(e));
         w(")");
-        return;
+        return true;
     case FnJet::Sgn:
         w("CAST(sign(");
         if (numerico(t0)) valore(arg(0));
         else valoreCome(arg(0), TipoJet::Doppio);
         w(") AS smallint)");
-        return;
-    case FnJet::Round: {
-        const TipoJet r = tipo(e);
-        if (r == TipoJet::Intero || r == TipoJet::Lungo || r == TipoJet::Null) {
-            valoreCome(arg(0), r);
-            return;
-        }
-        if (r == TipoJet::Doppio || r == TipoJet::Ignoto) w("CAST(");
-        arrotondaPariPg(
-            [&] {
-                w("CAST(");
-                valore(arg(0));
-                w(" AS numeric)");
-            },
-            [&] {
-                if (contaArgomenti(e) == 2) nonNegativoPg(arg(1));
-                else w("0");
-            });
-        if (r == TipoJet::Doppio || r == TipoJet::Ignoto) w(" AS double precision)");
+        return true;
+    case FnJet::Round: roundPg(e); return true;
+    default: return false;
+    }
+}
+
+// Int and Fix: whole numbers as they are, a date's day, otherwise down or towards zero.
+void Scrittore::interoPg(int e, const FirmaJet &f)
+{
+    const auto arg = [&](int i) { return argomento(e, i); };
+    const TipoJet r = tipo(e);
+    if (r == TipoJet::Intero || r == TipoJet::Lungo || r == TipoJet::Null || r == TipoJet::Ignoto) {
+        if (r == TipoJet::Ignoto) w(f.id == FnJet::Int ? "floor(" : "trunc(");
+        valore(arg(0));
+        if (r == TipoJet::Ignoto) w(")");
         return;
     }
+    if (r == TipoJet::Data) {
+        w("date_trunc('day', ");
+        valoreCome(arg(0), TipoJet::Data);
+        w(")");
+        return;
+    }
+    w(f.id == FnJet::Int ? "floor(" : "trunc(");
+    valoreCome(arg(0), r);
+    w(")");
+}
+
+void Scrittore::roundPg(int e)
+{
+    const auto arg = [&](int i) { return argomento(e, i); };
+    const TipoJet r = tipo(e);
+    if (r == TipoJet::Intero || r == TipoJet::Lungo || r == TipoJet::Null) {
+        valoreCome(arg(0), r);
+        return;
+    }
+    if (r == TipoJet::Doppio || r == TipoJet::Ignoto) w("CAST(");
+    arrotondaPariPg(
+        [&] {
+            w("CAST(");
+            valore(arg(0));
+            w(" AS numeric)");
+        },
+        [&] {
+            if (contaArgomenti(e) == 2) nonNegativoPg(arg(1));
+            else w("0");
+        });
+    if (r == TipoJet::Doppio || r == TipoJet::Ignoto) w(" AS double precision)");
+}
+
+// Jet's functions of dates; false for another function.
+bool Scrittore::funzioneDataPg(int e, const FirmaJet &f)
+{
+    switch (f.id) {
     case FnJet::Year: case FnJet::Month: case FnJet::Day: case FnJet::Hour: case FnJet::Minute: case FnJet::Second:
     case FnJet::Weekday: {
         const char *campo = f.id == FnJet::Year ? "YEAR" : f.id == FnJet::Month ? "MONTH" : f.id == FnJet::Day ? "DAY"
@@ -333,36 +382,39 @@ void Scrittore::funzionePg(int e, const FirmaJet &f)
         w("CAST(floor(EXTRACT(");
         w(campo);
         w(" FROM ");
-        valoreCome(arg(0), TipoJet::Data);
+        valoreCome(argomento(e, 0), TipoJet::Data);
         w(f.id == FnJet::Weekday ? ")) + 1 AS smallint)" : ")) AS smallint)");
-        return;
+        return true;
     }
-    case FnJet::DateSerial:
-        // Two-digit years as the run-time reads them; months and days beyond their range carry.
-        w("(CAST(make_date(");
-        usaDueVolte(arg(0), TipoJet::Intero, [&](auto v) {
-            w("CASE WHEN ");
-            v();
-            w(" BETWEEN 0 AND 29 THEN ");
-            v();
-            w(" + 2000 WHEN ");
-            v();
-            w(" BETWEEN 30 AND 99 THEN ");
-            v();
-            w(" + 1900 ELSE ");
-            v();
-            w(" END");
-        });
-        w(", 1, 1) AS timestamp) + make_interval(months => ");
-        valoreCome(arg(1), TipoJet::Lungo);
-        w(" - 1) + make_interval(days => ");
-        valoreCome(arg(2), TipoJet::Lungo);
-        w(" - 1))");
-        return;
-    case FnJet::DateAdd: case FnJet::DateDiff: datePg(e, f); return;
-    default: break;
+    case FnJet::DateSerial: dateSerialPg(e); return true;
+    case FnJet::DateAdd: case FnJet::DateDiff: datePg(e, f); return true;
+    default: return false;
     }
-    throw erroreDb(ErrDb::FunzioneSconosciuta, QLatin1String(f.nome));
+}
+
+void Scrittore::dateSerialPg(int e)
+{
+    const auto arg = [&](int i) { return argomento(e, i); };
+    // Two-digit years as the run-time reads them; months and days beyond their range carry.
+    w("(CAST(make_date(");
+    usaDueVolte(arg(0), TipoJet::Intero, [&](auto v) {
+        w("CASE WHEN ");
+        v();
+        w(" BETWEEN 0 AND 29 THEN ");
+        v();
+        w(" + 2000 WHEN ");
+        v();
+        w(" BETWEEN 30 AND 99 THEN ");
+        v();
+        w(" + 1900 ELSE ");
+        v();
+        w(" END");
+    });
+    w(", 1, 1) AS timestamp) + make_interval(months => ");
+    valoreCome(arg(1), TipoJet::Lungo);
+    w(" - 1) + make_interval(days => ");
+    valoreCome(arg(2), TipoJet::Lungo);
+    w(" - 1))");
 }
 
 void Scrittore::datePg(int e, const FirmaJet &f)

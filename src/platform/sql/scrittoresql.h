@@ -2,8 +2,9 @@
 // The writer of one translation (the translator's inner part): reads the syntax tree of a
 // statement in the suite's dialect and writes it again in an engine's (dialetto.h). Each value
 // is written in its engine's form of its Jet type (tipijet.h); the operators and functions whose
-// meaning the engine lacks are calls of the library's engine functions where the dialect has
-// them (funzionisqlite.h), expressions of its own SQL elsewhere.
+// meaning the engine lacks are written by the engine's own writer (ScrittoreSqlite: calls of the
+// library's engine functions, funzionisqlite.h; ScrittorePostgres: expressions of its own SQL),
+// which the dialect chooses.
 #include "catalogo.h"
 #include "dialetto.h"
 #include "formatojet.h"
@@ -64,9 +65,12 @@ private:
 class Scrittore {
 public:
     Scrittore(const Albero &a, const Dialetto &d, Catalogo &c);
+    virtual ~Scrittore() = default;
+    Scrittore(const Scrittore &) = delete;
+    Scrittore &operator=(const Scrittore &) = delete;
     Traduzione traduci();
 
-private:
+protected:
     friend class Profondita;
     const Nodo &n(int i) const { return m_a.n(i); }
 
@@ -113,11 +117,11 @@ private:
     void confronto(int e, int serve);
     void lato(int e, int altro, bool testo, bool sinistro, int serve, TipoJet comune);
     TipoJet tipoConfronto(int a, int b);
-    void datePerConfronto(int a, int b, const char *op);
+    void lati(int a, int b, bool testo, const char *op, TipoJet comune);
     void aritmetica(int e);
     void negazione(int e);
     void concatena(int e);
-    void like(int e, int serve);
+    void concatenaParte(const std::vector<int> &utili, size_t da, size_t a);
     void testo(int tok, TipoCampo suggerito);
     void data(int e, TipoCampo suggerito);
     void numero(int e, TipoJet come);
@@ -132,10 +136,34 @@ private:
     void arrotondaPariPg(const std::function<void()> &valoreNumerico, const std::function<void()> &decimali);
     void nonNulloPg(const std::function<void()> &valore, bool semplice, const char *tipoPg);
 
+    // What the engine's writer writes its own way: Jet's conversions, negation, arithmetic, "&"
+    // (of groups, of values), Like and functions; two dates compared (`op` between them); a
+    // number compared in the type both sides share (neither Long nor a date); a date (not Null)
+    // assigned to a date column; Format, when the engine has a writing of its own (true).
+    virtual void convertiNelMotore(int e, TipoJet da, TipoJet a) = 0;
+    virtual void negazioneNelMotore(int e, TipoJet ta, TipoJet tr) = 0;
+    virtual void aritmeticaNelMotore(int e, TipoJet ta, TipoJet tb, TipoJet tr) = 0;
+    virtual void concatenaGruppi(const std::vector<int> &utili, const std::vector<std::pair<size_t, size_t>> &pezzi) = 0;
+    virtual void concatenaValori(const std::vector<int> &utili, size_t da, size_t a) = 0;
+    virtual void like(int e, int serve) = 0;
+    virtual void datePerConfronto(int a, int b, const char *op) = 0;
+    virtual void numeroConfrontato(int e, TipoJet comune, int serve) = 0;
+    virtual void dataAssegnata(int e, TipoCampo colonna) = 0;
+    virtual bool formatoProprio(int e, const FormatoJet &f) = 0;
+    virtual void funzioneNelMotore(int e, const FirmaJet &f) = 0;
+
     // ------------------------------------------------ functions (scrittorefunzioni.cpp)
     void funzione(int e, bool logico);
     void funzioneSqlite(int e, const FirmaJet &f);
     void funzionePg(int e, const FirmaJet &f);
+    bool funzioneTestoPg(int e, const FirmaJet &f);
+    bool funzioneNumeroPg(int e, const FirmaJet &f, TipoJet t0);
+    bool funzioneDataPg(int e, const FirmaJet &f);
+    void testoArgomentoPg(int a);
+    void inStrPg(int e);
+    void interoPg(int e, const FirmaJet &f);
+    void roundPg(int e);
+    void dateSerialPg(int e);
     void aggregato(int e, const FirmaJet &f);
     void formatoPg(int e, const FormatoJet &f);
     void numeroFormatoPg(int e, const FormatoJet &f);
@@ -177,6 +205,45 @@ private:
     QString m_qualA;
     int m_profondita = 0;
     int m_let = 0;
+};
+
+// SQLite: Jet's semantics through the library's functions registered in the engine, dates as
+// ISO texts compared and stored in their form.
+class ScrittoreSqlite final : public Scrittore {
+public:
+    using Scrittore::Scrittore;
+
+private:
+    void convertiNelMotore(int e, TipoJet da, TipoJet a) override;
+    void negazioneNelMotore(int e, TipoJet ta, TipoJet tr) override;
+    void aritmeticaNelMotore(int e, TipoJet ta, TipoJet tb, TipoJet tr) override;
+    void concatenaGruppi(const std::vector<int> &utili, const std::vector<std::pair<size_t, size_t>> &pezzi) override;
+    void concatenaValori(const std::vector<int> &utili, size_t da, size_t a) override;
+    void like(int e, int serve) override;
+    void datePerConfronto(int a, int b, const char *op) override;
+    void numeroConfrontato(int e, TipoJet comune, int serve) override;
+    void dataAssegnata(int e, TipoCampo colonna) override;
+    bool formatoProprio(int e, const FormatoJet &f) override;
+    void funzioneNelMotore(int e, const FirmaJet &f) override;
+};
+
+// PostgreSQL: Jet's semantics written as expressions of its SQL.
+class ScrittorePostgres final : public Scrittore {
+public:
+    using Scrittore::Scrittore;
+
+private:
+    void convertiNelMotore(int e, TipoJet da, TipoJet a) override;
+    void negazioneNelMotore(int e, TipoJet ta, TipoJet tr) override;
+    void aritmeticaNelMotore(int e, TipoJet ta, TipoJet tb, TipoJet tr) override;
+    void concatenaGruppi(const std::vector<int> &utili, const std::vector<std::pair<size_t, size_t>> &pezzi) override;
+    void concatenaValori(const std::vector<int> &utili, size_t da, size_t a) override;
+    void like(int e, int serve) override;
+    void datePerConfronto(int a, int b, const char *op) override;
+    void numeroConfrontato(int e, TipoJet comune, int serve) override;
+    void dataAssegnata(int e, TipoCampo colonna) override;
+    bool formatoProprio(int e, const FormatoJet &f) override;
+    void funzioneNelMotore(int e, const FirmaJet &f) override;
 };
 
 // One level of the writer's recursion; too many raise the "too complex" error.

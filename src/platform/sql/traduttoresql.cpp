@@ -72,7 +72,7 @@ Traduzione traduciJet(QStringView sql, MotoreDb motore, Catalogo &catalogo)
         return t;
     }
     const Albero a = analizza(sql);
-    return scrittura::Scrittore(a, dialetto(motore), catalogo).traduci();
+    return dialetto(motore).scrivi(a, catalogo);
 }
 
 std::shared_ptr<const Traduzione> TraduttoreSql::traduci(const QString &sql)

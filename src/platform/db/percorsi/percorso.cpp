@@ -1,5 +1,6 @@
 #include "percorso.h"
 
+#include "dialetto.h"
 #include "esecuzione.h"
 #include "percorsolibpq.h"
 #include "percorsoodbc.h"
@@ -66,15 +67,7 @@ IstruzionePropria &Percorso::propria(const QString &sql)
     return *it->second;
 }
 
-void Percorso::impostaAttesaBlocchi(int ms)
-{
-    if (m_motore == MotoreDb::SQLite) {
-        impostaSqlite(db(), ms);
-    } else {
-        QSqlQuery q = nuovaQuery();
-        eseguiTesto(q, m_motore, QStringLiteral("SET lock_timeout = %1").arg(ms));
-    }
-}
+const Dialetto &Percorso::dialetto() const { return ::dialetto(m_motore); }
 
 void Percorso::schemaCambiato()
 {

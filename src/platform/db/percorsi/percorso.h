@@ -2,9 +2,10 @@
 // How a connection talks to its database: its route. One class per route (SQLite on the
 // engine's own handle, PostgreSQL through libpq on the QPSQL connection, PostgreSQL through
 // ODBC with statements kept on the server, plain Qt SQL where none of these applies), chosen
-// once when the connection opens. A route runs the statements, reads the record sets' rows and
-// keeps the transaction: the levels are counted here, what a level means on the server is the
-// route's own state.
+// once when the connection opens (each route's class opens its own kind of connection). A route
+// runs the statements, reads the record sets' rows, reads the catalogue, maps its driver's
+// failures and keeps the transaction: the levels are counted here, what a level means on the
+// server is the route's own state. Nothing outside this folder asks which route it is on.
 #include "motoredb.h"
 #include "nomi.h"
 
@@ -16,11 +17,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 struct Traduzione;
+class Dialetto;
 class IstruzioniSqlite;
+class TabellaCatalogo;
 // What a record set derives once from a result's columns (its fields, base tables, write plans);
 // the routes keep it with their statements.
 struct FormaRecordset;
@@ -97,7 +101,18 @@ public:
     IstruzionePropria &propria(const QString &sql);
     virtual EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) = 0;
 
-    virtual void impostaAttesaBlocchi(int ms);
+    virtual void impostaAttesaBlocchi(int ms) = 0;
+    // The table `nome` (any case) as the engine's catalogue describes it; null when there is none.
+    virtual std::shared_ptr<const TabellaCatalogo> tabella(const QString &nome) = 0;
+    // The engine's SQL, for the statements the library writes itself.
+    const Dialetto &dialetto() const;
+    // Whether an insert of a record set's row returns, with the row, whether the fields left to
+    // the table are Null as the catalogue said (PostgreSQL); elsewhere the schema's version
+    // tells whether the table is still as described.
+    virtual bool nulleDallInserimento() const = 0;
+    // Whether a row's check outside a transaction takes one of its own, so that it holds the
+    // database as a write would (SQLite, whose transaction holds the file).
+    virtual bool verificaInTransazione() const = 0;
     // This program changed the schema: the kept statements go.
     void schemaCambiato();
     // Another program did: the descriptions kept of sets without rows go.
@@ -107,6 +122,11 @@ public:
     virtual bool schemaCambiatoDaAltri() { return false; }
     // Changes whenever the kept statements are dropped (a change of schema).
     uint64_t generazione() const { return m_generazione; }
+    // The server's session of the connection, "process:digest of its start" ("" without a
+    // server, or when it cannot be read); whether a session so named is still alive (nothing
+    // known without a server, for a name not of this form, or when the server cannot be asked).
+    virtual QString sessioneServer() { return {}; }
+    virtual std::optional<bool> sessioneAttiva(const QString &) { return std::nullopt; }
     // Rows the connection has changed so far, where an open transaction holds the whole
     // database from its start (SQLite); -1 elsewhere.
     virtual int64_t totaleCambiate() const { return -1; }
@@ -114,6 +134,8 @@ public:
     // What the library's tests look at.
     virtual IstruzioniSqlite *istruzioniSqlite() { return nullptr; }
     virtual bool viaLibpq() const { return false; }
+    // PostgreSQL through Qt's own client (QPSQL) rather than ODBC.
+    virtual bool clientePsql() const { return false; }
 
 protected:
     virtual void iniziaLivello() = 0;

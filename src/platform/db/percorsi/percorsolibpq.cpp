@@ -1,9 +1,15 @@
 #include "percorsolibpq.h"
 
+#include "apertura.h"
 #include "errori.h"
 #include "esecuzione.h"
 #include "istruzionisqlite.h"
+#include "testoodbc.h"
 #include "traduttoresql.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -270,4 +276,54 @@ void PercorsoLibpq::annullaLivello()
     m_sospesi.svuota();
     if (!nonInviato)
         annulla([&] { m_pg.comandi({QByteArrayLiteral("ROLLBACK")}); });
+}
+
+QString PercorsoLibpq::apri(const QString &testoConnessione, int attesaS)
+{
+    const auto valore = [&](std::initializer_list<const char *> chiavi) {
+        for (const char *k : chiavi) {
+            const QString v = valoreTestoOdbc(testoConnessione, QLatin1String(k));
+            if (!v.isEmpty()) return v;
+        }
+        return QString();
+    };
+    const QString server = valore({"SERVER", "SERVERNAME"});
+    if (server.isEmpty())
+        return {};
+    const QString nomeQt = nuovoNomeQt();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeQt);
+        db.setHostName(server);
+        const QString porta = valore({"PORT"});
+        if (!porta.isEmpty()) db.setPort(porta.toInt());
+        db.setDatabaseName(valore({"DATABASE"}));
+        db.setUserName(valore({"UID", "USERNAME"}));
+        db.setPassword(valore({"PWD", "PASSWORD"}));
+        // As on the ODBC route: the login is bounded, and so are the waits on a silent link.
+        QString opzioni = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                                         "keepalives_count=3;tcp_user_timeout=60000")
+                              .arg(std::max(2, attesaS));
+        const QString ssl = valore({"SSLMODE"});
+        if (!ssl.isEmpty()) opzioni += QStringLiteral(";sslmode=") + valoreOdbcSemplice(ssl, QStringLiteral("SSLMODE"));
+        db.setConnectOptions(opzioni);
+        apriServer(db, nomeQt, attesaS);
+    }
+    impostaSessionePg(nomeQt, [](const QSqlQuery &q) { return guastoPsql(q.lastError()); });
+    // The library's statements are kept prepared and the server plans them as it is set to: by
+    // default a statement is planned for its values a few times, then once for any value when
+    // that plan costs no more; a table grown since is analysed again and the plan made anew.
+    {
+        // The session takes the program's zone, for the current date and time the statements
+        // ask the server for; dates and times written and read go without a zone.
+        QSqlQuery q(QSqlDatabase::database(nomeQt, false));
+        const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (zona.isEmpty() || !q.exec(QStringLiteral("SET TimeZone = '%1'").arg(QString(zona).replace(QLatin1Char('\''), QStringLiteral("''"))))) {
+            const int secondi = QDateTime::currentDateTime().offsetFromUtc();
+            q.exec(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                       .arg(secondi < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                       .arg(std::abs(secondi) / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(std::abs(secondi) % 3600 / 60, 2, 10, QLatin1Char('0')));
+        }
+    }
+    return nomeQt;
 }

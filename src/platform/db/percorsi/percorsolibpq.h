@@ -32,6 +32,10 @@ private:
 
 class PercorsoLibpq : public PercorsoQt {
 public:
+    // Opens a connection of Qt's own client with the keys of an ODBC connect text (SERVER, PORT,
+    // DATABASE, UID, PWD, SSLMODE), the login bounded by `attesaS`; its name, or "" when the
+    // text names no server.
+    static QString apri(const QString &testoConnessione, int attesaS);
     PercorsoLibpq(QString nomeQt, pg_conn *c);
 
     using PercorsoQt::esegui;

@@ -1,9 +1,15 @@
 #include "percorsoodbc.h"
 
+#include "apertura.h"
+#include "avvisiodbc.h"
+#include "catalogodb.h"
 #include "esecuzione.h"
 #include "istruzionisqlite.h"
 #include "letterali.h"
+#include "testoodbc.h"
 #include "traduttoresql.h"
+
+#include <QSqlDriver>
 
 namespace {
 
@@ -230,7 +236,7 @@ void PercorsoOdbc::ricomincia()
     m_transazione.ricominciata();
     if (!annullata || !aperta) {
         m_transazione.perduta();
-        sollevaGuasto(guastoConnessione(d, motore()));
+        sollevaGuasto(guastoDb());
     }
 }
 
@@ -266,4 +272,38 @@ void PercorsoOdbc::dopoGuasto(QSqlQuery &q)
         db().rollback();
         db().transaction();
     }
+}
+
+GuastoMotore PercorsoOdbc::guastoDi(const QSqlQuery &q) const { return guastoOdbc(q); }
+
+GuastoMotore PercorsoOdbc::guastoDb() const { return guastoOdbc(db()); }
+
+std::shared_ptr<const TabellaCatalogo> PercorsoOdbc::tabella(const QString &nome) { return tabellaPostgres(db(), nome, true); }
+
+QString PercorsoOdbc::apri(const QString &testoConnessione, int attesaS)
+{
+    TaciAvvisiOdbc();
+    const QString nomeQt = nuovoNomeQt();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nomeQt);
+        // Statement-level rollback: a failed statement inside a transaction leaves the rest of
+        // the transaction standing, as on the suite's Jet engine.
+        QString testo = QStringLiteral("Protocol=7.4-2;") + testoConnessione;
+        // A server that takes the connection and then goes silent must not hold the program:
+        // the login is bounded, and so are the waits on a link that stops answering.
+        if (!testoOdbcHaChiave(testo, QStringLiteral("pqopt")))
+            testo += QStringLiteral(";pqopt={keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 "
+                                    "tcp_user_timeout=60000}");
+        db.setDatabaseName(testo);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(std::max(1, attesaS)));
+        apriServer(db, nomeQt, attesaS);
+        if (db.driver()->dbmsType() != QSqlDriver::PostgreSQL) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomeQt);
+            throw erroreDb(ErrDb::OdbcFallito, QStringLiteral("il server ODBC non è PostgreSQL"));
+        }
+    }
+    impostaSessionePg(nomeQt, [](const QSqlQuery &q) { return guastoOdbc(q); });
+    return nomeQt;
 }

@@ -58,10 +58,15 @@ class PercorsoOdbc : public PercorsoQt {
 public:
     // `hdbc`: the driver's connection handle (null: the record sets read through Qt's driver).
     PercorsoOdbc(QString nomeQt, void *hdbc);
+    // Opens a connection of Qt's ODBC driver by the connect text, the login bounded by
+    // `attesaS`; its name. The server must be PostgreSQL.
+    static QString apri(const QString &testoConnessione, int attesaS);
     ~PercorsoOdbc() override;
 
     using PercorsoQt::esegui;
     int esegui(const Traduzione &t) override;
+    // Read row by row.
+    std::shared_ptr<const TabellaCatalogo> tabella(const QString &nome) override;
 
 protected:
     void iniziaLivello() override;
@@ -71,6 +76,8 @@ protected:
     void dimenticaIstruzioni() override { dimentica(); }
     void dopoRiuscita(QSqlQuery &q, bool scrive) override;
     void dopoGuasto(QSqlQuery &q) override;
+    GuastoMotore guastoDi(const QSqlQuery &q) const override;
+    GuastoMotore guastoDb() const override;
 
 private:
     // A statement the server keeps, and what the record sets keep of its result (its columns,

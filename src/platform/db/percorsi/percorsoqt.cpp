@@ -1,28 +1,77 @@
 #include "percorsoqt.h"
 
+#include "catalogodb.h"
 #include "esecuzione.h"
 #include "traduttoresql.h"
 
+#include <QCryptographicHash>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+namespace {
+
+// The backend's start, as a short digest: a process number the server gives again belongs to
+// another session.
+QString digestAvvio(const QVariant &avvio)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(avvio.toString().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+} // namespace
 
 PercorsoQt::PercorsoQt(QString nomeQt, MotoreDb motore, bool puntiIstruzione)
     : Percorso(std::move(nomeQt), motore), m_punti(puntiIstruzione)
 {
 }
 
+GuastoMotore PercorsoQt::guastoDi(const QSqlQuery &q) const
+{
+    return motore() == MotoreDb::SQLite ? guastoSqlite(q.lastError()) : guastoPsql(q.lastError());
+}
+
+GuastoMotore PercorsoQt::guastoDb() const
+{
+    const QSqlDatabase d = db();
+    return motore() == MotoreDb::SQLite ? guastoSqlite(d.lastError()) : guastoPsql(d.lastError());
+}
+
+void PercorsoQt::eseguiTesto(QSqlQuery &q, const QString &sql) const
+{
+    if (!q.exec(sql))
+        sollevaGuasto(guastoDi(q));
+}
+
+void PercorsoQt::impostaAttesaBlocchi(int ms)
+{
+    if (motore() == MotoreDb::SQLite) {
+        impostaSqlite(db(), ms);
+    } else {
+        QSqlQuery q = nuovaQuery();
+        eseguiTesto(q, QStringLiteral("SET lock_timeout = %1").arg(ms));
+    }
+}
+
+std::shared_ptr<const TabellaCatalogo> PercorsoQt::tabella(const QString &nome)
+{
+    // Qt's own client reads a result whole: row by row it would leave libpq reading the
+    // library's next statement row by row.
+    return motore() == MotoreDb::SQLite ? tabellaSqlite(db(), nome) : tabellaPostgres(db(), nome, false);
+}
+
 void PercorsoQt::eseguiInterno(const QString &sql)
 {
     inviaSospesi();
     QSqlQuery q = nuovaQuery();
-    eseguiTesto(q, motore(), sql);
+    eseguiTesto(q, sql);
 }
 
 void PercorsoQt::eseguiControllo(const QString &sql)
 {
     inviaSospesi();
     QSqlQuery q(db()); // not forward-only: the driver then runs every statement of the text
-    eseguiTesto(q, motore(), sql);
+    eseguiTesto(q, sql);
 }
 
 int PercorsoQt::esegui(const Traduzione &t)
@@ -54,7 +103,7 @@ void PercorsoQt::eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql)
         dopoRiuscita(q, scrive);
         return;
     }
-    const GuastoMotore g = guastoQuery(q, motore());
+    const GuastoMotore g = guastoDi(q);
     dopoGuasto(q);
     if (protetta) {
         q.finish();
@@ -92,7 +141,7 @@ void PercorsoQt::preparaPropria(IstruzionePropria &istr)
 {
     istr.query = std::make_unique<QSqlQuery>(nuovaQuery());
     if (!istr.query->prepare(istr.sql))
-        sollevaGuasto(guastoQuery(*istr.query, motore()));
+        sollevaGuasto(guastoDi(*istr.query));
 }
 
 void PercorsoQt::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
@@ -123,7 +172,7 @@ void PercorsoQt::iniziaLivello()
         } else {
             QSqlDatabase d = db();
             if (!d.transaction())
-                sollevaGuasto(guastoConnessione(d, motore()));
+                sollevaGuasto(guastoDb());
         }
         m_puntoIstruzione.clear();
     } else if (m_punti) {
@@ -153,7 +202,7 @@ void PercorsoQt::confermaLivello()
     } else {
         QSqlDatabase d = db();
         if (!d.commit()) {
-            const GuastoMotore g = guastoConnessione(d, motore());
+            const GuastoMotore g = guastoDb();
             d.rollback();
             m_livello = 0;
             ++m_annullamenti;
@@ -180,6 +229,42 @@ void PercorsoQt::annullaLivello()
     } else {
         QSqlDatabase d = db();
         if (!d.rollback())
-            sollevaGuasto(guastoConnessione(d, motore()));
+            sollevaGuasto(guastoDb());
+    }
+}
+
+QString PercorsoQt::sessioneServer()
+{
+    if (motore() != MotoreDb::PostgreSQL)
+        return {};
+    const QString sql = QStringLiteral("SELECT pid, backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()");
+    try {
+        QSqlQuery q = nuovaQuery();
+        eseguiQuery(q, false, &sql);
+        if (!q.next() || q.value(1).isNull())
+            return {};
+        return q.value(0).toString() + QLatin1Char(':') + digestAvvio(q.value(1));
+    } catch (const AppError &) {
+        return {};
+    }
+}
+
+std::optional<bool> PercorsoQt::sessioneAttiva(const QString &sessione)
+{
+    const QStringList parti = sessione.split(QLatin1Char(':'));
+    bool numero = false;
+    const qlonglong pid = parti.value(0).toLongLong(&numero);
+    if (motore() != MotoreDb::PostgreSQL || parti.size() != 2 || !numero || pid <= 0)
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT backend_start::text FROM pg_stat_activity WHERE pid = %1").arg(pid);
+    try {
+        QSqlQuery q = nuovaQuery();
+        eseguiQuery(q, false, &sql);
+        if (!q.next())
+            return false;
+        // another login's session may hide its start: the process number is all there is
+        return q.value(0).isNull() || digestAvvio(q.value(0)) == parti.at(1);
+    } catch (const AppError &) {
+        return std::nullopt;
     }
 }

@@ -3,6 +3,7 @@
 // commands. On PostgreSQL (Qt's own client) each level of a transaction keeps a statement
 // savepoint, so that a failed statement undoes itself alone, as on the suite's Jet engine.
 // The other routes build on it for what they leave to Qt's driver.
+#include "errori.h"
 #include "percorso.h"
 
 class PercorsoQt : public Percorso {
@@ -14,6 +15,14 @@ public:
     int esegui(const Traduzione &t) override;
     void eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql) override;
     EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) override;
+    void impostaAttesaBlocchi(int ms) override;
+    std::shared_ptr<const TabellaCatalogo> tabella(const QString &nome) override;
+    bool nulleDallInserimento() const override { return motore() == MotoreDb::PostgreSQL; }
+    bool verificaInTransazione() const override { return motore() == MotoreDb::SQLite; }
+    bool clientePsql() const override { return m_punti; }
+    // PostgreSQL: the backend's process and start, from pg_stat_activity.
+    QString sessioneServer() override;
+    std::optional<bool> sessioneAttiva(const QString &sessione) override;
 
 protected:
     void iniziaLivello() override;
@@ -33,6 +42,11 @@ protected:
     void eseguiInterno(const QString &sql);
     // A text of the library's own, of one or more statements.
     void eseguiControllo(const QString &sql);
+    // The failure of a statement, and of the connection's own call, as Qt's driver reports it.
+    virtual GuastoMotore guastoDi(const QSqlQuery &q) const;
+    virtual GuastoMotore guastoDb() const;
+    // Runs the text on the query, or raises the mapped error.
+    void eseguiTesto(QSqlQuery &q, const QString &sql) const;
 
     static constexpr const char *kPuntoIstruzione = "evasord_istr";
     // Per transaction level with statement savepoints: whether a statement wrote since the

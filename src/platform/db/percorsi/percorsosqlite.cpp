@@ -1,7 +1,13 @@
 #include "percorsosqlite.h"
 
+#include "apertura.h"
+#include "esecuzione.h"
+#include "filesqlite.h"
 #include "funzionisqlite.h"
 #include "traduttoresql.h"
+
+#include <QFileInfo>
+#include <QSqlError>
 
 PercorsoSqlite::PercorsoSqlite(QString nomeQt, sqlite3 *handle)
     : PercorsoQt(std::move(nomeQt), MotoreDb::SQLite, false)
@@ -69,4 +75,38 @@ void PercorsoSqlite::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
             }
         }
     });
+}
+
+QString PercorsoSqlite::apri(const QString &percorso, bool solaLettura)
+{
+    const QFileInfo fi(percorso);
+    if (!fi.exists() || !fi.isFile())
+        throw erroreDb(ErrDb::FileNonTrovato, percorso);
+    const QString nomeQt = nuovoNomeQt();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt);
+        db.setDatabaseName(percorso);
+        if (solaLettura) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            const GuastoMotore g = guastoSqlite(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomeQt);
+            sollevaGuasto(g);
+        }
+        impostaSqlite(db, FileSqlite::kAttesaPredefinitaMs);
+        // SQLite opens anything; the first read tells whether it is a database.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            GuastoMotore g = guastoSqlite(q.lastError());
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomeQt);
+            if (numeroJet(g) == ErrDb::NonDatabase) throw erroreDb(ErrDb::NonDatabase, percorso);
+            sollevaGuasto(g);
+        }
+        q.finish();
+        FileSqlite::prepara(db, solaLettura);
+    }
+    return nomeQt;
 }

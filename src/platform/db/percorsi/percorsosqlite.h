@@ -8,6 +8,9 @@
 class PercorsoSqlite : public PercorsoQt {
 public:
     PercorsoSqlite(QString nomeQt, sqlite3 *handle);
+    // Opens the file (3024 when there is none, 3343 when it is not a database) as a connection
+    // of Qt's; its name.
+    static QString apri(const QString &percorso, bool solaLettura);
     ~PercorsoSqlite() override;
 
     using PercorsoQt::esegui;

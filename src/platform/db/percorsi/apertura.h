@@ -1,0 +1,16 @@
+#pragma once
+// What the routes to a server share when they open a connection of Qt's.
+#include "errori.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+// A new name for a connection of Qt's.
+QString nuovoNomeQt();
+// Opens a server connection; a login the server refused, or one it never answered within the
+// wait, removes the connection and raises, the driver's words after what happened.
+void apriServer(QSqlDatabase &db, const QString &nomeQt, int attesaS);
+// The session's settings on PostgreSQL (decimals as text, standard strings, the wait for locks,
+// no notices); a failure, mapped by `guasto`, removes the connection and raises.
+void impostaSessionePg(const QString &nomeQt, GuastoMotore (*guasto)(const QSqlQuery &));
