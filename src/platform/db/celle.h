@@ -4,6 +4,9 @@
 // first blocks hold 1, 2, 4 ... rows, up to the full size of the later ones, so a set of one row
 // (most are) makes and clears the cells of that row alone. The rows' order is kept apart, so a
 // row deleted leaves the others in place. The cells of one row are contiguous.
+//
+// Full blocks outlive their set: emptied, they wait in the process's reserve for the next large
+// read (see celle.cpp).
 #include <QVariant>
 #include <bit>
 #include <cstdint>
@@ -13,6 +16,10 @@
 class CelleRighe {
 public:
     explicit CelleRighe(int colonne = 0) { imposta(colonne); }
+    ~CelleRighe();
+    CelleRighe(const CelleRighe &) = delete;
+    CelleRighe &operator=(const CelleRighe &) = delete;
+
     // Empties the storage for rows of `colonne` cells.
     void imposta(int colonne);
 
@@ -38,6 +45,8 @@ private:
         const uint32_t q = p - m_primi;
         return m_blocchi[m_scarto + (q >> m_scarto)].get() + static_cast<size_t>(q & m_maschera) * m_colonne;
     }
+    // Clears the cells and gives the full blocks to the reserve.
+    void rilascia();
 
     size_t m_colonne = 0;
     unsigned m_scarto = 0;       // rows per full block = 1 << m_scarto

@@ -1,8 +1,12 @@
 // The cells of a record set's rows: every cell where it was put, whatever the width and count
-// of rows, a row's place kept while more rows come, deleted rows leaving the others in order.
+// of rows, a row's place kept while more rows come, deleted rows leaving the others in order;
+// the blocks of a closed set taken again, empty, by the next one.
 #include "celle.h"
 
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -37,6 +41,56 @@ TEST(CelleRighe, EveryCellStaysWhereItWasPutAtAnyWidthAndCount)
                 EXPECT_EQ(c.cella(c.righe() - 2, colonne - 1).toInt(), (quante - 2) * 10000 + colonne - 1);
             }
         }
+    }
+}
+
+// Pages of memory this thread touched for the first time so far.
+long pagineNuove()
+{
+#if defined(__linux__)
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+#else
+    return -1;
+#endif
+}
+
+// A large read after another takes the memory the first one left, not memory new to the process
+// (each page of which costs a fault: more than the read itself): the blocks come back with every
+// cell invalid, whatever the set before held or gave up.
+TEST(CelleRighe, ALargeReadTakesAgainTheMemoryOfTheSetBeforeEmpty)
+{
+    if (pagineNuove() < 0) GTEST_SKIP() << "no count of page faults here";
+    constexpr int colonne = 20, quante = 20000;
+    const auto leggi = [&](CelleRighe &c) {
+        for (int r = 0; r < quante; ++r) {
+            QVariant *riga = c.aggiungi();
+            for (int k = 0; k < colonne; ++k) {
+                ASSERT_FALSE(riga[k].isValid()) << r << ", " << k;
+                riga[k] = QStringLiteral("riga %1, campo %2").arg(r, 6).arg(k);
+            }
+        }
+    };
+    {
+        CelleRighe c(colonne);
+        leggi(c);
+        c.elimina(5);
+        c.togliUltima();
+    }
+    // The cells and their texts: 20 x 32 bytes and 20 texts of 40 a row, about 12,000 pages.
+    const long pagine = quante * colonne * (32 + 40) / 4096;
+    for (const bool stessoInsieme : {false, true}) {
+        SCOPED_TRACE(stessoInsieme ? "the same set read again" : "a new set");
+        CelleRighe c(colonne);
+        if (stessoInsieme) {
+            leggi(c);
+            c.imposta(colonne);
+        }
+        const long prima = pagineNuove();
+        leggi(c);
+        EXPECT_LT(pagineNuove() - prima, pagine / 10);
+        EXPECT_EQ(c.cella(quante - 1, colonne - 1).toString(), QStringLiteral("riga  19999, campo 19"));
     }
 }
 
