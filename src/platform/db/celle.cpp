@@ -1,7 +1,7 @@
 #include "celle.h"
 
+#include <memory>
 #include <mutex>
-#include <unordered_map>
 
 namespace {
 
@@ -9,38 +9,36 @@ namespace {
 // enough that a row costs one allocation in many.
 constexpr size_t kCelleBlocco = 2048;
 
-// The emptied full blocks of the sets that closed, by size, for the next large read to take
-// again. Memory the process already has costs a read nothing, where memory new to it costs a
-// fault of each of its pages: on a large read, more than the read itself (on a virtual machine
-// several times more). Kept with them stay the places of the texts that lay between them, which
-// the allocator gives again to the next read's texts. Up to 1 GiB of cells: a set of a million
-// rows of 20 fields.
+// The memory of the full blocks of the sets that closed, for the next large read to take again.
+// Memory the process already has costs a read nothing, where memory new to it costs a fault of
+// each of its pages: on a large read, more than the read itself (on a virtual machine several
+// times more). Kept with them stay the places of the texts that lay between them, which the
+// allocator gives again to the next read's texts. Every full block has the same room, whatever
+// the width of its rows, so that any set takes any block: the reserve holds at most what the
+// sets held at once, up to 1 GiB (a set of a million rows of 20 fields).
 class Riserva {
 public:
-    std::unique_ptr<QVariant[]> prendi(size_t celle)
+    QVariant *prendi()
     {
         const std::lock_guard<std::mutex> blocco(m_mutex);
-        const auto it = m_blocchi.find(celle);
-        if (it == m_blocchi.end() || it->second.empty()) return nullptr;
-        std::unique_ptr<QVariant[]> b = std::move(it->second.back());
-        it->second.pop_back();
-        m_celle -= celle;
+        if (m_blocchi.empty()) return nullptr;
+        QVariant *b = m_blocchi.back();
+        m_blocchi.pop_back();
         return b;
     }
-    // Takes the block (its cells invalid) unless the reserve is full.
-    void rendi(std::unique_ptr<QVariant[]> &b, size_t celle)
+    // Whether it took the block (its cells ended).
+    bool rendi(QVariant *b)
     {
         const std::lock_guard<std::mutex> blocco(m_mutex);
-        if (m_celle + celle > kMassimo) return;
-        m_blocchi[celle].push_back(std::move(b));
-        m_celle += celle;
+        if (m_blocchi.size() >= kMassimo) return false;
+        m_blocchi.push_back(b);
+        return true;
     }
 
 private:
-    static constexpr size_t kMassimo = (size_t{1} << 30) / sizeof(QVariant);
+    static constexpr size_t kMassimo = (size_t{1} << 30) / (kCelleBlocco * sizeof(QVariant));
     std::mutex m_mutex;
-    std::unordered_map<size_t, std::vector<std::unique_ptr<QVariant[]>>> m_blocchi;
-    size_t m_celle = 0;
+    std::vector<QVariant *> m_blocchi;
 };
 
 // Never destroyed: a set may close while the program exits.
@@ -50,21 +48,19 @@ Riserva &riserva()
     return *r;
 }
 
+QVariant *memoriaBlocco(size_t celle) { return static_cast<QVariant *>(::operator new(celle * sizeof(QVariant))); }
+
 } // namespace
 
 CelleRighe::~CelleRighe() { rilascia(); }
 
 void CelleRighe::rilascia()
 {
-    const size_t righeBlocco = size_t{1} << m_scarto;
-    const size_t celleBlocco = righeBlocco * m_colonne;
-    for (size_t b = m_scarto; b < m_blocchi.size(); ++b) {
-        // The places below m_posti are the only ones ever filled.
-        const size_t primo = m_primi + ((b - m_scarto) << m_scarto);
-        const size_t usate = m_posti > primo ? std::min<size_t>(m_posti - primo, righeBlocco) * m_colonne : 0;
-        QVariant *c = m_blocchi[b].get();
-        for (size_t i = 0; i < usate; ++i) c[i] = QVariant();
-        riserva().rendi(m_blocchi[b], celleBlocco);
+    for (size_t b = 0; b < m_blocchi.size(); ++b) {
+        const size_t n = celle(b);
+        std::destroy_n(m_blocchi[b], n);
+        const bool comune = b >= m_scarto && n <= kCelleBlocco;
+        if (!comune || !riserva().rendi(m_blocchi[b])) ::operator delete(m_blocchi[b]);
     }
     m_blocchi.clear();
 }
@@ -87,10 +83,18 @@ QVariant *CelleRighe::aggiungi()
     const unsigned blocco = p < m_primi ? static_cast<unsigned>(std::bit_width(p + 1)) - 1
                                         : m_scarto + ((p - m_primi) >> m_scarto);
     if (blocco >= m_blocchi.size()) {
-        const bool pieno = p >= m_primi;
-        const size_t celle = (size_t{1} << (pieno ? m_scarto : blocco)) * m_colonne;
-        std::unique_ptr<QVariant[]> b = pieno ? riserva().prendi(celle) : nullptr;
-        m_blocchi.push_back(b ? std::move(b) : std::make_unique<QVariant[]>(celle));
+        const size_t n = celle(blocco);
+        const bool comune = blocco >= m_scarto && n <= kCelleBlocco; // a full block, of the common room
+        QVariant *b = comune ? riserva().prendi() : nullptr;
+        if (!b) b = memoriaBlocco(comune ? kCelleBlocco : n);
+        std::uninitialized_value_construct_n(b, n);
+        try {
+            m_blocchi.push_back(b);
+        } catch (...) {
+            std::destroy_n(b, n);
+            ::operator delete(b);
+            throw;
+        }
     }
     m_ordine.push_back(p);
     return posto(p);

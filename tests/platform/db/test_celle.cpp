@@ -57,13 +57,13 @@ long pagineNuove()
 }
 
 // A large read after another takes the memory the first one left, not memory new to the process
-// (each page of which costs a fault: more than the read itself): the blocks come back with every
-// cell invalid, whatever the set before held or gave up.
+// (each page of which costs a fault: more than the read itself), whatever the width of its rows:
+// the blocks come back with every cell invalid, whatever the set before held or gave up.
 TEST(CelleRighe, ALargeReadTakesAgainTheMemoryOfTheSetBeforeEmpty)
 {
     if (pagineNuove() < 0) GTEST_SKIP() << "no count of page faults here";
-    constexpr int colonne = 20, quante = 20000;
-    const auto leggi = [&](CelleRighe &c) {
+    constexpr int quante = 20000;
+    const auto leggi = [&](CelleRighe &c, int colonne) {
         for (int r = 0; r < quante; ++r) {
             QVariant *riga = c.aggiungi();
             for (int k = 0; k < colonne; ++k) {
@@ -73,24 +73,29 @@ TEST(CelleRighe, ALargeReadTakesAgainTheMemoryOfTheSetBeforeEmpty)
         }
     };
     {
-        CelleRighe c(colonne);
-        leggi(c);
+        CelleRighe c(20);
+        leggi(c, 20);
         c.elimina(5);
         c.togliUltima();
     }
     // The cells and their texts: 20 x 32 bytes and 20 texts of 40 a row, about 12,000 pages.
-    const long pagine = quante * colonne * (32 + 40) / 4096;
-    for (const bool stessoInsieme : {false, true}) {
-        SCOPED_TRACE(stessoInsieme ? "the same set read again" : "a new set");
-        CelleRighe c(colonne);
-        if (stessoInsieme) {
-            leggi(c);
-            c.imposta(colonne);
+    const long pagine = quante * 20 * (32 + 40) / 4096;
+    const struct {
+        const char *caso;
+        int colonne;
+        bool stessoInsieme;
+    } casi[] = {{"a new set", 20, false}, {"the same set read again", 20, true}, {"a set of other fields", 17, false}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        CelleRighe c(caso.colonne);
+        if (caso.stessoInsieme) {
+            leggi(c, caso.colonne);
+            c.imposta(caso.colonne);
         }
         const long prima = pagineNuove();
-        leggi(c);
+        leggi(c, caso.colonne);
         EXPECT_LT(pagineNuove() - prima, pagine / 10);
-        EXPECT_EQ(c.cella(quante - 1, colonne - 1).toString(), QStringLiteral("riga  19999, campo 19"));
+        EXPECT_EQ(c.cella(quante - 1, caso.colonne - 1).toString(), QStringLiteral("riga  19999, campo %1").arg(caso.colonne - 1));
     }
 }
 
