@@ -29,15 +29,15 @@ void creaTabelleLettura(const Banco &b)
 }
 
 // Headers and lines, ten lines a header, made by the engine itself.
-void riempiTabelleLettura(const Banco &b)
+void riempiTabelleLettura(const Banco &b, int righe)
 {
-    const int testate = kRigheLettura / 10;
+    const int testate = righe / 10;
     if (b.sqlite()) {
         const QString serie = QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i < %1) ");
         eseguiGrezzo(b, serie.arg(testate - 1) +
                             QStringLiteral("INSERT INTO Testate SELECT 2024, i + 1, 'C' || (i % 97), 'Ordine numero ' || i, 'EUR', "
                                            "date('2024-03-01', '+' || (i % 28) || ' days'), 1.0, 10002500 + i * 10000, 'A' FROM s"));
-        eseguiGrezzo(b, serie.arg(kRigheLettura - 1) +
+        eseguiGrezzo(b, serie.arg(righe - 1) +
                             QStringLiteral("INSERT INTO Righe SELECT 2024, 1 + i / 10, 1 + i % 10, 'ART' || substr('0000' || (i % 500), -5), "
                                            "'Articolo di prova ' || i, 'PZ', 1 + i % 7, 0, 125000, 125000 * (1 + i % 7), '2024-04-10', "
                                            "'22', '0' FROM s"));
@@ -49,11 +49,11 @@ void riempiTabelleLettura(const Banco &b)
     eseguiGrezzo(b, QStringLiteral("INSERT INTO Righe SELECT 2024, 1 + i / 10, 1 + i % 10, 'ART' || lpad((i % 500)::text, 5, '0'), "
                                    "'Articolo di prova ' || i, 'PZ', 1 + i % 7, 0, 12.5, 12.5 * (1 + i % 7), DATE '2024-04-10', "
                                    "'22', '0' FROM generate_series(0, %1) i")
-                        .arg(kRigheLettura - 1));
+                        .arg(righe - 1));
     eseguiGrezzo(b, QStringLiteral("ANALYZE"));
 }
 
-void prepara(std::optional<Banco> &b, Engine e)
+void prepara(std::optional<Banco> &b, Engine e, int righeLettura)
 {
     b.emplace();
     b->motore = e == Engine::SQLite ? MotoreDb::SQLite : MotoreDb::PostgreSQL;
@@ -63,7 +63,7 @@ void prepara(std::optional<Banco> &b, Engine e)
     QSqlDatabase db = b->grezza();
     suite::Schema::suite().create(db, e == Engine::SQLite ? suite::SqlEngine::SQLite : suite::SqlEngine::PostgreSQL);
     creaTabelleLettura(*b);
-    riempiTabelleLettura(*b);
+    riempiTabelleLettura(*b, righeLettura);
 }
 
 } // namespace
@@ -108,10 +108,10 @@ TipoCampo tipoSchema(const QString &tabella, const QString &campo)
     return TipoCampo::Sconosciuto;
 }
 
-void preparaBanchi()
+void preparaBanchi(int righeLettura)
 {
-    prepara(gSqlite, Engine::SQLite);
-    if (!qEnvironmentVariableIsEmpty("EVASORD_PG_HOST")) prepara(gPostgres, Engine::PostgreSQL);
+    prepara(gSqlite, Engine::SQLite, righeLettura);
+    if (!qEnvironmentVariableIsEmpty("EVASORD_PG_HOST")) prepara(gPostgres, Engine::PostgreSQL, righeLettura);
 }
 
 void chiudiBanchi()

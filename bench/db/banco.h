@@ -2,7 +2,7 @@
 // The databases of the library's benchmarks: a SQLite company file opened as the program opens
 // it, and a PostgreSQL database when EVASORD_PG_* name a server; on each the suite's schema
 // (the wide tables FatDett, FatTest, ArticoliProg...) and two tables to read, 10,000 headers
-// and 100,000 lines. The raw baseline works on a connection of its own with the same settings.
+// and 100,000 lines (100,000 and 1,000,000 with --milione). The raw baseline works on a connection of its own with the same settings.
 #include "connessionedb.h"
 #include "motoredb.h"
 #include "scratchdb.h"
@@ -26,7 +26,7 @@ struct Banco {
 
 // Engine 0 SQLite, 1 PostgreSQL; nullptr when that engine is not available.
 const Banco *banco(int64_t motore);
-void preparaBanchi();
+void preparaBanchi(int righeLettura);
 void chiudiBanchi();
 
 // Runs the statement on the raw connection, or stops the benchmark program.
@@ -34,7 +34,10 @@ void eseguiGrezzo(const Banco &b, const QString &sql);
 // The field type of a column of the suite's schema.
 TipoCampo tipoSchema(const QString &tabella, const QString &campo);
 
-constexpr int kRigheLettura = 1000000;
+// The lines to read; the argument --milione adds the reads of 1,000,000 rows (minutes on
+// PostgreSQL), and as many lines.
+constexpr int kRigheLettura = 100000, kRigheMilione = 1000000;
+void registraLettureMilione();
 
 // Seconds of a piece of work, for benchmarks that time two sides of one iteration.
 template <typename F>

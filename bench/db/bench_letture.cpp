@@ -1,6 +1,7 @@
 // Walking a join of lines and headers (20 fields a row) through a read-only record set, against
-// raw Qt SQL reading and converting the same fields: 1,000 to 1,000,000 rows. The cost
-// of a row must not grow with the size of the set (target: within 1.5x of raw at every size).
+// raw Qt SQL reading and converting the same fields: 1,000 to 100,000 rows, and 1,000,000 with
+// --milione. The cost of a row must not grow with the size of the set (target: within 1.5x of
+// raw at every size).
 #include "banco.h"
 #include "gestrecordset.h"
 
@@ -82,8 +83,19 @@ void Lettura(benchmark::State &st)
 
 // Engine (0 SQLite, 1 PostgreSQL), rows.
 BENCHMARK(Lettura)
-    ->ArgsProduct({{0, 1}, {1000, 10000, 100000, 1000000}})
+    ->ArgsProduct({{0, 1}, {1000, 10000, 100000}})
     ->UseManualTime()
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+
+// A read of a million rows is a few seconds on SQLite, half a minute through ODBC: three times.
+void registraLettureMilione()
+{
+    benchmark::RegisterBenchmark("Lettura", Lettura)
+        ->ArgsProduct({{0, 1}, {kRigheMilione}})
+        ->UseManualTime()
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+}
