@@ -150,6 +150,7 @@ void perOgniCampo(R &r, F &&f)
 {
     f("ordini", r.ordini);
     f("nativo", r.nativo);
+    f("via", r.via);
     f("fixture", r.secondiFixture);
     f("run", r.secondiRun);
     f("pavimento", r.secondiPavimento);
@@ -282,9 +283,15 @@ RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
     if (eva->LetCtrFatDocOrdErr(errore))
         throw std::runtime_error(errore.toStdString());
 
+    // The route asked for is the route the run takes: the figures name the one that ran.
+    const Connessione &conn = ggDbAzienda->connessione(gsNomeConn);
+    r.via = conn.db().driverName() + (conn.viaLibpq() ? QStringLiteral("+libpq") : QString());
+    if (motore == Engine::PostgreSQL && conn.viaLibpq() != r.nativo)
+        throw std::runtime_error(("the run took the route " + r.via).toStdString());
+
     std::unique_ptr<TracciaScritture> traccia;
     if (motore == Engine::SQLite)
-        traccia = std::make_unique<TracciaScritture>(ggDbAzienda->connessione(gsNomeConn).db());
+        traccia = std::make_unique<TracciaScritture>(conn.db());
     if (traccia && qEnvironmentVariableIsSet("EVASORD_BENCH_ISTRUZIONI"))
         traccia->cronometraIstruzioni();
     if (server)
@@ -362,7 +369,8 @@ RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
     r.secondiPavimento = eseguiPavimento(prima->db(), piano, r.transazioniPavimento);
     r.cpuPavimento = secondiCpu() - cpu;
     r.viaggiPavimento = viaggi::conteggio() - contati;
-    if (altra) {
+    // EVASORD_BENCH_SOLO_PAVIMENTO: the floor of the run's own driver alone (a shorter case).
+    if (altra && !qEnvironmentVariableIsSet("EVASORD_BENCH_SOLO_PAVIMENTO")) {
         contati = viaggi::conteggio();
         r.secondiPavimentoAltro = eseguiPavimento(altra->db(), piano, r.transazioniPavimento);
         r.viaggiPavimentoAltro = viaggi::conteggio() - contati;

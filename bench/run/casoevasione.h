@@ -9,6 +9,7 @@
 struct RisultatoCaso {
     Engine motore = Engine::SQLite;
     bool nativo = false;          // PostgreSQL: the run through Qt's own client (QPSQL), not ODBC
+    QString via;                  // the route the run's connection took: its driver, and libpq
     int ordini = 0;
     double secondiFixture = 0;
     double secondiRun = 0;

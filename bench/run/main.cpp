@@ -51,33 +51,32 @@ std::optional<RisultatoCaso> lancia(const QString &motore, int ordini, const QSt
     return std::nullopt;
 }
 
+// The engine and the route the run's connection took (its driver, and libpq when it used it).
 QString nomeCaso(const RisultatoCaso &r)
 {
-    if (r.motore == Engine::SQLite)
-        return engineName(r.motore);
-    return engineName(r.motore) + (r.nativo ? QStringLiteral("/QPSQL") : QStringLiteral("/ODBC"));
+    return engineName(r.motore) + QLatin1Char('/') + r.via;
 }
 
 void stampa(const RisultatoCaso &r)
 {
     const double n = r.ordini;
     const QString caso = nomeCaso(r);
-    std::printf("%-16s %6d ordini  run %8.2f s (cpu %6.2f)  pavimento %7.2f s (cpu %6.2f)  run/pavimento %5.2f  "
+    std::printf("%-22s %6d ordini  run %8.2f s (cpu %6.2f)  pavimento %7.2f s (cpu %6.2f)  run/pavimento %5.2f  "
                 "per ordine %6.2f ms  picco %6.1f MB (alla partenza %5.1f)  chiamate al menu per ordine %.3f%s%s\n",
                 qPrintable(caso), r.ordini, r.secondiRun, r.cpuRun, r.secondiPavimento, r.cpuPavimento,
                 r.secondiRun / r.secondiPavimento, 1000 * r.secondiRun / n, double(r.piccoKb) / 1024, double(r.partenzaKb) / 1024,
                 r.chiamateMenu / n,
                 r.errore.isEmpty() ? "" : "  ERRORE: ", qPrintable(r.errore));
-    std::printf("%-16s %6d ordini  commit del run %lld (con righe %lld, flush %lld)  transazioni del pavimento %lld",
+    std::printf("%-22s %6d ordini  commit del run %lld (con righe %lld, flush %lld)  transazioni del pavimento %lld",
                 qPrintable(caso), r.ordini, r.commit, r.commitConRighe, r.flush, r.transazioniPavimento);
     if (r.motore == Engine::SQLite)
         std::printf(" (flush %lld)  checkpoint run %lld pavimento %lld", r.flushPavimento, r.checkpoint,
                     r.checkpointPavimento);
     std::printf("  scritture %lld  fatture %d righe %d livelli %d\n", r.scritture, r.fatture, r.righeFattura,
                 r.livelliFattura);
-    if (r.motore == Engine::PostgreSQL) {
+    if (r.motore == Engine::PostgreSQL && r.secondiPipeline > 0) {
         const char *altro = r.nativo ? "ODBC" : "QPSQL";
-        std::printf("%-16s %6d ordini  viaggi per ordine: run %.1f, pavimento %.1f, pavimento %s %.1f (%.2f s), "
+        std::printf("%-22s %6d ordini  viaggi per ordine: run %.1f, pavimento %.1f, pavimento %s %.1f (%.2f s), "
                     "pipeline libpq %.1f (%.2f s)  run/pipeline %.2f\n",
                     qPrintable(caso), r.ordini, r.viaggiRun / n, r.viaggiPavimento / n, altro, r.viaggiPavimentoAltro / n,
                     r.secondiPavimentoAltro, r.viaggiPipeline / n, r.secondiPipeline, r.secondiRun / r.secondiPipeline);
