@@ -328,14 +328,60 @@ IstruzioniSqlite::Lettura &IstruzioniSqlite::prepara(const QString &sql)
     if (m_letture.size() >= 512)
         svuota();
     Lettura l;
-    const int r = sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &l.stmt, nullptr);
-    if (r != SQLITE_OK || !l.stmt) {
-        if (l.stmt) sqlite3_finalize(l.stmt);
+    l.stmt = preparaTesto(sql);
+    return m_letture.emplace(sql, std::move(l)).first->second;
+}
+
+sqlite3_stmt *IstruzioniSqlite::preparaTesto(const QString &sql)
+{
+    sqlite3_stmt *s = nullptr;
+    const int r = sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (r != SQLITE_OK || !s) {
+        if (s) sqlite3_finalize(s);
         if (r == SQLITE_OK) // nothing but blanks or a comment: no columns, no rows
             throw erroreSintassi(QStringLiteral("istruzione vuota"));
         guasto();
     }
-    return m_letture.emplace(sql, std::move(l)).first->second;
+    return s;
+}
+
+int IstruzioniSqlite::eseguiPropria(sqlite3_stmt *s, const std::vector<QVariant> &valori, int colonne, std::vector<QVariant> &riga)
+{
+    Azzera azzera{s};
+    for (size_t k = 0; k < valori.size(); ++k)
+        if (legaVariante(s, static_cast<int>(k) + 1, valori[k]) != SQLITE_OK) guasto();
+    if (passo(s)) {
+        riga.reserve(static_cast<size_t>(colonne));
+        for (int k = 0; k < colonne; ++k) riga.push_back(valoreColonna(s, k));
+        while (passo(s)) {}
+    }
+    return righeCambiate();
+}
+
+int IstruzioniSqlite::legaVariante(sqlite3_stmt *s, int pos, const QVariant &v)
+{
+    // As Qt's driver binds them, so that a row holds the same values either way: a Null text or
+    // byte array is Null, a whole number is an integer, a text a text (values outlive the step).
+    if (v.isNull()) return sqlite3_bind_null(s, pos);
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const auto *t = static_cast<const QString *>(v.constData());
+        if (t->isNull()) return sqlite3_bind_null(s, pos);
+        return sqlite3_bind_text16(s, pos, t->utf16(), static_cast<int>(t->size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+    }
+    case QMetaType::QByteArray: {
+        const auto *b = static_cast<const QByteArray *>(v.constData());
+        if (b->isNull()) return sqlite3_bind_null(s, pos);
+        return sqlite3_bind_blob(s, pos, b->constData(), static_cast<int>(b->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int: case QMetaType::Bool: return sqlite3_bind_int(s, pos, v.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(s, pos, v.toDouble());
+    case QMetaType::UInt: case QMetaType::LongLong: return sqlite3_bind_int64(s, pos, v.toLongLong());
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(s, pos, t.utf16(), static_cast<int>(t.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+    }
+    }
 }
 
 int IstruzioniSqlite::righeCambiate() const { return sqlite3_changes(m_db); }

@@ -101,6 +101,11 @@ public:
         return righeCambiate();
     }
     void svuota();
+    // A statement of the library's own (its values as "?"), prepared apart: its caller finalizes it.
+    sqlite3_stmt *preparaTesto(const QString &sql);
+    // Runs it with `valori` bound as Qt's driver binds them, to its end; the first row's first
+    // `colonne` cells go to `riga` when it gives one. The rows it inserted, changed or deleted.
+    int eseguiPropria(sqlite3_stmt *s, const std::vector<QVariant> &valori, int colonne, std::vector<QVariant> &riga);
     // Rows the connection has inserted, changed or deleted since it was opened.
     int64_t totaleCambiate() const;
 
@@ -112,6 +117,7 @@ private:
         ~Azzera();
     };
     void lega(sqlite3_stmt *s, const std::vector<ValoreLegato> &valori);
+    static int legaVariante(sqlite3_stmt *s, int pos, const QVariant &v);
     bool passo(sqlite3_stmt *s);
     [[noreturn]] void guasto();
 

@@ -140,8 +140,7 @@ void Recordset::preparaCampi(const Traduzione &tradotta, int n, const std::funct
         if (noti) c.info = colonne[static_cast<size_t>(i)];
         if (c.info.nome.isEmpty()) c.info.nome = nomi[static_cast<size_t>(i)];
         c.tipo = c.info.tipo;
-        if (c.tipo == TipoCampo::Sconosciuto && m_motore == MotoreDb::PostgreSQL)
-            c.tipo = tipoDaMeta(meta(i));
+        if (c.tipo == TipoCampo::Sconosciuto) c.tipo = tipoDaMeta(meta(i));
         m_f->nomi.aggiungi(c.info.qualificatore, c.info.nome);
     }
     // The base tables that writes go to: one per table (or alias) of the statement.

@@ -4,6 +4,8 @@
 #include "provadb.h"
 #include "utilgenerali.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 using UtilGenerali::SqlValore;
@@ -458,6 +460,47 @@ TEST_P(Insiemi, AQuotedNumberAssignedToANumberColumnIsTheNumber)
     if (motore() == MotoreDb::PostgreSQL) {
         EXPECT_EQ(conta("OrdVenTest where Totale = '3.75'"), 1);
     }
+}
+
+// SQLite keeps each value in a storage class of its own, which its comparisons follow: a row
+// added and a row changed through a set hold what Qt's driver would have stored.
+TEST_P(Insiemi, AWrittenRowHoldsEachValueAsTheEngineStoresIt)
+{
+    if (motore() != MotoreDb::SQLite) GTEST_SKIP() << "storage classes are SQLite's";
+    const auto scrivi = [&](const QString &a) {
+        rs.ScriviCampo(a, u"Stato", Variant("A"));
+        rs.ScriviCampo(a, u"Descrizione", Variant(""));
+        rs.ScriviCampo(a, u"ContoCli", Variant());
+        rs.ScriviCampo(a, u"DataCons", Variant(Date::fromYmd(2024, 5, 2)));
+        rs.ScriviCampo(a, u"Cambio", Variant(1.5));
+        rs.ScriviCampo(a, u"Totale", Variant(Currency::fromUnits(1005000)));
+        rs.ScriviCampo(a, u"GruppoCli", Variant(7));
+        rs.Update(a);
+    };
+    const QString a = rs.Apri(db, conn, QString(), "Select * from OrdVenTest where NumRif = 2", false, dbOpenDynaset);
+    rs.Edit(a);
+    scrivi(a);
+    rs.AddNew(a);
+    rs.ScriviCampo(a, u"Anno", Variant(int16_t(2025)));
+    rs.ScriviCampo(a, u"NumRif", Variant(int32_t(9)));
+    scrivi(a);
+    rs.Chiudi(a);
+    QSqlDatabase grezza = scratch->open(QStringLiteral("grezza_classi"));
+    {
+        QSqlQuery q(grezza);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT quote(Anno), quote(NumRif), quote(Stato), quote(Descrizione), quote(ContoCli), "
+                                          "quote(DataCons), quote(Cambio), quote(Totale), quote(GruppoCli) FROM OrdVenTest "
+                                          "WHERE NumRif IN (2, 9) ORDER BY NumRif")));
+        for (const char *attesa : {"2024|2|'A'|''|NULL|'2024-05-02'|1.5|1005000|'7'", "2025|9|'A'|''|NULL|'2024-05-02'|1.5|1005000|'7'"}) {
+            ASSERT_TRUE(q.next());
+            QStringList celle;
+            for (int i = 0; i < 9; ++i) celle << q.value(i).toString();
+            EXPECT_EQ(celle.join(QLatin1Char('|')).toStdString(), attesa);
+        }
+    }
+    grezza.close();
+    grezza = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("grezza_classi"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Insiemi, kBothEngines, engineParamName);

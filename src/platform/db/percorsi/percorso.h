@@ -29,11 +29,17 @@ class TabellaCatalogo;
 // the routes keep it with their statements.
 struct FormaRecordset;
 
+struct sqlite3_stmt;
+struct FinalizzaSqlite {
+    void operator()(sqlite3_stmt *s) const;
+};
+
 // A statement of the library's own, its values as "?", kept by the route while its statements
 // last (see Percorso::generazione).
 struct IstruzionePropria {
     QString sql;
     std::unique_ptr<QSqlQuery> query; // the routes through Qt's driver: prepared on the connection
+    std::unique_ptr<sqlite3_stmt, FinalizzaSqlite> stmt; // SQLite: prepared on the engine's own handle
 };
 
 // What such a statement gave: the rows it changed, and its first row when it returned one.

@@ -150,7 +150,10 @@ void PercorsoQt::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
     eseguiQuery(q, false, &t.sql);
     const QSqlRecord r = q.record();
     std::shared_ptr<FormaRecordset> nessuna; // described at every read
-    lettore.colonne(r.count(), nessuna, [&](int i) { return r.fieldName(i); }, [&](int i) { return r.field(i).metaType(); });
+    // SQLite's declared types say nothing of a value: only PostgreSQL's columns are typed.
+    const bool tipizzate = motore() == MotoreDb::PostgreSQL;
+    lettore.colonne(r.count(), nessuna, [&](int i) { return r.fieldName(i); },
+                    [&](int i) { return tipizzate ? r.field(i).metaType() : QMetaType(); });
     const int n = r.count();
     while (q.next()) {
         QVariant *riga = lettore.riga();

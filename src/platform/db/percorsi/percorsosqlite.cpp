@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <sqlite3.h>
 
 PercorsoSqlite::PercorsoSqlite(QString nomeQt, sqlite3 *handle)
     : PercorsoQt(std::move(nomeQt), MotoreDb::SQLite, false)
@@ -23,6 +24,18 @@ PercorsoSqlite::~PercorsoSqlite() = default;
 int PercorsoSqlite::esegui(const Traduzione &t)
 {
     return m_letture->esegui(legaLetterali(t.sql, t.tipo != TipoIstruzione::Select));
+}
+
+void FinalizzaSqlite::operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+
+void PercorsoSqlite::preparaPropria(IstruzionePropria &istr) { istr.stmt.reset(m_letture->preparaTesto(istr.sql)); }
+
+EsitoProprio PercorsoSqlite::esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool)
+{
+    EsitoProprio e;
+    e.modificate = m_letture->eseguiPropria(istr.stmt.get(), valori, colonne, e.valori);
+    e.riga = colonne > 0 && !e.valori.empty();
+    return e;
 }
 
 void PercorsoSqlite::eseguiTransazione(const QString &sql)

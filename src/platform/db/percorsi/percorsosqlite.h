@@ -1,7 +1,8 @@
 #pragma once
 // SQLite on the engine's own handle: the suite's statements and the record sets' reads kept
-// prepared there with their literals bound (istruzionisqlite.h), the transaction's commands too;
-// the library's writes of record sets through Qt's driver, on the same handle.
+// prepared there with their literals bound (istruzionisqlite.h), the transaction's commands and
+// the record sets' writes too. Qt's driver, on the same handle, opens the file and reads the
+// catalogue.
 #include "istruzionisqlite.h"
 #include "percorsoqt.h"
 
@@ -13,8 +14,8 @@ public:
     static QString apri(const QString &percorso, bool solaLettura);
     ~PercorsoSqlite() override;
 
-    using PercorsoQt::esegui;
     int esegui(const Traduzione &t) override;
+    EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) override;
     // Looked at once in a transaction: the transaction holds the file from its start.
     bool schemaCambiatoDaAltri() override;
     int64_t totaleCambiate() const override { return m_letture->totaleCambiate(); }
@@ -22,6 +23,7 @@ public:
 
 protected:
     void leggiRighe(const Traduzione &t, LettoreRighe &lettore) override;
+    void preparaPropria(IstruzionePropria &istr) override;
     bool ricordaSenzaRighe() const override { return false; } // its schema is looked at as it is read
     void dimenticaIstruzioni() override;
     void eseguiTransazione(const QString &sql) override;
