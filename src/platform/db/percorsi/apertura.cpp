@@ -8,6 +8,13 @@
 
 QString nuovoNomeQt() { return QStringLiteral("evasord_") + QUuid::createUuid().toString(QUuid::Id128); }
 
+void togliConnessione(QSqlDatabase &db, const QString &nomeQt)
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nomeQt);
+}
+
 namespace {
 
 // The client library's words for a login the server never answered ("timeout expired", in
@@ -28,8 +35,7 @@ void apriServer(QSqlDatabase &db, const QString &nomeQt, int attesaS)
     if (db.open())
         return;
     const QString m = db.lastError().databaseText().trimmed();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(nomeQt);
+    togliConnessione(db, nomeQt);
     if (!eAccessoNegato(m) && (loginScaduto(m) || tempo.elapsed() >= 1000LL * attesaS)) {
         QString testo = QStringLiteral("il server del database non ha risposto entro %1 secondi").arg(attesaS);
         if (!m.isEmpty())
@@ -49,9 +55,7 @@ void impostaSessionePg(const QString &nomeQt, GuastoMotore (*guasto)(const QSqlQ
         if (!q.exec(QLatin1String(s))) {
             const GuastoMotore g = guasto(q);
             q = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(nomeQt);
+            togliConnessione(db, nomeQt);
             sollevaGuasto(g);
         }
     }

@@ -8,6 +8,9 @@
 
 // A new name for a connection of Qt's.
 QString nuovoNomeQt();
+// Gives up a connection that did not open as it must: closed, its handle released, its name
+// removed (a query on it must be released first).
+void togliConnessione(QSqlDatabase &db, const QString &nomeQt);
 // Opens a server connection; a login the server refused, or one it never answered within the
 // wait, removes the connection and raises, the driver's words after what happened.
 void apriServer(QSqlDatabase &db, const QString &nomeQt, int attesaS);

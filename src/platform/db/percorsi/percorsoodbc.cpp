@@ -298,9 +298,7 @@ QString PercorsoOdbc::apri(const QString &testoConnessione, int attesaS)
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(std::max(1, attesaS)));
         apriServer(db, nomeQt, attesaS);
         if (db.driver()->dbmsType() != QSqlDriver::PostgreSQL) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(nomeQt);
+            togliConnessione(db, nomeQt);
             throw erroreDb(ErrDb::OdbcFallito, QStringLiteral("il server ODBC non è PostgreSQL"));
         }
     }

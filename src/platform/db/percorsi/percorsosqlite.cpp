@@ -102,8 +102,7 @@ QString PercorsoSqlite::apri(const QString &percorso, bool solaLettura)
         if (solaLettura) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             const GuastoMotore g = guastoSqlite(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(nomeQt);
+            togliConnessione(db, nomeQt);
             sollevaGuasto(g);
         }
         impostaSqlite(db, FileSqlite::kAttesaPredefinitaMs);
@@ -112,9 +111,7 @@ QString PercorsoSqlite::apri(const QString &percorso, bool solaLettura)
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             GuastoMotore g = guastoSqlite(q.lastError());
             q = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(nomeQt);
+            togliConnessione(db, nomeQt);
             if (numeroJet(g) == ErrDb::NonDatabase) throw erroreDb(ErrDb::NonDatabase, percorso);
             sollevaGuasto(g);
         }
