@@ -260,6 +260,14 @@ void Legatura::operatore(qsizetype &i)
     m_dopoSeparatore = c == QLatin1Char('(') || c == QLatin1Char(',');
 }
 
+// A text bound as UTF-16, its length in bytes; a Null text as the empty one (the caller binds
+// Null itself where Null is meant).
+int legaTesto(sqlite3_stmt *s, int pos, const QString &t, void (*durata)(void *))
+{
+    const void *dati = t.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(t.utf16());
+    return sqlite3_bind_text16(s, pos, dati, static_cast<int>(t.size() * qsizetype(sizeof(QChar))), durata);
+}
+
 } // namespace
 
 TestoLegato legaLetterali(QStringView sql, bool argomenti, bool decimali)
@@ -367,7 +375,7 @@ int IstruzioniSqlite::legaVariante(sqlite3_stmt *s, int pos, const QVariant &v)
     case QMetaType::QString: {
         const auto *t = static_cast<const QString *>(v.constData());
         if (t->isNull()) return sqlite3_bind_null(s, pos);
-        return sqlite3_bind_text16(s, pos, t->utf16(), static_cast<int>(t->size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+        return legaTesto(s, pos, *t, SQLITE_STATIC);
     }
     case QMetaType::QByteArray: {
         const auto *b = static_cast<const QByteArray *>(v.constData());
@@ -377,10 +385,7 @@ int IstruzioniSqlite::legaVariante(sqlite3_stmt *s, int pos, const QVariant &v)
     case QMetaType::Int: case QMetaType::Bool: return sqlite3_bind_int(s, pos, v.toInt());
     case QMetaType::Double: return sqlite3_bind_double(s, pos, v.toDouble());
     case QMetaType::UInt: case QMetaType::LongLong: return sqlite3_bind_int64(s, pos, v.toLongLong());
-    default: {
-        const QString t = v.toString();
-        return sqlite3_bind_text16(s, pos, t.utf16(), static_cast<int>(t.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
-    }
+    default: return legaTesto(s, pos, v.toString(), SQLITE_TRANSIENT);
     }
 }
 
@@ -429,10 +434,7 @@ void IstruzioniSqlite::lega(sqlite3_stmt *s, const std::vector<ValoreLegato> &va
     for (size_t k = 0; k < valori.size(); ++k) {
         const ValoreLegato &v = valori[k];
         const int pos = static_cast<int>(k) + 1;
-        const int r = v.testo ? sqlite3_bind_text16(s, pos, v.stringa.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(v.stringa.utf16()),
-                                                    static_cast<int>(v.stringa.size() * qsizetype(sizeof(QChar))),
-                                                    SQLITE_TRANSIENT)
-                              : sqlite3_bind_int64(s, pos, v.numero);
+        const int r = v.testo ? legaTesto(s, pos, v.stringa, SQLITE_TRANSIENT) : sqlite3_bind_int64(s, pos, v.numero);
         if (r != SQLITE_OK) guasto();
     }
 }
