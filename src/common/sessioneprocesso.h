@@ -4,10 +4,18 @@
 // cut) from one whose program still runs.
 #include <QString>
 
-// Machine, process and its start, then the server session if any, joined by ";". Empty when the
-// process cannot tell its own start: such a row names no process.
+// Machine, process and its start, then the server session if any, joined by ";".
 QString IdentitaSessione();
 
-// Whether the program that wrote `varie` may still run; only a program known to be over is not
-// (a row that names no process, or another machine's without a server to ask, may be alive).
+// What became of the program whose identity `varie` is, for a row only this program writes: a
+// row that names no process (empty, malformed) is no program's.
+enum class StatoSessione {
+    Viva,      // its program runs (or its server session is open)
+    Terminata, // its program is over, or the row names no process
+    Incerta,   // another machine's program, and no server session to ask: it may still run
+};
+StatoSessione GiudicaSessione(const QString &varie);
+
+// Whether the program that wrote `varie` may still run: alive or undecided, or a row that names
+// no process (which another program of the suite may have written).
 bool SessioneViva(const QString &varie);

@@ -6,6 +6,7 @@
 #include "evasionereale.h"
 #include "gestrecordset.h"
 
+#include <QSysInfo>
 #include <cmath>
 #include <csignal>
 #include <sys/types.h>
@@ -170,18 +171,21 @@ TEST_P(DittaDemo, ANoteHeldElsewhereIsPassedOverOrStopsTheRun)
 }
 
 // The recovery of a user waits for that user's run to end: while the run is alive (here held
-// still by a signal) it is refused and touches nothing; a run that died leaves its mark, which
-// the recovery then removes with the rest.
+// still by a signal, its documents registered) it is refused and touches nothing, also when it
+// comes from another menu entry of the program (another program identity); a second run of the
+// user says where the first is going. A run that died leaves its mark, which the recovery then
+// removes with the rest.
 TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
 {
-    const QString segni = QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'R'");
+    const QString segni = QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'R' AND NumReg > 0");
     for (const bool viva : {true, false}) {
         SCOPED_TRACE(viva ? "run viva" : "run uccisa");
         EvasioneReale r(GetParam(), suite::FixtureOptions{});
         if (!r.pronta())
             return;
         const auto run = r.avviaRun({"--cambio", "USD=1,085"});
-        ASSERT_TRUE(r.attendiConteggio(segni, 1, 120000));
+        // its first note registered (it stays so until the closing)
+        ASSERT_TRUE(r.attendiConteggio(QStringLiteral("SELECT COUNT(*) FROM DocDaElab WHERE NumReg = 1"), 1, 120000));
         // a run already over has no process to signal (and 0 would signal this test's own group)
         const auto pid = static_cast<pid_t>(run->processId());
         ASSERT_GT(pid, 0) << "la run \u00e8 finita prima del segnale";
@@ -190,14 +194,25 @@ TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
         if (viva) {
             const QStringList prima = r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg");
             const QStringList registrati = r.righe("SELECT NumReg FROM DocDaElab ORDER BY NumReg");
-            EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 1) << giornale.toStdString();
-            EXPECT_TRUE(giornale.contains("Ripristino non eseguito: un'evasione ordini dell'utente demo \u00e8 ancora in "
-                                          "corso. Lanciare il ripristino quando sar\u00e0 terminata."))
-                << giornale.toStdString();
+            const QString dove = "sulla postazione " + QSysInfo::machineHostName() + " (avviata il ";
+            for (const QStringList &programma : {QStringList{}, QStringList{"--programma", "EVAORD 2"}}) {
+                SCOPED_TRACE(programma.join(' ').toStdString());
+                EXPECT_EQ(r.eseguiRun(QStringList{"--recupera"} + programma, &giornale), 1) << giornale.toStdString();
+                EXPECT_TRUE(giornale.contains("Ripristino non eseguito: un'evasione ordini dell'utente demo \u00e8 ancora "
+                                              "in corso " + dove))
+                    << giornale.toStdString();
+                EXPECT_TRUE(giornale.contains("). Lanciare il ripristino quando sar\u00e0 terminata."))
+                    << giornale.toStdString();
+                EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg"), prima);
+                EXPECT_EQ(r.righe("SELECT NumReg FROM DocDaElab ORDER BY NumReg"), registrati);
+            }
+            EXPECT_EQ(r.eseguiRun({"--cambio", "USD=1,085"}, &giornale), 1) << giornale.toStdString();
+            EXPECT_TRUE(giornale.contains("Un'evasione ordini dell'utente demo \u00e8 in corso " + dove)) << giornale.toStdString();
+            EXPECT_TRUE(giornale.contains("): attendere che termini prima di lanciarne un'altra.")) << giornale.toStdString();
             EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg"), prima);
-            EXPECT_EQ(r.righe("SELECT NumReg FROM DocDaElab ORDER BY NumReg"), registrati);
             ::kill(pid, SIGCONT);
             EXPECT_EQ(r.fineRun(*run, &giornale, 600000), 0) << giornale.toStdString();
+            EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest"), QStringList{"30"});
         } else {
             run->waitForFinished();
             EXPECT_EQ(r.righe(segni), QStringList{"1"});

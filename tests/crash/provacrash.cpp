@@ -5,7 +5,10 @@
 #include "contestodiprova.h"
 #include "invarianti.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
 #include <csignal>
 
 const QString ProvaCrash::kData = QStringLiteral("31/12/2024");
@@ -60,6 +63,122 @@ Esito ProvaCrash::esegui(const QStringList &args, std::optional<int> uccidiDopoM
     return {codice, QString::fromUtf8(p.readAllStandardError())};
 }
 
+std::unique_ptr<QProcess> ProvaCrash::avvia(const QStringList &args, const std::function<void()> &figlio)
+{
+    auto p = std::make_unique<QProcess>();
+    if (figlio)
+        p->setChildProcessModifier(figlio);
+    p->setProgram(QStringLiteral(EVASORD_RUN));
+    p->setArguments(QStringList{QStringLiteral("--config"), configurazioneRun()} + args);
+    p->start();
+    p->waitForStarted(10000);
+    return p;
+}
+
+Esito ProvaCrash::fine(QProcess &p)
+{
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished(10000);
+        ADD_FAILURE() << "evasord_run non termina";
+    }
+    const int codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return {codice, QString::fromUtf8(p.readAllStandardError())};
+}
+
+void ProvaCrash::stallo(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const
+{
+    if (GetParam() == Engine::SQLite) {
+        // SQLite has no pause: the trigger counts the rows of a large cross join, far longer than
+        // any test waits, holding the file's write lock meanwhile
+        righeQuery(q, QStringLiteral("CREATE TABLE StalloProva (n INTEGER)"));
+        righeQuery(q, QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 3000)"
+                                     " INSERT INTO StalloProva SELECT n FROM c"));
+        righeQuery(q, QStringLiteral("CREATE TRIGGER stallo BEFORE INSERT ON %1 WHEN %2 BEGIN"
+                                     " SELECT COUNT(*) FROM StalloProva a, StalloProva b, StalloProva c; END")
+                          .arg(tabella, condizione));
+        return;
+    }
+    righeQuery(q, QStringLiteral("CREATE FUNCTION stallo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %1"
+                                 " THEN PERFORM pg_sleep(3600); END IF; RETURN NEW; END $$")
+                      .arg(condizione));
+    righeQuery(q, QStringLiteral("CREATE TRIGGER stallo BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION stallo()").arg(tabella));
+}
+
+namespace {
+
+// SQLite: whether another connection holds the file's write lock (a write cannot begin at once).
+bool scritturaTenuta(const ScratchDb &db)
+{
+    bool tenuta = false;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sondastallo"));
+        d.setDatabaseName(db.location());
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (d.open()) {
+            QSqlQuery s(d);
+            tenuta = !s.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!tenuta)
+                s.exec(QStringLiteral("ROLLBACK"));
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sondastallo"));
+    return tenuta;
+}
+
+} // namespace
+
+bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &run, const QString &tabella) const
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    bool fermo = false;
+    int pid = 0;
+    if (GetParam() == Engine::SQLite) {
+        // held: the write lock kept for seconds on end, which no write of a run does
+        QElapsedTimer tenuta;
+        while (!fermo && attesa.elapsed() < 120000 && run.state() == QProcess::Running) {
+            if (!scritturaTenuta(db))
+                tenuta.invalidate();
+            else if (!tenuta.isValid())
+                tenuta.start();
+            fermo = tenuta.isValid() && tenuta.elapsed() > 3000;
+            QThread::msleep(50);
+        }
+    } else {
+        while (!fermo && attesa.elapsed() < 120000 && run.state() == QProcess::Running) {
+            const auto r = righeQuery(q, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event = 'PgSleep'"
+                                                        " AND datname = current_database()"));
+            fermo = !r.empty();
+            if (fermo)
+                pid = r.front().front().toInt();
+            else
+                QThread::msleep(50);
+        }
+    }
+    if (run.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+    run.waitForFinished(10000);
+    if (GetParam() == Engine::SQLite) {
+        righeQuery(q, QStringLiteral("DROP TRIGGER stallo"));
+        righeQuery(q, QStringLiteral("DROP TABLE StalloProva"));
+    } else {
+        // the server's session of the killed run ends with it, its writes undone
+        if (pid != 0) {
+            righeQuery(q, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            QElapsedTimer via;
+            via.start();
+            while (via.elapsed() < 30000 &&
+                   !righeQuery(q, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE pid = %1").arg(pid)).empty())
+                QThread::msleep(50);
+        }
+        righeQuery(q, QStringLiteral("DROP TRIGGER stallo ON ") + tabella);
+        righeQuery(q, QStringLiteral("DROP FUNCTION stallo()"));
+    }
+    return fermo;
+}
+
 int ProvaCrash::righe(const QSqlDatabase &db, const QString &sql)
 {
     return static_cast<int>(righeQuery(db, sql).size());
@@ -81,6 +200,13 @@ int ProvaCrash::ordiniAperti(const QSqlDatabase &q)
 {
     return righe(q, QStringLiteral("SELECT Anno FROM OrdVenTest WHERE FattDocumento = 'OC'"
                                    " AND (Stato IS NULL OR Stato <> 'E')"));
+}
+
+QString ProvaCrash::ordineAperto(const QSqlDatabase &q, size_t n)
+{
+    const auto ordini = righeQuery(q, QStringLiteral("SELECT NumRif FROM OrdVenTest WHERE FattDocumento = 'OC'"
+                                                     " AND (Stato IS NULL OR Stato <> 'E') ORDER BY NumRif"));
+    return ordini.size() > n ? ordini[n].front().toString() : QStringLiteral("0");
 }
 
 QString ProvaCrash::ordineDiMagazzino(const QSqlDatabase &q, size_t n)

@@ -5,6 +5,7 @@
 #include "scratchdb.h"
 #include "stampaqt.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
@@ -35,6 +36,17 @@ protected:
     // Runs evasord_run; with `uccidiDopoMs` it is killed that long after its start (unless it
     // ended before).
     static Esito esegui(const QStringList &args, std::optional<int> uccidiDopoMs = std::nullopt);
+    // evasord_run started and left running (`figlio` runs in the started process before the
+    // program); then its end awaited.
+    static std::unique_ptr<QProcess> avvia(const QStringList &args, const std::function<void()> &figlio = {});
+    static Esito fine(QProcess &p);
+
+    // A run held still inside one write: the first new row of `tabella` for which `condizione`
+    // (on NEW) holds makes the database work on it until the run is killed (stalloUcciso).
+    void stallo(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const;
+    // Waits until the run is held inside that write (false after two minutes), kills it, and
+    // takes the stall away: the database as a kill at that instant leaves it.
+    bool stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &run, const QString &tabella) const;
 
     static int righe(const QSqlDatabase &db, const QString &sql);
     // The rows of a query, each one's values joined by blanks.
@@ -44,6 +56,8 @@ protected:
     // Closes the test's connection "controllo".
     static void chiudi(QSqlDatabase &q);
 
+    // The NumRif of the `n`-th (0-based) open order of the fixture's type, in order of number.
+    static QString ordineAperto(const QSqlDatabase &q, size_t n);
     // The NumRif of the `n`-th (0-based) order of the fixture's type, in order of number, that
     // moves stock on two lines at least.
     static QString ordineDiMagazzino(const QSqlDatabase &q, size_t n);

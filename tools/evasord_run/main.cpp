@@ -182,7 +182,7 @@ int avvia(const QCommandLineParser &p, const RichiestaRun &r, scEvaOrdVen &eva, 
         // the request as given, for a run that saved none
         PreparaRichiesta(r, eva);
         ImpostaGiornaleRipristino(giornale);
-        switch (RecuperaEvasione(eva)) {
+        switch (RecuperaEvasione(eva, p.isSet(QStringLiteral("forza")))) {
         case EsitoRipristino::Completo:
             esito = dialoghiRun.erroreMostrato() ? kFinitaConErrori : kFinita;
             break;
@@ -268,6 +268,10 @@ int main(int argc, char *argv[])
     if (p.isSet(QStringLiteral("help"))) {
         std::fputs(qUtf8Printable(AiutoRun()), stdout);
         return kFinita;
+    }
+    if (p.isSet(QStringLiteral("forza")) && !p.isSet(QStringLiteral("recupera"))) {
+        giornale(QStringLiteral("errore"), QStringLiteral("L'opzione --forza vale solo con --recupera"));
+        return kErroreAvvio;
     }
     if (!p.isSet(QStringLiteral("db"))) {
         giornale(QStringLiteral("errore"), QStringLiteral("Manca --db <database della ditta>"));

@@ -44,6 +44,10 @@ constexpr Opzione kOpzioni[] = {
      "il cambio di una moneta non UE, un numero maggiore di zero (1,085 o 1.085); ripetibile; "
      "predefinito: il cambio noto alla data di evasione"},
     {"recupera", nullptr, "il ripristino dell'evasione interrotta di questo utente, al posto di un'evasione"},
+    {"forza", nullptr,
+     "con --recupera: conferma che l'evasione di questo utente avviata su un'altra postazione, di cui da qui non si può "
+     "sapere se è ancora in corso, non lo è più (il programma chiuso, la postazione spenta); il ripristino ne prende "
+     "il posto"},
     {"help", nullptr, "questo aiuto"},
 };
 

@@ -1,5 +1,8 @@
 #include "richiestarun.h"
 
+#include "apperror.h"
+#include "blocchi.h"
+#include "bloccoordine.h"
 #include "cambirichiesta.h"
 #include "connessionedb.h"
 #include "contesto.h"
@@ -10,6 +13,8 @@
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
+
+#include <vector>
 
 namespace {
 
@@ -24,20 +29,45 @@ Variant decodifica(const QString &tipo, const QString &codice, std::initializer_
     return campi;
 }
 
-// The grouping rule asked for, given to every order the request selects.
+// The grouping rule asked for, given to every order the request selects that nobody holds: each
+// under its own lock, taken and let go around the change. An order another run or program holds
+// is left as it is (the run meets it at its lock).
 void raggruppa(scEvaOrdVen &eva, const QString &regola)
 {
-    GestRecordset rs;
-    const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, {}, eva.PrepSqlSelOrd(false, 0, 0));
-    for (; !rs.Eof(a); rs.MoveNext(a)) {
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenTest Set RagOrd = ")
-                                            + UtilGenerali::SqlValore(Variant(regola), 8)
-                                            + QStringLiteral(" Where Anno = ")
-                                            + UtilGenerali::SqlValore(rs.LeggiCampo(a, u"OrdVenTest.Anno"), 2)
-                                            + QStringLiteral(" And NumRif = ")
-                                            + UtilGenerali::SqlValore(rs.LeggiCampo(a, u"OrdVenTest.NumRif"), 3));
+    struct Ordine {
+        int16_t anno;
+        int32_t numRif;
+    };
+    std::vector<Ordine> ordini;
+    {
+        GestRecordset rs;
+        const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, {}, eva.PrepSqlSelOrd(false, 0, 0));
+        for (; !rs.Eof(a); rs.MoveNext(a))
+            ordini.push_back({rs.LeggiCampo(a, u"OrdVenTest.Anno").toInteger(), rs.LeggiCampo(a, u"OrdVenTest.NumRif").toLong()});
+        rs.Chiudi(a);
     }
-    rs.Chiudi(a);
+    QString chiave;
+    for (const Ordine &o : ordini) {
+        QString utente;
+        const int16_t esito = BloccaOrdine(o.anno, o.numRif, false, chiave, QStringLiteral("Il Ord"), utente);
+        if (esito == EsitoBlocco::Errore)
+            throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
+        if (esito != EsitoBlocco::Preso) {
+            ggRecLock().Chiudi(chiave);
+            continue;
+        }
+        try {
+            ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenTest Set RagOrd = ") +
+                                                UtilGenerali::SqlValore(Variant(regola), 8) +
+                                                QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(o.anno), 2) +
+                                                QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(o.numRif), 3));
+        } catch (const AppError &) {
+            SbloccaRecord(chiave, true);
+            throw;
+        }
+        SbloccaRecord(chiave, false);
+    }
+    ggRecLock().Chiudi(chiave);
 }
 
 } // namespace

@@ -143,17 +143,25 @@ void uscita(scEvaOrdVen &eva, TestataInCorso &t, bool esci) noexcept
         try {
             if (!registrata && t.numRif != 0)
                 registrata = DocumentoRegistrato(eva, t.numRif);
-            if (!registrata && t.creata)
-                CancellaTestata(eva, t.numRif);
         } catch (const AppError &) {
         }
-        if (!registrata && t.lockScritto) {
-            rilasciato = true;
+        if (!registrata && (t.creata || t.lockScritto)) {
+            // The new header goes with its lock, or both stay for the recovery, which finds the
+            // header by its lock.
+            rilasciato = t.lockScritto;
             try {
-                SbloccaRecord(t.chiaveLock, true);
+                TransazioneComune insieme(t.creata && t.lockScritto);
+                if (t.creata)
+                    CancellaTestata(eva, t.numRif);
+                if (t.lockScritto)
+                    SbloccaRecord(t.chiaveLock, true);
+                insieme.conferma();
             } catch (const AppError &e) {
                 // The lock stays: the order's error line is followed by the release's.
-                eva.AccodaErroreEva(e.number(), e.description());
+                if (t.lockScritto)
+                    eva.AccodaErroreEva(e.number(), e.description());
+                ggRecLock().Chiudi(t.chiaveLock);
+                t.chiaveLock.clear();
             }
         }
     }
@@ -196,17 +204,17 @@ void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci)
         t.cambioOrdine = CambioOrdine(eva);
         for (int ricerca = 1;; ++ricerca) {
             CercaTestata(eva, t, ricerca > kRicerche);
-            if (t.nuova && !CreaTestata(eva, t, esci)) {
-                // Ten failed attempts: no header, no lock.
-                pbEsci = true;
-                return;
+            if (t.nuova) {
+                // A new header comes with its lock; without them nothing of it is left.
+                if (!CreaTestata(eva, t, esci)) {
+                    pbEsci = true;
+                    return;
+                }
+                break;
             }
             BloccaTestata(eva, t, esci, ricerca <= 2 * kRicerche);
             if (t.passata) {
                 // Taken by another run between the search and the lock: search again without it.
-                if (t.creata)
-                    CancellaTestata(eva, t.numRif);
-                t.creata = false;
                 t.passate.push_back(t.numRif);
                 lasciaTestata(t);
                 continue;
@@ -214,7 +222,7 @@ void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci)
             // A header whose lock the run already held (its own document, the lock row left at
             // the previous order) was found under that lock: nobody else can have changed it.
             const bool giaNostra = t.lockPreso && !t.lockScritto;
-            if (esci || t.nuova || giaNostra || TestataAncoraValida(eva, t))
+            if (esci || giaNostra || TestataAncoraValida(eva, t))
                 break;
             lasciaTestata(t);
         }
@@ -236,12 +244,14 @@ void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci)
                 registra(eva, t);
             if (eva.mbSegnaConTestata)
                 eva.SegnaDettagli();
-            memorizzazione.conferma();
-            t.registrata = true;
+            // A new invoice's charges come with its registration: the recovery completes a
+            // registered invoice and never adds them.
             if (inFattura(eva) && t.nuova) {
                 addebito(eva, addebiti().AggiungiSpeseBanca, true, t);
                 addebito(eva, addebiti().AggiungiBolliDoc, false, t);
             }
+            memorizzazione.conferma();
+            t.registrata = true;
         }
     } catch (const AppError &e) {
         eva.AccodaErroreEva(e.number(), e.description());

@@ -18,8 +18,8 @@ class scEvaOrdVen;
 void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci);
 
 // The recovery's search of the header an order joined before the run stopped: among the
-// documents the run registered, the first its grouping rule lets it join, with msAliasTesDoc
-// standing on it. 0 when there is none (or the rule makes a new document for every order).
+// documents the run registered, the one made for the order that holds no line yet, else the
+// first its grouping rule lets it join, with msAliasTesDoc standing on it. 0 when there is none.
 int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva);
 
 // The bank-charge and stamp-duty rows of a new invoice are the document charges' work; header

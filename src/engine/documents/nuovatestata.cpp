@@ -10,9 +10,11 @@
 #include "menuclient.h"
 #include "scevaordven.h"
 #include "textcompare.h"
+#include "transazionecomune.h"
 #include "ultimerighe.h"
 #include "utilgenerali.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -58,40 +60,102 @@ void CancellaTestata(scEvaOrdVen &eva, int32_t numRif)
                                         QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3));
 }
 
+namespace {
+
+// The header's lock as the run writes it (stage "0", the order as its parent).
+int16_t richiediBlocco(scEvaOrdVen &eva, TestataInCorso &t, int32_t numero, QString &utente)
+{
+    GestRecordset &rs = eva.mgRecs();
+    const int16_t annoOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno").toInteger();
+    const int32_t numOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif").toLong();
+    QString gestione = QStringLiteral("3"), varie, statoLock;
+    return BloccaRecord(QStringLiteral("0"), eva.msTipoLockTes, eva.oiAnno, numero, true, false, t.chiaveLock,
+                        QStringLiteral("La fattura"), utente, gestione, varie, false, QStringLiteral("O"), annoOrdine,
+                        numOrdine, 0, statoLock)
+        .toInteger();
+}
+
+// The question asked while another user holds the header's lock; false, with the stop in the
+// error list, when the user answers "Esci".
+bool riprovaTestata(scEvaOrdVen &eva, int32_t numero, const QString &utente)
+{
+    if (frmMsgCom::msgCom(QStringLiteral("Doc. in uso da ") + TitolareBlocco(utente), QStringLiteral("Riprova"),
+                          Variant(QStringLiteral("Esci")), Variant(), Variant(), 80, false, 600, Variant(), 1) != 2)
+        return true;
+    eva.AccodaErroreEva(ErrDb::Bloccato, QStringLiteral("Elaborazione interrotta con Esci: documento n.rif ") +
+                                             QString::number(numero) + QStringLiteral(" anno ") +
+                                             QString::number(eva.oiAnno) + QStringLiteral(" in uso da ") +
+                                             TitolareBlocco(utente));
+    return false;
+}
+
+void erroreBlocco(scEvaOrdVen &eva, int32_t numero)
+{
+    const ErroreBlocco &e = UltimoErroreBlocco();
+    eva.AccodaErroreEva(e.numero, QStringLiteral("DDt n.rif ") + QString::number(numero) + QStringLiteral(" anno ") +
+                                      QString::number(eva.oiAnno) +
+                                      QStringLiteral(" errore nel loccaggio della testata doc.: ") + e.descrizione);
+}
+
+} // namespace
+
 bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
 {
     eva.msFase = QStringLiteral("Evasione Ordini: Evasione di un singolo Ordine: Creazione nuova testata");
     GestRecordset &rs = eva.mgRecs();
     const QString &alias = eva.msAliasTesDoc;
     std::optional<AppError> ultimo;
-    for (int16_t tentativo = 1; tentativo <= kTentativi; ++tentativo) {
-        // Each attempt takes a fresh number: a number stored meanwhile by another user makes the
-        // store fail on the table's key, and so does any other failure of the attempt.
-        bool memorizzata = false;
+    // A number whose lock another run holds is passed over: the next attempts number past it.
+    int32_t minimo = 0;
+    for (int16_t falliti = 0; falliti < kTentativi;) {
         int32_t numero = 0;
+        int16_t esito = EsitoBlocco::Errore;
+        QString utente;
         try {
             annullaInCorso(rs, alias);
+            numero = std::max(prossimoNumero(eva.oiAnno, eva.msTabTesta), minimo);
+            // The header and its lock stand or fall together: a stop between the two would leave
+            // a header that no lock and no registration names, which no recovery finds. Each
+            // attempt takes a fresh number: a number stored meanwhile by another user makes the
+            // store fail on the table's key, and so does any other failure of the attempt.
+            TransazioneComune insieme(true);
             rs.AddNew(alias);
             rs.ScriviCampo(alias, u"Anno", Variant(eva.oiAnno));
-            numero = prossimoNumero(eva.oiAnno, eva.msTabTesta);
             rs.ScriviCampo(alias, u"NumRif", Variant(numero));
             rs.ScriviCampo(alias, u"DataRif", UtilGenerali::ConvertiTipo(Variant(eva.otDataEvasione), 7));
             rs.Update(alias);
-            memorizzata = true;
             rs.VaiUltimoModificato(alias);
-            t.numRif = numero;
-            t.creata = true;
-            return true;
+            esito = richiediBlocco(eva, t, numero, utente);
+            if (esito == EsitoBlocco::Preso) {
+                insieme.conferma();
+                t.numRif = numero;
+                t.creata = true;
+                t.lockPreso = true;
+                t.lockScritto = true;
+                DimenticaUltimeRighe(eva, numero);
+                return true;
+            }
         } catch (const AppError &e) {
             ultimo = e;
             annullaInCorso(rs, alias);
-            if (memorizzata) {
-                try {
-                    CancellaTestata(eva, numero);
-                } catch (const AppError &) {
-                    // The next attempt numbers past it.
-                }
-            }
+            ggRecLock().Chiudi(t.chiaveLock);
+            ++falliti;
+            continue;
+        }
+        // The number's lock is somebody else's: nothing of the attempt is left.
+        ggRecLock().Chiudi(t.chiaveLock);
+        if (esito == EsitoBlocco::Errore) {
+            erroreBlocco(eva, numero);
+            pbEsci = true;
+            return false;
+        }
+        if (ElaborazioneTitolare(eva, numero)) {
+            minimo = numero + 1;
+            continue;
+        }
+        if (!riprovaTestata(eva, numero, utente)) {
+            pbEsci = true;
+            return false;
         }
     }
     eva.AccodaErroreEva(ultimo->number(), ultimo->description());
@@ -101,18 +165,11 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
 
 void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci, bool passaOltre)
 {
-    GestRecordset &rs = eva.mgRecs();
     bool preso = false;
     t.passata = false;
     do {
-        const int16_t annoOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno").toInteger();
-        const int32_t numOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif").toLong();
-        QString utente, gestione = QStringLiteral("3"), varie, statoLock;
-        const int16_t esito =
-            BloccaRecord(QStringLiteral("0"), eva.msTipoLockTes, eva.oiAnno, t.numRif, true, false, t.chiaveLock,
-                         QStringLiteral("La fattura"), utente, gestione, varie, false, QStringLiteral("O"), annoOrdine,
-                         numOrdine, 0, statoLock)
-                .toInteger();
+        QString utente;
+        const int16_t esito = richiediBlocco(eva, t, t.numRif, utente);
         if (esito == EsitoBlocco::Preso) {
             preso = true;
             t.lockScritto = true;
@@ -126,21 +183,11 @@ void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci, bool passa
                 // Another run keeps its documents until its own end: waiting would not help.
                 t.passata = true;
                 break;
-            } else if (frmMsgCom::msgCom(QStringLiteral("Doc. in uso da ") + TitolareBlocco(utente), QStringLiteral("Riprova"),
-                                         Variant(QStringLiteral("Esci")), Variant(), Variant(), 80, false, 600,
-                                         Variant(), 1) == 2) {
-                eva.AccodaErroreEva(ErrDb::Bloccato, QStringLiteral("Elaborazione interrotta con Esci: documento n.rif ") +
-                                                         QString::number(t.numRif) + QStringLiteral(" anno ") +
-                                                         QString::number(eva.oiAnno) + QStringLiteral(" in uso da ") +
-                                                         TitolareBlocco(utente));
+            } else if (!riprovaTestata(eva, t.numRif, utente)) {
                 pbEsci = true;
             }
         } else {
-            const ErroreBlocco &e = UltimoErroreBlocco();
-            eva.AccodaErroreEva(e.numero, QStringLiteral("DDt n.rif ") + QString::number(t.numRif) +
-                                              QStringLiteral(" anno ") + QString::number(eva.oiAnno) +
-                                              QStringLiteral(" errore nel loccaggio della testata doc.: ") +
-                                              e.descrizione);
+            erroreBlocco(eva, t.numRif);
             pbEsci = true;
         }
     } while (!preso && !pbEsci);

@@ -189,18 +189,30 @@ bool TestataAncoraValida(scEvaOrdVen &eva, const TestataInCorso &t)
 
 int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
 {
-    if (!regolaRaggruppa(eva.msRagOrd))
-        return 0;
     GestRecordset &rs = eva.mgRecs();
     const QString &tabella = eva.msTabTesta;
     const QString registrate = QStringLiteral(" AND NumRif In (Select NumReg From DocDaElab Where Utente = ") +
                                testo(Variant(ggMenuClient->NomeUtente())) + QStringLiteral(" AND Programma = ") +
                                testo(Variant(gsProgramma + gsProgrammaPar)) + QStringLiteral(" AND Anno = ") +
                                UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(")");
-    eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc,
-                                QStringLiteral("select top 1 * from ") + tabella +
-                                    condizioneRicerca(eva, CambioOrdine(eva)) + registrate +
-                                    QStringLiteral(" Order by NumRif"),
-                                false, dbOpenDynaset);
-    return rs.NessunRecord(eva.msAliasTesDoc) ? 0 : rs.LeggiCampo(eva.msAliasTesDoc, u"NumRif").toLong();
+    const auto cerca = [&](const QString &condizione) {
+        eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc,
+                                    QStringLiteral("select top 1 * from ") + tabella + condizione + registrate +
+                                        QStringLiteral(" Order by NumRif"),
+                                    false, dbOpenDynaset);
+        return rs.NessunRecord(eva.msAliasTesDoc) ? 0 : rs.LeggiCampo(eva.msAliasTesDoc, u"NumRif").toLong();
+    };
+    // The header registered for this very order, which the run stopped before it got a line: it
+    // names the order and holds no line of any. Whatever the rule, the order goes there, so that
+    // no number is left without its document.
+    const int32_t propria = cerca(
+        QStringLiteral(" Where OrdAnno = ") +
+        UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) + QStringLiteral(" AND OrdNumRif = ") +
+        UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3) + QStringLiteral(" AND NOT EXISTS (Select * From ") +
+        eva.msTabDett + QStringLiteral(" Where ") + eva.msTabDett + QStringLiteral(".Anno = ") + tabella +
+        QStringLiteral(".Anno AND ") + eva.msTabDett + QStringLiteral(".NumRif = ") + tabella +
+        QStringLiteral(".NumRif AND ") + eva.msTabDett + QStringLiteral(".TipoProv = 'O')"));
+    if (propria != 0 || !regolaRaggruppa(eva.msRagOrd))
+        return propria;
+    return cerca(condizioneRicerca(eva, CambioOrdine(eva)));
 }

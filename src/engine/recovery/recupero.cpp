@@ -439,17 +439,33 @@ void rilasciaDocumento(const scEvaOrdVen &eva, const Chiave &doc, bool elimina)
     }
 }
 
+// A document removed for good leaves its number unused when a later one of the year is there (a
+// run of another user numbered past it meanwhile): the list says so, since the numbering of the
+// year now has a hole.
+void numeroLasciato(scEvaOrdVen &eva, const Chiave &doc)
+{
+    if (!esiste(QStringLiteral("Select Anno, NumRif from ") + eva.msTabTesta + QStringLiteral(" Where Anno = ") +
+                N(doc.anno) + QStringLiteral(" AND NumRif > ") + N(doc.numero)))
+        return;
+    eva.msFase = QStringLiteral("Ripristino evasione ordini");
+    eva.AccodaErroreEva(0, QStringLiteral("Documento n.rif %1 anno %2 senza righe eliminato: il numero %1 resta "
+                                          "inutilizzato, perch\u00e9 dopo di esso sono stati numerati altri documenti")
+                               .arg(doc.numero)
+                               .arg(doc.anno));
+}
+
 // What the run left of its document headers besides the ones it will close: a registered
 // document that got no line of an order would close as a document without details, and a
 // header locked but never registered (the run stopped while creating it) is never closed. The
 // empty ones are removed whole, the others only released.
-void liberaTestateIncomplete(const scEvaOrdVen &eva)
+void liberaTestateIncomplete(scEvaOrdVen &eva)
 {
     for (const Chiave &doc : chiavi(documentiDellaRun(eva))) {
         if (!senzaRighe(eva, doc, true))
             continue;
         giornale(QStringLiteral("ripristino"), QStringLiteral("Documento %1/%2 senza righe: eliminato").arg(doc.anno).arg(doc.numero));
         rilasciaDocumento(eva, doc, true);
+        numeroLasciato(eva, doc);
     }
     const std::vector<Chiave> registrati = chiavi(documentiDellaRun(eva));
     const auto registrato = [&](const Chiave &c) {
@@ -466,14 +482,54 @@ void liberaTestateIncomplete(const scEvaOrdVen &eva)
                                                    .arg(doc.numero)
                                                    .arg(vuoto ? QStringLiteral("eliminata") : QStringLiteral("sbloccata")));
         rilasciaDocumento(eva, doc, vuoto);
+        if (vuoto)
+            numeroLasciato(eva, doc);
     }
+}
+
+// Whether no run of the user is going, whatever its program identity: every order lock of the
+// user, every document the user registered, may be a live run's. A run of another workstation
+// whose end cannot be told from here is taken over when the user confirms it is over (`forza`,
+// or the answer to the question); its mark goes then.
+bool nessunaRunViva(const QString &utente, bool forza)
+{
+    const std::vector<RunSegnata> vive = RunVive(utente, true);
+    const auto certa = std::find_if(vive.begin(), vive.end(), [](const RunSegnata &r) { return !r.incerta; });
+    if (certa != vive.end()) {
+        frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: un'evasione ordini dell'utente ") + utente +
+                              QStringLiteral(" \u00e8 ancora in corso ") + DoveEQuando(*certa) +
+                              QStringLiteral(". Lanciare il ripristino quando sar\u00e0 terminata."),
+                          QStringLiteral("&Ok"));
+        return false;
+    }
+    for (const RunSegnata &r : vive) {
+        const QString run = QStringLiteral("un'evasione ordini dell'utente ") + utente + QLatin1Char(' ') + DoveEQuando(r);
+        if (forza) {
+            giornale(QStringLiteral("ripristino"), QStringLiteral("Data per terminata ") + run);
+            continue;
+        }
+        const QString domanda =
+            QStringLiteral("Risulta in corso ") + run +
+            QStringLiteral(", che da questa postazione non si pu\u00f2 verificare.\r\nSe non \u00e8 pi\u00f9 in corso "
+                           "(il programma \u00e8 stato chiuso o la postazione spenta) il ripristino pu\u00f2 prenderne il "
+                           "posto.\r\nL'evasione \u00e8 terminata?");
+        if (frmMsgCom::msgCom(domanda, QStringLiteral("&S\u00ec"), Variant(QStringLiteral("&No")), Variant(), Variant(), 80,
+                              false, 600, Variant(), 2) != 1) {
+            frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: ") + run +
+                                  QStringLiteral(" potrebbe essere ancora in corso."),
+                              QStringLiteral("&Ok"));
+            return false;
+        }
+    }
+    TogliSegni(vive);
+    return true;
 }
 
 } // namespace
 
 void ImpostaGiornaleRipristino(GiornaleRipristino giornale) { giornaleImpostato() = std::move(giornale); }
 
-EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
+EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
 {
     if (!UtenteMenuIndicato())
         return EsitoRipristino::Fallito;
@@ -482,13 +538,9 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva)
     int rifiutati = 0;
     // The orders left for another recovery (year 0: any year).
     std::vector<Chiave> lasciati;
-    // the documents of a run still going are not the recovery's to close
-    if (RunViva(utente)) {
-        frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: un'evasione ordini dell'utente ") + utente +
-                              QStringLiteral(" è ancora in corso. Lanciare il ripristino quando sarà terminata."),
-                          QStringLiteral("&Ok"));
+    // the orders, documents and locks of a run still going are not the recovery's to touch
+    if (!nessunaRunViva(utente, forza))
         return EsitoRipristino::Fallito;
-    }
     try {
         eva.msFase = QStringLiteral("Ripristino evasione ordini");
         const bool salvata = esiste(QStringLiteral("Select 0, 0 from AppoggioTemp Where Utente = ") + T(utente)

@@ -38,8 +38,10 @@ enum class EsitoRipristino {
 };
 
 // The request's year and types come from the request saved by the interrupted run when there is
-// one, else from the engine's criteria as given.
-EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva);
+// one, else from the engine's criteria as given. The recovery does not start while a run of the
+// user is going; a run of another workstation that cannot be told over from here is asked about,
+// unless `forza` says the user confirmed it is over.
+EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza = false);
 
 // Where the recovery writes what it does with an order or a document, one line each (kind
 // "ripristino", text "Ordine 2024/7: niente da consegnare"): the runner's journal. Nothing is

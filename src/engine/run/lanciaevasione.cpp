@@ -20,6 +20,7 @@
 #include "utentemenu.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace sqlEva;
@@ -50,6 +51,21 @@ bool nienteScritto(const ChiaveOrdine &o, const QString &tabDett)
         QStringLiteral("Select Anno from ") + tabDett + QStringLiteral(" Where TipoProv = 'O' AND AnnoRifProv = ") +
             I(Variant(o.anno)) + QStringLiteral(" AND NumRifProv = ") + L(Variant(o.numRif))};
     return std::none_of(prove.begin(), prove.end(), [](const QString &sql) { return scEvaOrdVen::CiSonoRighe(sql); });
+}
+
+// The documents of another run of the user that is going, or may be going on another
+// workstation, are not an interrupted run's: the message says where that run is.
+std::optional<QString> RunNonInterrotta(const QString &utente, const std::vector<RunSegnata> &altre)
+{
+    if (altre.empty())
+        return std::nullopt;
+    const auto certa = std::find_if(altre.begin(), altre.end(), [](const RunSegnata &r) { return !r.incerta; });
+    if (certa != altre.end())
+        return QStringLiteral("Un'evasione ordini dell'utente ") + utente + QStringLiteral(" \u00e8 in corso ") +
+               DoveEQuando(*certa) + QStringLiteral(": attendere che termini prima di lanciarne un'altra.");
+    return QStringLiteral("Risulta un'evasione ordini dell'utente ") + utente + QStringLiteral(" in corso ") +
+           DoveEQuando(altre.front()) +
+           QStringLiteral(". Se non \u00e8 pi\u00f9 in corso, lanciare il programma di ripristino.");
 }
 
 // Holds one run: no second run, and no end of the program, while it lasts.
@@ -147,7 +163,9 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
                     + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno)),
                 false, dbOpenDynaset);
         if (!rs.NessunRecord(msAliasDocDaElab)) {
-            messaggio(QStringLiteral("(DocDaElab) Risultano delle elaborazioni interrotte. Lanciare il programma di ripristino."));
+            messaggio(RunNonInterrotta(utente, segno.altreRun(utente))
+                          .value_or(QStringLiteral("(DocDaElab) Risultano delle elaborazioni interrotte. Lanciare il "
+                                                   "programma di ripristino.")));
             pulizia();
             return false;
         }

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QStringList>
 #include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -28,40 +32,70 @@ QString macchina()
     return id.isEmpty() ? QString() : digest(id);
 }
 
-// The start of the machine (its boot id) and of the process (clock ticks since the boot, field
-// 22 of /proc/<pid>/stat, counted after the command name, which may hold blanks and brackets);
-// empty when the process does not exist.
-QString avvio(int64_t pid)
+// What tells one start of the machine from another: its boot id, or else (some containers hide
+// it) the time of the boot as the kernel's statistics give it. Either, in that order of choice;
+// empty ones are left out.
+QList<QByteArray> avviiMacchina(const QString &radice)
 {
-    const QByteArray boot = leggi(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-    const QByteArray stat = leggi(QStringLiteral("/proc/%1/stat").arg(pid));
+    QList<QByteArray> chiavi;
+    const QByteArray boot = leggi(radice + QStringLiteral("/sys/kernel/random/boot_id"));
+    if (!boot.isEmpty())
+        chiavi << boot;
+    for (const QByteArray &riga : leggi(radice + QStringLiteral("/stat")).split('\n')) {
+        if (riga.startsWith("btime ") && riga.size() > 6) {
+            chiavi << QByteArrayLiteral("btime:") + riga.mid(6).trimmed();
+            break;
+        }
+    }
+    return chiavi;
+}
+
+// The process's start in clock ticks since the boot (field 22 of <radice>/<pid>/stat, counted
+// after the command name, which may hold blanks and brackets); empty when it cannot be read.
+QByteArray avvioProcesso(const QString &radice, int64_t pid)
+{
+    const QByteArray stat = leggi(radice + QStringLiteral("/%1/stat").arg(pid));
     const qsizetype fine = stat.lastIndexOf(')');
-    if (boot.isEmpty() || fine < 0)
+    if (fine < 0)
         return {};
     const QList<QByteArray> campi = stat.mid(fine + 2).split(' ');
     // after the name: state (3), ppid (4) ... starttime (22)
     constexpr int kInizio = 22 - 3;
-    if (campi.size() <= kInizio)
-        return {};
-    return digest(boot + ':' + campi.at(kInizio));
+    return campi.size() > kInizio ? campi.at(kInizio) : QByteArray();
+}
+
+// Whether a process of that number exists (of any user).
+bool numeroInUso(int64_t pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
 
-IdentitaProcesso QuestoProcesso()
+IdentitaProcesso QuestoProcesso(const QString &radice)
 {
     IdentitaProcesso id;
     id.macchina = macchina();
     id.pid = QCoreApplication::applicationPid();
-    id.avvio = avvio(id.pid);
+    const QList<QByteArray> chiavi = avviiMacchina(radice);
+    const QByteArray processo = avvioProcesso(radice, id.pid);
+    id.avvio = chiavi.isEmpty() || processo.isEmpty() ? kAvvioIgnoto : digest(chiavi.front() + ':' + processo);
     return id;
 }
 
-StatoProcesso StatoDelProcesso(const IdentitaProcesso &id)
+StatoProcesso StatoDelProcesso(const IdentitaProcesso &id, const QString &radice)
 {
     if (!id.valida() || id.macchina != macchina())
         return StatoProcesso::Sconosciuto;
-    if (leggi(QStringLiteral("/proc/sys/kernel/random/boot_id")).isEmpty())
-        return StatoProcesso::Sconosciuto;
-    return avvio(id.pid) == id.avvio ? StatoProcesso::Vivo : StatoProcesso::Terminato;
+    if (!numeroInUso(id.pid))
+        return StatoProcesso::Terminato;
+    const QByteArray processo = avvioProcesso(radice, id.pid);
+    if (id.avvio == kAvvioIgnoto || processo.isEmpty())
+        // the number is in use, by this process or another: the safe side is that it runs
+        return StatoProcesso::Vivo;
+    for (const QByteArray &chiave : avviiMacchina(radice)) {
+        if (digest(chiave + ':' + processo) == id.avvio)
+            return StatoProcesso::Vivo;
+    }
+    return StatoProcesso::Terminato;
 }
