@@ -115,6 +115,32 @@ TEST_P(UccisioneMirata, AnOrderKilledBeforeItsFirstLineIsCompletedIntoTheDocumen
     }
 }
 
+// Killed after its first new document was stored and locked, before the document was
+// registered: the recovery finds it by its lock and removes it, empty. Another program has
+// numbered a document after it meanwhile, so its number stays unused: the recovery's list says
+// which.
+TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
+{
+    auto db = nuovaDitta();
+    if (!db)
+        return;
+    QSqlDatabase q = db->open(QStringLiteral("controllo"));
+    stallo(q, QStringLiteral("DocDaElab"), QStringLiteral("NEW.NumReg = 1"));
+    const auto run = avvia(argomenti(*db, QStringLiteral("DDT")));
+    ASSERT_TRUE(stalloUcciso(*db, q, *run, QStringLiteral("DocDaElab"))) << fine(*run).giornale.toStdString();
+    EXPECT_EQ(testi(q, QStringLiteral("SELECT Tipo, NumReg FROM LockGest WHERE Tipo = 'D'")), QStringList{"D 1"});
+    righeQuery(q, QStringLiteral("INSERT INTO DdtTest (Anno, NumRif, DataRif, Stato) VALUES (2024, 2, '2024-12-31', 'S')"));
+
+    const Esito recupero = esegui(argomenti(*db, QStringLiteral("DDT"), {QStringLiteral("--recupera")}));
+    EXPECT_EQ(recupero.codice, 3) << recupero.giornale.toStdString();
+    EXPECT_TRUE(recupero.giornale.contains(QStringLiteral("Documento n.rif 1 anno 2024 senza righe eliminato: il numero 1 "
+                                                          "resta inutilizzato")))
+        << recupero.giornale.toStdString();
+    EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM DdtTest ORDER BY NumRif")), QStringList{"2"});
+    EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM LockGest")), 0);
+    chiudi(q);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, UccisioneMirata, kBothEngines, engineParamName);
 
 } // namespace
