@@ -6,6 +6,8 @@ namespace {
 
 // Another session of the same user has documents of its run in progress.
 const QString kInterrotte = QStringLiteral("Risultano delle elaborazioni interrotte");
+// a session of the same user meeting the documents of the other, still going
+const QString kInCorso = QStringLiteral("attendere che termini prima di lanciarne un'altra");
 
 } // namespace
 
@@ -14,13 +16,14 @@ bool EsitoRun::terminata() const
     // 3: ended after errors or after giving up on a lock; 1 with nothing left to fulfil
     return ((codice == 0 || codice == 3) && giornale.contains(QStringLiteral("Elaborazione terminata"))) ||
            (codice == 1 && (giornale.contains(QStringLiteral("Non ci sono Ordini vendita nell'intervallo")) ||
-                            giornale.contains(kInterrotte)));
+                            giornale.contains(kInterrotte) || giornale.contains(kInCorso)));
 }
 
 bool EsitoRun::bloccata() const
 {
     return giornale.contains(QStringLiteral(" in uso da ")) || giornale.contains(QStringLiteral("Doc. in uso da")) ||
-           giornale.contains(QStringLiteral(" Gi\u00e0 evaso. ")) || giornale.contains(kInterrotte);
+           giornale.contains(QStringLiteral(" Gi\u00e0 evaso. ")) || giornale.contains(kInterrotte) ||
+           giornale.contains(kInCorso);
 }
 
 ProcessiEvasione::ProcessiEvasione(QString programma, QString dbAzienda, int anno)

@@ -160,9 +160,11 @@ protected:
             }
             // ... and the user's registration of the documents of a run: the second to register the
             // same open document stops on the duplicate key, and its run is left for the recovery;
-            // a session starting after the other registered its documents is refused.
-            if (unSoloUtente && (registrazioneDoppia(e) || e.giornale.contains(QStringLiteral(
-                                                               "Risultano delle elaborazioni interrotte")))) {
+            // a session starting after the other registered its documents is refused, told that
+            // the other is going (or, when the other has ended meanwhile, interrupted).
+            if (unSoloUtente &&
+                (registrazioneDoppia(e) || e.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte")) ||
+                 e.giornale.contains(QStringLiteral("attendere che termini prima di lanciarne un'altra")))) {
                 ++perdenti;
                 continue;
             }
