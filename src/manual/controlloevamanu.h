@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class VistaEvaManu;
@@ -55,9 +57,11 @@ public:
     // "&Prosegui >>>": checks, rate, balance-only flag, the run, the next group.
     void ComProsegui_Click();
     // The checks of the hand-over on the user's staged lines (summary rows aside): a refusal
-    // text, whether any line has work for the run, whether the run only closes lines.
+    // text naming the line refused, whether any line has work for the run, whether the run only
+    // closes lines.
     struct EsitoControlli {
         QString rifiuto;
+        ChiaveRigaManuale rigaRifiutata{};
         bool lavoro = false;
         bool soloASaldo = true;
     };
@@ -121,8 +125,17 @@ public:
     bool RigaSalvata(const ChiaveRigaManuale &riga);
     // The check of a typed value before the grid stores it (dbgLista_BeforeColUpdate): the
     // message is shown here; the form stores `valore` (and the sibling flag) unless refused.
+    // `inGriglia`: a line's quantity to fulfil and unit value as the grid holds them, a value
+    // typed and not yet saved included (nullopt: as staged).
+    struct ValoriInGriglia {
+        std::optional<double> qtaDaEva, valUnitario;
+    };
     EsitoCella ControllaCella(GrigliaManuale griglia, const ChiaveRigaManuale &riga, const QString &campo,
-                              const Variant &testo);
+                              const Variant &testo, const ValoriInGriglia &inGriglia = {});
+    // The user's staged lines that take no quantity to fulfil: description lines (an order line
+    // that is no article line), which a document carries as they are. Keys (Anno, NumRif, RigLiv).
+    using ChiaveLinea = std::tuple<int16_t, int32_t, int32_t>;
+    std::set<ChiaveLinea> LineeSenzaQuantita();
     // A typed quantity to fulfil once accepted (dbgLista_AfterColEdit): rounded to the
     // company's quantity decimals.
     static double ArrotondaQtaDaEva(const Variant &testo);

@@ -7,6 +7,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestoreaiuto.h"
+#include "numeridigitati.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -47,7 +48,7 @@ bool ControlloEvaManu::EstraeOrdiniCoerenti()
             if (trovato)
                 mtDataCambio = data;
             m_vista.MostraCambio(true, QStringLiteral("Cambio ") + msMonetaGruppo + QStringLiteral(":"),
-                                 trovato ? Variant(cambio).toString() : QStringLiteral("0"),
+                                 trovato ? TestoDelCambio(cambio) : QStringLiteral("0"),
                                  trovato ? QStringLiteral("Del ") + UtilGenerali::FormattaValore(Variant(data), QStringLiteral("dd/mm/yyyy"))
                                          : QString());
         } else {

@@ -4,6 +4,7 @@
 #include "confrontaarrotondati.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "numeridigitati.h"
 #include "parametri.h"
 #include "presentazione.h"
 #include "scevaordven.h"
@@ -39,6 +40,23 @@ private:
     bool m_abilita = true;
 };
 
+// The staged line the cursor is on, for a message about it: "Ordine n.rif 1 anno 2024, riga 2"
+// (", livello M/BLU" for a level row); its key into `chiave`.
+QString rigaStaged(GestRecordset &rs, const QString &alias, ChiaveRigaManuale &chiave)
+{
+    chiave = {.anno = rs.LeggiCampo(alias, u"Anno").toInteger(),
+              .numRif = rs.LeggiCampo(alias, u"NumRif").toLong(),
+              .riga = rs.LeggiCampo(alias, u"RigLiv").toLong(),
+              .livello1 = rs.LeggiCampo(alias, u"Livello1").text(),
+              .livello2 = rs.LeggiCampo(alias, u"Livello2").text()};
+    QString testo = QStringLiteral("Ordine n.rif ") + QString::number(chiave.numRif) + QStringLiteral(" anno ") +
+                    QString::number(chiave.anno) + QStringLiteral(", riga ") + rs.LeggiCampo(alias, u"RigDet").text();
+    if (!chiave.livello1.trimmed().isEmpty())
+        testo += QStringLiteral(", livello ") + chiave.livello1.trimmed() +
+                 (chiave.livello2.trimmed().isEmpty() ? QString() : QStringLiteral("/") + chiave.livello2.trimmed());
+    return testo;
+}
+
 // The next group staged, and the keys back on "Sel." of its first order.
 void ProssimoGruppo(ControlloEvaManu &c, FineProsegui &fine)
 {
@@ -55,7 +73,8 @@ ControlloEvaManu::EsitoControlli ControlloEvaManu::ControllaRigheDaEvadere()
     EsitoControlli esito;
     GestRecordset rs;
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, {},
-                                  QStringLiteral("Select QtaDaEva, Qta, QtaEvasa, ASaldo, Articolo from OrdVenEvaDett") +
+                                  QStringLiteral("Select QtaDaEva, Qta, QtaEvasa, ASaldo, Articolo, Anno, NumRif, RigDet, ") +
+                                      QStringLiteral("RigLiv, Livello1, Livello2 from OrdVenEvaDett") +
                                       QStringLiteral(" Where Utente = ") + UtenteSql() +
                                       QStringLiteral(" And Livello1 <> ") + UtilGenerali::SqlValore(Variant("*liv"), 8) +
                                       QStringLiteral(" Order by Anno, NumRif, RigDet, Livello1, Livello2"),
@@ -67,13 +86,12 @@ ControlloEvaManu::EsitoControlli ControlloEvaManu::ControllaRigheDaEvadere()
         const double aperta = t - UtilGenerali::ValoreNumerico(rs.LeggiCampo(alias, u"QtaEvasa"));
         const bool aSaldo = textEquals(rs.LeggiCampo(alias, u"ASaldo").text(), u"S");
         if (segno(q) < 0) {
-            if (vT.isNull() || segno(t) >= 0) {
-                esito.rifiuto = QStringLiteral("Non è possibile evadere Quantità negative");
-                return esito;
-            }
             // A negative line goes whole: what is still open of it.
-            if (ConfrontaArrotondati(Variant(q), Variant(aperta), -8) != 0) {
-                esito.rifiuto = QStringLiteral("Non è possibile evadere parzialmente Quantità negative");
+            const bool positiva = vT.isNull() || segno(t) >= 0;
+            if (positiva || ConfrontaArrotondati(Variant(q), Variant(aperta), -8) != 0) {
+                esito.rifiuto = (positiva ? QStringLiteral("Non è possibile evadere Quantità negative")
+                                          : QStringLiteral("Non è possibile evadere parzialmente Quantità negative")) +
+                                QStringLiteral("\r\n") + rigaStaged(rs, alias, esito.rigaRifiutata);
                 return esito;
             }
         }
@@ -103,6 +121,7 @@ void ControlloEvaManu::ComProsegui_Click()
         const EsitoControlli controlli = ControllaRigheDaEvadere();
         if (!controlli.rifiuto.isEmpty()) {
             Messaggio(controlli.rifiuto);
+            m_vista.VaiAllaRiga(controlli.rigaRifiutata);
             return;
         }
         if (!controlli.lavoro) {
@@ -113,9 +132,10 @@ void ControlloEvaManu::ComProsegui_Click()
 
         scEvaOrdVen &eva = *ogEvaOrd;
         if (mbCambioRichiesto) {
-            const double cambio = UtilGenerali::ValoreNumerico(Variant(m_vista.TestoCambio()), true);
-            if (segno(cambio) <= 0) {
-                Messaggio(QStringLiteral("E' obbligatorio inserire il cambio"));
+            const CambioDigitato digitato = LeggiCambioDigitato(msMonetaGruppo, m_vista.TestoCambio());
+            const double cambio = digitato.cambio;
+            if (!digitato.rifiuto.isEmpty() || segno(cambio) <= 0) {
+                Messaggio(digitato.rifiuto.isEmpty() ? QStringLiteral("E' obbligatorio inserire il cambio") : digitato.rifiuto);
                 m_vista.PreparaCampoCambio();
                 return;
             }

@@ -2,12 +2,12 @@
 
 #include "confrontaarrotondati.h"
 #include "contesto.h"
+#include "numparse.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
-#include <QLocale>
-#include <QStringList>
-#include <algorithm>
+#include <optional>
+
 
 namespace {
 
@@ -41,7 +41,7 @@ std::optional<double> numero(const Variant &testo)
 {
     if (testo.isNumber())
         return testo.toDouble();
-    return regoleCelle::NumeroItaliano(testo.text());
+    return parseItalianNumber(testo.text());
 }
 
 EsitoCella quantita(const Variant &testo, const RigaCella &riga, const QString &consTotale)
@@ -55,6 +55,11 @@ EsitoCella quantita(const Variant &testo, const RigaCella &riga, const QString &
         if (!letto)
             return rifiuto(testiCelle::QtaNonValida(t), false);
         q = *letto;
+        // a number no document can carry: refused here, not at the hand-over
+        if (OltreLimiteGestito(q))
+            return rifiuto(testiCelle::QtaOltreLimite(t.trimmed()), false);
+        if (OltreLimiteGestito(q * riga.valUnitario))
+            return rifiuto(testiCelle::ImportoOltreLimite(t.trimmed(), Variant(riga.valUnitario).toString()), false);
     }
     const double aperta = riga.qta - riga.qtaEvasa;
     if ((riga.qta < 0 || si(consTotale)) && confronta(q, aperta) != 0) {
@@ -113,6 +118,10 @@ EsitoCella Righe(const QString &campo, const Variant &testo, const RigaCella &ri
         const std::optional<double> prezzo = numero(testo);
         if (!prezzo)
             return rifiuto(testiCelle::PrezzoNonValido(testo.text()), false);
+        if (OltreLimiteGestito(*prezzo))
+            return rifiuto(testiCelle::PrezzoOltreLimite(testo.text().trimmed()), false);
+        if (OltreLimiteGestito(*prezzo * riga.qtaDaEva))
+            return rifiuto(testiCelle::ImportoOltreLimite(Variant(riga.qtaDaEva).toString(), testo.text().trimmed()), false);
         return EsitoCella{.valore = Variant(*prezzo)};
     }
     if (!textEquals(campo, u"ASaldo"))
@@ -141,37 +150,6 @@ double ArrotondaQtaDaEva(const Variant &testo)
 {
     const double q = UtilGenerali::Vuoto(testo, 8, 1, false) ? 0.0 : UtilGenerali::ValoreNumerico(testo, true);
     return UtilGenerali::ArrotondaValore(Variant(q), QStringLiteral("A"), 1.0, -giNumDecQta);
-}
-
-std::optional<double> NumeroItaliano(const QString &testo)
-{
-    const QString t = testo.trimmed();
-    const bool segno = t.startsWith(u'-') || t.startsWith(u'+');
-    const qsizetype virgola = t.indexOf(u',');
-    const QString intera = t.mid(segno ? 1 : 0, virgola < 0 ? -1 : virgola - (segno ? 1 : 0));
-    const QString decimali = virgola < 0 ? QString() : t.mid(virgola + 1);
-    const auto soloCifre = [](const QString &s) {
-        return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    if (!soloCifre(decimali) || (intera.isEmpty() && decimali.isEmpty()))
-        return std::nullopt;
-    // the thousands grouped by ".": a first group of one to three digits, then groups of three
-    const QStringList gruppi = intera.split(u'.');
-    for (qsizetype g = 0; g < gruppi.size(); ++g) {
-        const QString &gruppo = gruppi[g];
-        const bool raggruppato = gruppi.size() == 1 || (g == 0 ? !gruppo.isEmpty() && gruppo.size() <= 3 : gruppo.size() == 3);
-        if (!raggruppato || !soloCifre(gruppo))
-            return std::nullopt;
-    }
-    QString scritto = t.startsWith(u'-') ? QStringLiteral("-") : QString();
-    scritto += intera.isEmpty() ? QStringLiteral("0") : gruppi.join(QString());
-    if (!decimali.isEmpty())
-        scritto += u'.' + decimali;
-    bool ok = false;
-    const double n = QLocale::c().toDouble(scritto, &ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
 }
 
 } // namespace regoleCelle

@@ -4,11 +4,12 @@
 // asks), and the quantity to fulfil of a line is normalised and, where the order or the line
 // asks for all or nothing, corrected to the open quantity. The form calls them before it
 // writes a typed value; they touch no database.
+#include "limitegestito.h"
+#include "numeridigitati.h"
 #include "variant.h"
 
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 // The three grids of the picking form.
 enum class GrigliaManuale : int { Testata = 0, Righe = 1, Spese = 2 };
@@ -40,6 +41,8 @@ struct RigaCella {
     QString livello1{};      // "*liv" on a level summary row
     double qta = 0;        // ordered
     double qtaEvasa = 0;   // already fulfilled
+    double qtaDaEva = 0;   // to fulfil, and the unit value: with the typed one the line's amount
+    double valUnitario = 0;
 };
 
 namespace regoleCelle {
@@ -55,11 +58,6 @@ EsitoCella Spese(const QString &campo, const Variant &testo);
 // A typed quantity to fulfil once it is accepted: a number (0 for an empty text) rounded to the
 // company's quantity decimals.
 double ArrotondaQtaDaEva(const Variant &testo);
-
-// A number as an Italian writes it: an optional sign, the digits with or without "." between
-// the thousands ("1.000", "12.345.678") and "," before the decimals ("1,5", ",5"). Anything else
-// (a letter, a "." that does not group thousands, as in "1.5") is no number.
-std::optional<double> NumeroItaliano(const QString &testo);
 
 } // namespace regoleCelle
 
@@ -77,8 +75,6 @@ inline const QString kRiepilogoTotale = QStringLiteral("Riga di riepilogo di liv
                                         QStringLiteral("\r\n") +
                                         QStringLiteral("Per evadere parzialmente passare alla visualizzazione dei livelli");
 inline const QString kPiuDellOrdinato = QStringLiteral("Attenzione: si sta evadendo più dell'ordinato");
-inline const QString kComeScrivereNumeri =
-    QStringLiteral("Usare la virgola per i decimali (1,5) e il punto solo per le migliaia (1.000)");
 inline QString QtaNonValida(const QString &testo)
 {
     return QStringLiteral("Quantità da evadere non valida: \"") + testo + QStringLiteral("\"\r\n") + kComeScrivereNumeri;
@@ -86,5 +82,17 @@ inline QString QtaNonValida(const QString &testo)
 inline QString PrezzoNonValido(const QString &testo)
 {
     return QStringLiteral("Valore unitario non valido: \"") + testo + QStringLiteral("\"\r\n") + kComeScrivereNumeri;
+}
+// Numbers no document can carry: beyond the largest quantity or amount a run takes.
+inline QString OltreLimite(const QString &cosa, const QString &testo)
+{
+    return cosa + QStringLiteral(" oltre il limite gestito: \"") + testo + QStringLiteral("\"\r\nIl massimo è ") +
+           TestoLimiteGestito();
+}
+inline QString QtaOltreLimite(const QString &testo) { return OltreLimite(QStringLiteral("Quantità da evadere"), testo); }
+inline QString PrezzoOltreLimite(const QString &testo) { return OltreLimite(QStringLiteral("Valore unitario"), testo); }
+inline QString ImportoOltreLimite(const QString &qta, const QString &prezzo)
+{
+    return OltreLimite(QStringLiteral("Importo della riga"), qta + QStringLiteral(" x ") + prezzo);
 }
 } // namespace testiCelle

@@ -2,6 +2,8 @@
 // What the picking controller asks of its window. The form implements it; a test answers it
 // without a window. Messages and questions do not pass here: they go through the program's
 // dialog seam (frmMsgCom), like every other message of the program.
+#include "regolecelle.h"
+
 #include <QString>
 
 class VistaEvaManu {
@@ -31,6 +33,10 @@ public:
     virtual void SalvaModifichePendenti() = 0;
     // Pending window events processed (the form repaints before a long step).
     virtual void ElaboraEventi() = 0;
+
+    // The keys on "Da Evad." of a line of the line grid (its summary row while the levels are
+    // hidden), after a message about it.
+    virtual void VaiAllaRiga(const ChiaveRigaManuale &riga) = 0;
 
     // The quantity from dimensions written into "Da Evad." of the line grid's current row, as
     // if the user had typed it: the cell rules apply, the row is saved with its next save.

@@ -28,7 +28,8 @@ int posizione(int campo)
     return static_cast<int>(std::find(kOrdineTab.begin(), kOrdineTab.end(), campo) - kOrdineTab.begin());
 }
 
-// A text as the keys that type it.
+} // namespace
+
 QStringList tastiTesto(const QString &testo)
 {
     QStringList out;
@@ -44,8 +45,6 @@ QStringList tastiTesto(const QString &testo)
     }
     return out;
 }
-
-} // namespace
 
 QString art(int n)
 {
@@ -77,6 +76,18 @@ Richiesta &Richiesta::corrispettivo()
     return *this;
 }
 
+Richiesta &Richiesta::corrispettivoTolto()
+{
+    m_corrispettivoTolto = true;
+    return *this;
+}
+
+Richiesta &Richiesta::okConAltO()
+{
+    m_okConAltO = true;
+    return *this;
+}
+
 Richiesta &Richiesta::manuale(QStringList tasti, int consegne)
 {
     m_manuale = true;
@@ -102,20 +113,29 @@ QString Richiesta::tasti() const
     // "Manuale" is the option on the right: the arrow moves to it and chooses it
     k << QStringLiteral("Tab") << (m_manuale ? QStringLiteral("Right") : QStringLiteral("Space"));
     int qui = posizione(kAutomatica);
+    // a cash sale makes no document: the prefix row is hidden, and Tab passes over it
+    const auto nascosto = [&](int pos) { return m_corrispettivo && kOrdineTab[static_cast<size_t>(pos)] == 160; };
     const auto vaiA = [&](int campo) {
         const int dove = posizione(campo);
         for (; qui < dove; ++qui)
-            k << QStringLiteral("Tab");
+            if (!nascosto(qui + 1))
+                k << QStringLiteral("Tab");
     };
-    if (m_corrispettivo) {
+    if (m_corrispettivo || m_corrispettivoTolto) {
         vaiA(kCorrispettivo);
         k << QStringLiteral("Space");
+        if (m_corrispettivoTolto)
+            k << QStringLiteral("Space");
     }
     for (const auto &[indice, testo] : m_campi) {
         if (indice == 10)
             continue;
         vaiA(indice);
         k << tastiTesto(testo);
+    }
+    if (m_okConAltO) {
+        k << QStringLiteral("Alt+O") << m_dopoOk;
+        return k.join(u',');
     }
     vaiA(kOk);
     k << QStringLiteral("Space") << m_dopoOk;

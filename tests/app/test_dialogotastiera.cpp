@@ -1,6 +1,7 @@
 // The fulfilment dialog and its rate window typed from the keyboard in the real program, as a
 // clerk types them: dates in the Italian short forms, a refused date typed again, the rate
-// window given up with Esc or refused a rate below zero.
+// window given up with Esc or refused a rate below zero or a rate that reads two ways, the
+// cash-sale box ticked and unticked, a customer by the short code the picking shows.
 #include "evasionereale.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,24 @@ TEST(DialogoTastiera, ARefusedFulfilmentDateHasTheKeysBack)
     r.ordine(ordineDi());
     const QString ancora = Richiesta{}.campo(10, "29/06/2024").tasti();
     const QStringList testi = r.esegui(Richiesta{}.campo(10, "1/7/24").dopoOk(ancora.split(u',')));
-    EXPECT_EQ(testi, (QStringList{"La data evasione non può essere sucessiva a 30/06/2024", "Elaborazione terminata"}));
+    EXPECT_EQ(testi, (QStringList{"La data evasione non può essere successiva a 30/06/2024", "Elaborazione terminata"}));
     EXPECT_EQ(r.righe("SELECT DataRif FROM DdtTest"), QStringList{"29/06/2024"});
+    nienteInSospeso(r);
+}
+
+// A day no calendar has is refused as no date, not as a date of another financial year. The
+// message stays up until Esc closes it; the keys are then back on the field with its text
+// selected, and the date typed over it makes the run.
+TEST(DialogoTastiera, ADayThatDoesNotExistIsRefusedAsNoDate)
+{
+    EvasioneReale r(Engine::SQLite);
+    r.ordine(ordineDi());
+    r.risposte({"attesa:30000"});
+    const QString ancora = Richiesta{}.campo(10, "28/06/2024").tasti();
+    const QStringList testi =
+        r.esegui(Richiesta{}.campo(10, "31/2").okConAltO().dopoOk(QStringList{"Escape"} + ancora.split(u',')));
+    EXPECT_EQ(testi, (QStringList{"La data evasione \"31/2\" non è una data valida", "Elaborazione terminata"}));
+    EXPECT_EQ(r.righe("SELECT DataRif FROM DdtTest"), QStringList{"28/06/2024"});
     nienteInSospeso(r);
 }
 
@@ -70,6 +87,51 @@ TEST(DialogoTastiera, EscInTheRateWindowGivesTheRequestUp)
     nienteInSospeso(r);
 }
 
+// A rate is read the Italian way, as the grids read a number: "1.450" is refused, since one
+// used to the decimal point reads it 1,45; the keys are back on it, its text selected, and 1450
+// typed over it is the note's rate. "1.234,5" reads one way only, and shows as it will be stored.
+TEST(DialogoTastiera, ARateIsReadTheItalianWayAndOneThatReadsTwoWaysIsRefused)
+{
+    const QString dueModi = QString::fromUtf8("Il cambio della moneta USD \"1.450\" si può leggere in due modi: 1450 oppure "
+                                              "1,45.\r\nScriverlo senza il punto (1450) oppure con la virgola per i decimali "
+                                              "(1,45)");
+    const struct {
+        const char *nome;
+        QStringList cambi;
+        QStringList testi;
+        const char *cambio;
+    } casi[] = {
+        {"1.450, then 1450", tastiTesto("1.450") + QStringList{"Return"} + tastiTesto("1450") + QStringList{"Tab", "Space"},
+         {dueModi, "Elaborazione terminata"}, "1450"},
+        {"1.234,5", tastiTesto("1.234,5") + QStringList{"Tab", "Space"}, {"Elaborazione terminata"}, "1234.5"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.nome);
+        EvasioneReale r(Engine::SQLite);
+        r.ordine(ordineDi("USD"));
+        EXPECT_EQ(r.esegui(Richiesta{}.dopoOk(k.cambi)), k.testi);
+        EXPECT_EQ(r.righe("SELECT Moneta, Cambio, TotMerce FROM DdtTest"), QStringList{QStringLiteral("USD ") + k.cambio + " 382.5"});
+        nienteInSospeso(r);
+    }
+}
+
+// "-2", Tab to "&Chiudi" and Space: the message stays on the screen until Esc closes it; the keys
+// are then back on the rate with its text selected, so 1,1 typed replaces it, and Alt+C closes
+// the window with it.
+TEST(DialogoTastiera, AfterARefusedRateTheKeysAreBackOnItsText)
+{
+    EvasioneReale r(Engine::SQLite);
+    r.ordine(ordineDi("USD"));
+    r.risposte({"attesa:30000"}); // the message stays up until Esc closes it
+    const QStringList cambi{"-", "2", "Tab", "Space", // "&Chiudi": refused
+                            "Escape",                 // the message closed
+                            "1", "Virgola", "1", "Alt+C"};
+    EXPECT_EQ(r.esegui(Richiesta{}.dopoOk(cambi)),
+              (QStringList{"Il cambio della moneta USD deve essere maggiore di zero", "Elaborazione terminata"}));
+    EXPECT_EQ(r.righe("SELECT Moneta, Cambio FROM DdtTest"), QStringList{"USD 1.1"});
+    nienteInSospeso(r);
+}
+
 // A rate below zero is refused saying so, the keys back on it; the rate typed again, 1,25, is the
 // note's. Tab goes from the rate to "&Chiudi".
 TEST(DialogoTastiera, ARateBelowZeroIsRefusedSayingSo)
@@ -81,6 +143,47 @@ TEST(DialogoTastiera, ARateBelowZeroIsRefusedSayingSo)
     EXPECT_EQ(r.esegui(Richiesta{}.dopoOk(cambi)),
               (QStringList{"Il cambio della moneta USD deve essere maggiore di zero", "Elaborazione terminata"}));
     EXPECT_EQ(r.righe("SELECT Moneta, Cambio, TotMerce FROM DdtTest"), QStringList{"USD 1.25 382.5"});
+    nienteInSospeso(r);
+}
+
+// "Evasione con corrispettivo" ticked and unticked again by Space: the document type it took
+// away is back, and OK makes the delivery note.
+TEST(DialogoTastiera, UntickingTheCashSaleGivesTheDocumentTypeBack)
+{
+    EvasioneReale r(Engine::SQLite);
+    r.ordine(ordineDi());
+    EXPECT_EQ(r.esegui(Richiesta{}.corrispettivoTolto()), QStringList{"Elaborazione terminata"});
+    EXPECT_EQ(r.righe("SELECT FattDocumento, PreDoc FROM DdtTest"), QStringList{"DDT B"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM MovMagTes"), QStringList{"0"});
+    nienteInSospeso(r);
+}
+
+// A cash sale of an order type without a stock causal for it cannot be made: OK says so at once,
+// without first asking whether to go on without issuing the stock. Tab and Space on "&Annulla"
+// end the program.
+TEST(DialogoTastiera, ACashSaleTheOrderTypeCannotMakeIsRefusedBeforeAnyQuestion)
+{
+    EvasioneReale r(Engine::SQLite);
+    r.ordine(ordineDi());
+    EXPECT_EQ(r.esegui(Richiesta{}.corrispettivo().dopoOk({"Tab", "Space"}, 0)),
+              QStringList{"Nel tipo documento OC manca la causale di magazzino per evasione a corrispettivo"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM MovMagTes"), QStringList{"0"});
+    EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"null"});
+    nienteInSospeso(r);
+}
+
+// The picking names customer 14-01-0006 "Cliente 0006": its last part typed in "Cliente  da:"
+// is taken for that customer (and copied into "a:"), so only its order is delivered.
+TEST(DialogoTastiera, ACustomerIsTakenByTheShortCodeThePickingShows)
+{
+    EvasioneReale r(Engine::SQLite);
+    r.ordine(ordineDi());
+    suite::OrderInput o = ordineDi();
+    o.cliente = 6;
+    r.ordine(o);
+    EXPECT_EQ(r.esegui(Richiesta{}.campo(40, "0006")), QStringList{"Elaborazione terminata"});
+    EXPECT_EQ(r.righe("SELECT GruppoCli, MastroCli, ContoCli FROM DdtTest"), QStringList{"14 01 0006"});
+    EXPECT_EQ(r.righe("SELECT ContoCli, Stato FROM OrdVenTest ORDER BY ContoCli"), (QStringList{"0002 null", "0006 E"}));
     nienteInSospeso(r);
 }
 

@@ -620,6 +620,33 @@ TEST_P(EvasioneManuale, AfterItsProgramIsKilledTheUserTakesThePickingBack)
     nienteInSospeso(r);
 }
 
+// What the dead program had picked and typed (order 1, 4 of its 10) is not carried over: the
+// next picking of the same user releases its lock and shows the order unpicked, nothing of it
+// staged; the order is picked again from the start.
+TEST_P(EvasioneManuale, APickingTakenBackShowsItsOrdersUnpickedAndLocksNone)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    ordineDiUnaRiga(r, {.articolo = art(1), .qta = 10, .prezzo = 38.25});
+
+    std::unique_ptr<ProgrammaDiProva> morto = r.avvia(Richiesta{}.manuale({"S", "Return", "F10", "4", "Return", "F10"}, 0));
+    ASSERT_TRUE(morto);
+    ASSERT_TRUE(r.attendiConteggio("SELECT COUNT(*) FROM OrdVenEvaDett WHERE QtaDaEva = 4", 1));
+    morto->menu().killProgram();
+    EXPECT_EQ(morto->attendiFine(), -1);
+    morto.reset();
+
+    std::unique_ptr<ProgrammaDiProva> ripreso = r.avvia(Richiesta{}.manuale({}, 0));
+    ASSERT_TRUE(ripreso);
+    EXPECT_TRUE(r.attendiConteggio("SELECT COUNT(*) FROM OrdVenEvaTest WHERE Selez = 'N'", 1));
+    EXPECT_EQ(r.righe("SELECT Tipo, Utente FROM LockGest ORDER BY Tipo"), QStringList{"V demo"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM OrdVenEvaDett"), QStringList{"0"});
+    ripreso->menu().command("fine");
+    EXPECT_EQ(ripreso->attendiFine(), 0);
+    nienteInSospeso(r);
+}
+
 // A second program of the same user while the first one picks: its picking is refused, and the
 // first one's session and lock stay as they are.
 TEST_P(EvasioneManuale, AnOpenPickingOfTheSameUserIsNotTakenOver)

@@ -1,7 +1,9 @@
 // The picking window "Selezione ordini da evadere" of the real program worked from the keyboard
 // as a clerk works it, on a SQLite file and on PostgreSQL: the flags switched without the mouse,
 // the grid keys pressed while a cell is being typed, the keys after a message of a cell's rules
-// and the summary row of a line with levels.
+// and the summary row of a line with levels, numbers no document can carry refused in their
+// cell, a refused line named with the keys on it, a description line that takes no quantity,
+// Ctrl+V on a cell and the rate of a group in a foreign currency.
 #include "evasionereale.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +274,148 @@ TEST_P(PrelievoDaTastiera, AQuantityNotWrittenTheItalianWayIsRefused)
 
     EXPECT_EQ(r.righe("SELECT Articolo, Qta FROM DdtDett WHERE TipoRiga <> 'D' ORDER BY RigDet"),
               (QStringList{"ART00001 1000", "ART00002 1.5", "ART00003 2.5"}));
+    nienteInSospeso(r);
+}
+
+// An order of customer 6 of one line, ART00001 10 x 38.25, in its currency, with further header
+// fields.
+void ordineDiUnaRiga(EvasioneReale &r, const QString &moneta = {}, suite::FieldValues testata = {})
+{
+    suite::OrderInput o;
+    o.cliente = 6;
+    o.moneta = moneta;
+    o.righe = {{.articolo = art(1), .qta = 10, .prezzo = 38.25}};
+    o.extra = std::move(testata);
+    r.ordine(o);
+}
+
+// A quantity no document can carry is refused in its cell, in the grid's words, and the cell
+// keeps its value: 4 typed then is the note's. On an open order, whose price is typed, a price
+// beyond the limit is refused the same way and the line keeps its price.
+TEST_P(PrelievoDaTastiera, ANumberNoDocumentCanCarryIsRefusedInItsCell)
+{
+    const auto oltre = [](const QString &cosa, const QString &testo) {
+        return cosa + QString::fromUtf8(" oltre il limite gestito: \"") + testo +
+               QString::fromUtf8("\"\r\nIl massimo è 9.000.000.000.000");
+    };
+    struct Caso {
+        const char *nome;
+        bool aperto;
+        QStringList tasti;
+        QStringList testi;
+        QString riga;
+    };
+    const Caso casi[] = {
+        {"quantities", false,
+         tastiTesto("99999999999999999999") + QStringList{"Return"} + tastiTesto("100.000.000.000.000") +
+             QStringList{"Return", "4", "Return"},
+         {oltre(QString::fromUtf8("Quantità da evadere"), "99999999999999999999"),
+          oltre(QString::fromUtf8("Quantità da evadere"), "100.000.000.000.000"), "Elaborazione terminata"},
+         "ART00001 4 38.25"},
+        {"price of an open order", true,
+         QStringList{"4", "Return", "Right", "Right"} + tastiTesto("1.000.000.000.000.000") + QStringList{"Return", "Left", "Left"},
+         {oltre("Valore unitario", "1.000.000.000.000.000"), "Elaborazione terminata"}, "ART00001 4 38.25"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        ordineDiUnaRiga(r, {}, c.aperto ? suite::FieldValues{{"OrdAperto", "S"}} : suite::FieldValues{});
+        QStringList picking = QStringList{"S", "Return", "F10"} + c.tasti; // order 1 picked, to its line
+        picking << prosegui(1);
+        EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), c.testi);
+        EXPECT_EQ(r.righe("SELECT Articolo, Qta, ValUnitario FROM DdtDett WHERE TipoRiga <> 'D'"), QStringList{c.riga});
+        nienteInSospeso(r);
+    }
+}
+
+// A negative quantity on a line ordered positive is refused at "&Prosegui >>>" naming the order
+// and the line, and the keys are on that line's "Da Evad.": 2 typed there is the note's.
+TEST_P(PrelievoDaTastiera, ARefusedNegativeQuantityIsNamedWithTheKeysOnIt)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    suite::OrderInput o;
+    o.cliente = 6;
+    o.righe = {{.articolo = art(1), .qta = 10, .prezzo = 38.25}, {.articolo = art(2), .qta = 3, .prezzo = 75.5}};
+    r.ordine(o);
+
+    QStringList picking{"S", "Return", "F10",           // order 1 picked, to its first line
+                        "5", "Return", "Down",          // ART00001: 5
+                        "-", "3", "Return"};            // ART00002: -3
+    picking << prosegui(1);                             // refused
+    picking << QStringList{"2", "Return"} << prosegui(1); // ART00002: 2
+    EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)),
+              (QStringList{QString::fromUtf8("Non è possibile evadere Quantità negative\r\nOrdine n.rif 1 anno 2024, riga 2"),
+                           "Elaborazione terminata"}));
+    EXPECT_EQ(r.righe("SELECT Articolo, Qta FROM DdtDett WHERE TipoRiga <> 'D' ORDER BY RigDet"),
+              (QStringList{"ART00001 5", "ART00002 2"}));
+    nienteInSospeso(r);
+}
+
+// A description line goes into the note as it is: its "Da Evad." takes no quantity (5 typed there
+// is not taken, and no warning comes); F9 on the article line below it delivers that line.
+TEST_P(PrelievoDaTastiera, ADescriptionLineTakesNoQuantity)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    suite::OrderInput o;
+    o.cliente = 6;
+    o.righe = {{.tipoRiga = "D", .descrizione = "Consegna al piano"}, {.articolo = art(1), .qta = 10, .prezzo = 38.25}};
+    r.ordine(o);
+
+    QStringList picking{"S", "Return", "F10", // order 1 picked, to its description line
+                        "5", "Return",        // not taken
+                        "Down", "F9"};        // ART00001 whole
+    picking << prosegui(1);
+    EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
+    EXPECT_EQ(r.righe("SELECT Articolo, Qta FROM DdtDett WHERE TipoRiga <> 'D'"), QStringList{"ART00001 10"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett WHERE TipoRiga = 'D' AND Qta <> 0"), QStringList{"0"});
+    nienteInSospeso(r);
+}
+
+// Ctrl+C on "Qta Ord." copies its 10, Ctrl+V on "Da Evad." (not being typed) pastes it: the
+// line is delivered whole.
+TEST_P(PrelievoDaTastiera, CtrlVOnACellPastesIntoIt)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    ordineDiUnaRiga(r);
+
+    QStringList picking{"S", "Return", "F10",   // order 1 picked, to "Da Evad." of its line
+                        "Left", "Left", "Ctrl+C", // "Qta Ord.": 10 copied
+                        "Right", "Right", "Ctrl+V", "Return"};
+    picking << prosegui(1);
+    EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)), QStringList{"Elaborazione terminata"});
+    EXPECT_EQ(r.righe("SELECT Articolo, Qta FROM DdtDett WHERE TipoRiga <> 'D'"), QStringList{"ART00001 10"});
+    nienteInSospeso(r);
+}
+
+// The rate box of a group in US dollars reads its rate as the window "Cambi" does: "1.450" is
+// refused as a text that reads two ways, the keys back on the box with its text selected, and
+// 1450 typed over it is the note's rate.
+TEST_P(PrelievoDaTastiera, TheRateOfAGroupIsReadAsTheRateWindowReadsIt)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    ordineDiUnaRiga(r, "USD");
+
+    const QStringList alProsegui{"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Space"}; // from the rate box
+    QStringList picking = QStringList{"Shift+Tab"} + tastiTesto("1.450") + QStringList{"Tab"} + // the rate box
+                          QStringList{"S", "Return", "F10", "F9"};                              // order 1 whole
+    picking << prosegui(1);                                                                     // refused
+    picking << tastiTesto("1450") << alProsegui;
+    EXPECT_EQ(r.esegui(Richiesta{}.manuale(picking)),
+              (QStringList{QString::fromUtf8("Il cambio della moneta USD \"1.450\" si può leggere in due modi: 1450 oppure "
+                                             "1,45.\r\nScriverlo senza il punto (1450) oppure con la virgola per i decimali "
+                                             "(1,45)"),
+                           "Elaborazione terminata"}));
+    EXPECT_EQ(r.righe("SELECT Moneta, Cambio, TotMerce FROM DdtTest"), QStringList{"USD 1450 382.5"});
     nienteInSospeso(r);
 }
 

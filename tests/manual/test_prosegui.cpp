@@ -53,11 +53,16 @@ TEST_P(Prosegui, RegoleDelleRigheDaEvadere)
         int esecuzioni;        // 0: the next group without a run
         bool soloASaldo;
     } casi[] = {
-        {"negativa su riga positiva", {{-3, 5, 0, "N", true}}, "Non è possibile evadere Quantità negative", 0, false},
-        {"negativa parziale", {{-3, -5, 0, "N", true}}, "Non è possibile evadere parzialmente Quantità negative", 0, false},
+        {"negativa su riga positiva", {{-3, 5, 0, "N", true}},
+         "Non è possibile evadere Quantità negative\r\nOrdine n.rif 1 anno 2024, riga 1", 0, false},
+        {"negativa parziale", {{-3, -5, 0, "N", true}},
+         "Non è possibile evadere parzialmente Quantità negative\r\nOrdine n.rif 1 anno 2024, riga 1", 0, false},
         {"negativa intera", {{-5, -5, 0, "N", true}}, nullptr, 1, false},
         {"negativa: il residuo", {{-3, -5, -2, "N", true}}, nullptr, 1, false},
-        {"negativa: l'ordinato con un evaso", {{-5, -5, -2, "N", true}}, "Non è possibile evadere parzialmente Quantità negative", 0, false},
+        {"negativa: l'ordinato con un evaso", {{-5, -5, -2, "N", true}},
+         "Non è possibile evadere parzialmente Quantità negative\r\nOrdine n.rif 1 anno 2024, riga 1", 0, false},
+        {"negativa sulla seconda riga", {{2, 5, 0, "N", true}, {-1, 3, 0, "N", true}},
+         "Non è possibile evadere Quantità negative\r\nOrdine n.rif 1 anno 2024, riga 2", 0, false},
         {"positiva", {{2, 5, 0, "N", true}, {0, 5, 0, "N", true}}, nullptr, 1, false},
         {"solo a saldo", {{0, 5, 0, "S", true}, {0, 3, 0, "N", true}}, nullptr, 1, true},
         {"a saldo su articolo con Qta 0", {{0, 0, 0, "s", true}}, nullptr, 1, true},
@@ -69,6 +74,7 @@ TEST_P(Prosegui, RegoleDelleRigheDaEvadere)
         ControlloEvaManu &c = dueGruppi();
         dialoghi->testi.clear();
         servizi.chiamate.clear();
+        finestra.chiamate.clear();
         int32_t rig = 0;
         for (const Riga &r : caso.righe)
             staged(++rig, r.daEva, r.qta, r.evasa, QString::fromLatin1(r.aSaldo),
@@ -78,6 +84,10 @@ TEST_P(Prosegui, RegoleDelleRigheDaEvadere)
         if (caso.messaggio) {
             EXPECT_EQ(dialoghi->testi, QStringList{QString::fromUtf8(caso.messaggio)});
             EXPECT_EQ(staging(), QStringList{"1"}) << "the group stays";
+            // the keys on the line refused
+            EXPECT_EQ(finestra.chiamate.filter(QStringLiteral("VaiAllaRiga")).size(), 1);
+            EXPECT_EQ(finestra.rigaConIlFuoco.numRif, 1);
+            EXPECT_EQ(finestra.rigaConIlFuoco.riga, static_cast<int32_t>(caso.righe.size()));
         } else {
             EXPECT_EQ(staging(), QStringList{"2"}) << "the next group";
             if (caso.esecuzioni) {
@@ -98,13 +108,25 @@ TEST_P(Prosegui, IlCambioVaDatoMaggioreDiZero)
     ControlloEvaManu &c = dueGruppi(QStringLiteral("USD"));
     staged(1, 2, 5);
     ASSERT_TRUE(c.mbCambioRichiesto);
-    for (const QString &cambio : {QStringLiteral("0"), QStringLiteral("-1,5"), QString()}) {
+    const QString obbligatorio = QStringLiteral("E' obbligatorio inserire il cambio");
+    // read as the window "Cambi" reads a rate: the Italian way, a text that reads two ways refused
+    const std::pair<QString, QString> casi[] = {
+        {QStringLiteral("0"), obbligatorio},
+        {QStringLiteral("-1,5"), obbligatorio},
+        {QString(), obbligatorio},
+        {QStringLiteral("1.450"), QString::fromUtf8("Il cambio della moneta USD \"1.450\" si può leggere in due modi: 1450 "
+                                                    "oppure 1,45.\r\nScriverlo senza il punto (1450) oppure con la "
+                                                    "virgola per i decimali (1,45)")},
+        {QStringLiteral("1o"), QString::fromUtf8("Il cambio della moneta USD non è un numero: \"1o\"\r\nUsare la virgola "
+                                                 "per i decimali (1,5) e il punto solo per le migliaia (1.000)")},
+    };
+    for (const auto &[cambio, messaggio] : casi) {
         SCOPED_TRACE(cambio.toStdString());
         dialoghi->testi.clear();
         finestra.chiamate.clear();
         finestra.cambio = cambio;
         c.ComProsegui_Click();
-        EXPECT_EQ(dialoghi->testi, QStringList{"E' obbligatorio inserire il cambio"});
+        EXPECT_EQ(dialoghi->testi, QStringList{messaggio});
         EXPECT_TRUE(finestra.chiamate.contains(QStringLiteral("PreparaCampoCambio")));
         EXPECT_EQ(esecuzioni(), 0);
         EXPECT_FALSE(eva.ogCambi().Esiste(QStringLiteral("USD")));
@@ -126,7 +148,7 @@ TEST_P(Prosegui, RigheDiRiepilogoTolteSoloQuandoParteLEvasione)
     staged(1, 0, 3, 0, QStringLiteral("N"), Variant(suite::articleCode(5)), QStringLiteral("M"), QStringLiteral("BLU"));
     staged(2, -1, 4);
     c.ComProsegui_Click();
-    EXPECT_EQ(dialoghi->testi, QStringList{"Non è possibile evadere Quantità negative"});
+    EXPECT_EQ(dialoghi->testi, QStringList{"Non è possibile evadere Quantità negative\r\nOrdine n.rif 1 anno 2024, riga 2"});
     EXPECT_EQ(conta(riepiloghi), 1) << "a refused hand-over keeps the summary rows";
 
     esegui(QStringLiteral("Update OrdVenEvaDett Set QtaDaEva = 2 Where Livello1 = 'S' Or RigLiv = 2"));

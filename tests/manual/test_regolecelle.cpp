@@ -132,22 +132,36 @@ TEST(RegoleCelle, ANumberNotWrittenTheItalianWayIsRefused)
     EXPECT_EQ(regoleCelle::Righe("ValUnitario", Variant(""), riga, "N").valore.text(), "") << "an empty price stays empty";
 }
 
-TEST(RegoleCelle, ItalianNumbers)
+// A quantity or a price no document can carry is refused in the cell, and so is one that makes
+// the line's amount go beyond the limit with the line's other number.
+TEST(RegoleCelle, ANumberBeyondTheLimitIsRefused)
 {
-    const std::pair<const char *, double> numeri[] = {
-        {"0", 0}, {"7", 7}, {"1000", 1000}, {"1.000", 1000}, {"12.345.678", 12345678}, {"1,5", 1.5}, {",25", 0.25},
-        {"1,", 1}, {"-3", -3}, {"+3", 3}, {"-1.000,5", -1000.5}, {" 2,5 ", 2.5}, {"001.000", 1000},
-    };
-    for (const auto &[testo, valore] : numeri) {
+    const RigaCella riga{.anno = 2024, .numRif = 1, .livello1 = QStringLiteral(" "), .qta = 10, .qtaEvasa = 0,
+                         .qtaDaEva = 4, .valUnitario = 38.25};
+    const auto quantita = [&](const char *testo) { return regoleCelle::Righe("QtaDaEva", Variant(testo), riga, "N"); };
+    const auto prezzo = [&](const char *testo) { return regoleCelle::Righe("ValUnitario", Variant(testo), riga, "N"); };
+    for (const char *testo : {"99999999999999999999", "100.000.000.000.000", "-9.000.000.000.001"}) {
         SCOPED_TRACE(testo);
-        const std::optional<double> n = regoleCelle::NumeroItaliano(testo);
-        ASSERT_TRUE(n.has_value());
-        EXPECT_DOUBLE_EQ(*n, valore);
+        const EsitoCella q = quantita(testo);
+        EXPECT_TRUE(q.rifiutato);
+        EXPECT_EQ(q.messaggio, QString::fromUtf8("Quantità da evadere oltre il limite gestito: \"") + testo +
+                                   QString::fromUtf8("\"\r\nIl massimo è 9.000.000.000.000"));
+        const EsitoCella p = prezzo(testo);
+        EXPECT_TRUE(p.rifiutato);
+        EXPECT_EQ(p.messaggio, QString::fromUtf8("Valore unitario oltre il limite gestito: \"") + testo +
+                                   QString::fromUtf8("\"\r\nIl massimo è 9.000.000.000.000"));
     }
-    for (const char *testo : {"", " ", "1.5", "1.50", "1.000.00", "1000.000", ".5", "1,2,3", "1O", "0x10", "1e3", "1'000"}) {
-        SCOPED_TRACE(testo);
-        EXPECT_FALSE(regoleCelle::NumeroItaliano(testo).has_value());
-    }
+    // 300.000.000.000 x 38,25 and 4 x 3.000.000.000.000 pass 9.000 billion
+    EXPECT_EQ(quantita("300.000.000.000").messaggio,
+              QString::fromUtf8("Importo della riga oltre il limite gestito: \"300.000.000.000 x 38,25\"\r\n"
+                                "Il massimo è 9.000.000.000.000"));
+    EXPECT_EQ(prezzo("3.000.000.000.000").messaggio,
+              QString::fromUtf8("Importo della riga oltre il limite gestito: \"4 x 3.000.000.000.000\"\r\n"
+                                "Il massimo è 9.000.000.000.000"));
+    // the limit itself is taken
+    EXPECT_FALSE(quantita("200.000.000.000").rifiutato);
+    EXPECT_FALSE(prezzo("2.250.000.000.000").rifiutato);
+    EXPECT_DOUBLE_EQ(prezzo("2.250.000.000.000").valore.toDouble(), 2.25e12);
 }
 
 TEST(RegoleCelle, TypedQuantityRoundedToTheCompanyDecimals)

@@ -47,6 +47,11 @@ public:
         if (agliEventi)
             agliEventi();
     }
+    void VaiAllaRiga(const ChiaveRigaManuale &riga) override
+    {
+        rigaConIlFuoco = riga;
+        chiamate << QStringLiteral("VaiAllaRiga");
+    }
     void ImpostaQtaDaEvaRigaCorrente(double qta) override
     {
         qtaDaEva = qta;
@@ -69,6 +74,7 @@ public:
     QStringList chiamate;
     QString cliente, didascaliaCambio, cambio, dataCambio, didascaliaLivelli;
     double qtaDaEva = -1;
+    ChiaveRigaManuale rigaConIlFuoco{};
     int fuocoSulPrimoOrdine = 0;
     bool cambioVisibile = false, pulsLivVisibile = false, pulsantiAbilitati = true, mostrata = false, chiusa = false;
     // What the form does besides: its unload on closing, a second click while events run.

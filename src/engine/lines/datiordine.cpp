@@ -7,6 +7,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "importiriga.h"
+#include "limitegestito.h"
 #include "menuclient.h"
 #include "scevaordven.h"
 #include "textcompare.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-// The largest quantity or amount a run takes, line by line and for a whole document. The
-// totals of a document, the progressives' values and the twins are currency amounts (at most
-// about 9.2e14), and the footer takes its percentages (VAT, discounts, withholding tax) of an
-// amount as a currency product: up to a hundredth of that range they all stay in it.
-constexpr double kLimite = 9e12;
+// The largest quantity or amount a run takes (the picking grids refuse a typed one beyond it).
+constexpr double kLimite = kLimiteGestito;
 
 QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 

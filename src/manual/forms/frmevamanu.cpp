@@ -12,6 +12,7 @@
 #include "modellogriglia.h"
 #include "modhtmlhelp.h"
 #include "monete.h"
+#include "numeridigitati.h"
 #include "puntatore.h"
 #include "tastiera.h"
 #include "textcompare.h"
@@ -96,6 +97,12 @@ void FrmEvaManu::creaControlli()
     txt20->setObjectName(QStringLiteral("txt"));
     txt20->setProperty("Index", 20);
     txt20->setMaximumWidth(110);
+    // the rate taken shows as it will be stored
+    connect(txt20, &QLineEdit::editingFinished, this, [this] {
+        const CambioDigitato c = LeggiCambioDigitato(m_ctl.msMonetaGruppo, txt20->text());
+        if (c.rifiuto.isEmpty() && !txt20->text().trimmed().isEmpty())
+            txt20->setText(TestoDelCambio(c.cambio));
+    });
     Label1[30] = etichetta(this, QStringLiteral("Label1"), 30, QStringLiteral("Del:"));
     for (QWidget *w : {static_cast<QWidget *>(Label1[20]), static_cast<QWidget *>(txt20), static_cast<QWidget *>(Label1[30])})
         w->hide();
@@ -156,10 +163,16 @@ void FrmEvaManu::collegaGriglie()
         });
         griglia(i).ImpostaRigaSalvata([this, i](int riga) { rigaSalvata(i, riga); });
         if (i == 1) {
-            // a price typed on a level summary row would reach no level row: the run reads those
             griglia(i).ImpostaCellaBloccata([this](int riga, const QString &campo) {
-                return textEquals(campo, u"ValUnitario") &&
-                       textEquals(griglia(1).Valore(riga, QStringLiteral("Livello1")).text(), u"*liv");
+                // a price typed on a level summary row would reach no level row: the run reads those
+                if (textEquals(campo, u"ValUnitario"))
+                    return textEquals(griglia(1).Valore(riga, QStringLiteral("Livello1")).text(), u"*liv");
+                // a description line goes into the document as it is: it takes no quantity
+                if (textEquals(campo, u"QtaDaEva")) {
+                    const ChiaveRigaManuale k = chiave(1, riga);
+                    return m_lineeSenzaQuantita.count({k.anno, k.numRif, k.riga}) > 0;
+                }
+                return false;
             });
         }
         g->ImpostaInterruttori([this, i](const QModelIndex &cella) { return cellaInterruttore(i, cella.column()); });
@@ -230,6 +243,7 @@ void FrmEvaManu::Imposta_Griglia_Corpo()
     const std::vector<CampoAggCorpo> &agg = m_ctl.mCampiAgg.corpo;
     const bool filtroLivelli =
         ggMenuClient->LeggiParametro(QStringLiteral("Mag.GesTaglie"), QString()).text().toUpper() == QLatin1String("S");
+    m_lineeSenzaQuantita = m_ctl.LineeSenzaQuantita();
     rilega(1, SqlGrigliaCorpo(ListaCorpo(livelli, m_ctl.mCampiAgg.ordColCorpo, agg), ControlloEvaManu::Utente(), filtroLivelli,
                               m_ctl.mbMostraLivelli));
     LayoutCorpo(griglia(1), o, agg, fattore());
@@ -343,8 +357,17 @@ ChiaveRigaManuale FrmEvaManu::chiave(int indice, int riga) const
 
 bool FrmEvaManu::regolaCella(int indice, int riga, const QString &campo, QString &testo)
 {
+    // the line's other number as the grid holds it, typed and not yet saved too
+    ControlloEvaManu::ValoriInGriglia inGriglia;
+    if (indice == 1) {
+        const auto valore = [&](const QString &nome) -> std::optional<double> {
+            const Variant v = griglia(1).Valore(riga, nome);
+            return v.isBlank() ? std::nullopt : std::optional<double>(UtilGenerali::ValoreNumerico(v, true));
+        };
+        inGriglia = {valore(QStringLiteral("QtaDaEva")), valore(QStringLiteral("ValUnitario"))};
+    }
     const EsitoCella e =
-        m_ctl.ControllaCella(static_cast<GrigliaManuale>(indice), chiave(indice, riga), campo, Variant(testo));
+        m_ctl.ControllaCella(static_cast<GrigliaManuale>(indice), chiave(indice, riga), campo, Variant(testo), inGriglia);
     // Every refusal is told; after a message the keys go back to the cell, in its grid.
     if (e.rifiutato || !e.messaggio.isEmpty())
         TornaAllaCella(indice, riga, griglia(indice).Colonna(campo));
@@ -374,6 +397,27 @@ void FrmEvaManu::TornaAllaCella(int indice, int riga, int colonna)
                 g->setCurrentIndex(g->modello().index(riga, colonna));
         },
         Qt::QueuedConnection);
+}
+
+void FrmEvaManu::VaiAllaRiga(const ChiaveRigaManuale &cercata)
+{
+    if (m_chiusa)
+        return;
+    // the row itself, else (levels hidden) the summary row of its line
+    int trovata = -1;
+    for (int r = 0; r < griglia(1).rowCount() && trovata < 0; ++r) {
+        const ChiaveRigaManuale k = chiave(1, r);
+        if (k.anno == cercata.anno && k.numRif == cercata.numRif && k.riga == cercata.riga &&
+            textEquals(k.livello1, cercata.livello1) && textEquals(k.livello2, cercata.livello2))
+            trovata = r;
+    }
+    for (int r = 0; r < griglia(1).rowCount() && trovata < 0; ++r) {
+        const ChiaveRigaManuale k = chiave(1, r);
+        if (k.anno == cercata.anno && k.numRif == cercata.numRif && k.riga == cercata.riga)
+            trovata = r;
+    }
+    if (trovata >= 0)
+        TornaAllaCella(1, trovata, griglia(1).Colonna(QStringLiteral("QtaDaEva")));
 }
 
 void FrmEvaManu::rigaSalvata(int indice, int riga)

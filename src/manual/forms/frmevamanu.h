@@ -60,6 +60,7 @@ public:
     void Imposta_Griglia_Spese() override;
     void SalvaModifichePendenti() override;
     void ElaboraEventi() override;
+    void VaiAllaRiga(const ChiaveRigaManuale &riga) override;
     // The quantity of the dimensions dialog into the line it was opened on, through the cell rules.
     void ImpostaQtaDaEvaRigaCorrente(double pdQta) override;
     void Mostra() override;
@@ -123,4 +124,5 @@ private:
     bool m_chiusa = false;     // closed: the layouts that follow have nothing to show
     bool m_chiusuraDaCodice = false;
     int m_rigaDimensioni = -1; // the line the dimensions dialog was opened on
+    std::set<ControlloEvaManu::ChiaveLinea> m_lineeSenzaQuantita; // of the line grid on display
 };

@@ -3,8 +3,11 @@
 #include "modellogriglia.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
@@ -146,7 +149,29 @@ void GrigliaEvaManu::keyPressEvent(QKeyEvent *e)
             return;
         }
     }
+    // Ctrl+V on a cell pastes into it, as on a cell being typed: the pasted text replaces the
+    // cell's and passes its rules when the cell is left
+    if (!InModifica() && e->matches(QKeySequence::Paste) && cella.isValid() && (model()->flags(cella) & Qt::ItemIsEditable)) {
+        e->accept();
+        incollaInCella(cella);
+        return;
+    }
     QTableView::keyPressEvent(e);
+}
+
+void GrigliaEvaManu::incollaInCella(const QModelIndex &cella)
+{
+    // a value copied from a sheet comes with its line end
+    const QString testo = QGuiApplication::clipboard()->text().trimmed();
+    if (testo.isEmpty() || testo.contains(u'\n') || testo.contains(u'\t'))
+        return;
+    edit(cella);
+    for (QLineEdit *editor : viewport()->findChildren<QLineEdit *>()) {
+        if (editor->isVisibleTo(viewport())) {
+            editor->selectAll();
+            editor->insert(testo);
+        }
+    }
 }
 
 void GrigliaEvaManu::keyReleaseEvent(QKeyEvent *e)

@@ -58,6 +58,9 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // The clipboard's text into the cell, its editor left open as after typing.
+    void incollaInCella(const QModelIndex &cella);
+
     int m_indice;
     ModelloGriglia *m_modello;
     CellaInterruttore m_interruttore;

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <charconv>
 #include <string>
 
@@ -92,6 +94,33 @@ std::optional<double> parseNumber(QStringView text)
     }
     if (i != t.size())
         return std::nullopt;
+    return toDouble(out);
+}
+
+std::optional<double> parseItalianNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    const bool sign = t.startsWith(u'-') || t.startsWith(u'+');
+    const qsizetype comma = t.indexOf(u',');
+    const QStringView whole = t.mid(sign ? 1 : 0, comma < 0 ? -1 : comma - (sign ? 1 : 0));
+    const QStringView decimals = comma < 0 ? QStringView() : t.mid(comma + 1);
+    const auto onlyDigits = [](QStringView s) { return std::all_of(s.begin(), s.end(), isDigit); };
+    if (!onlyDigits(decimals) || (whole.isEmpty() && decimals.isEmpty()))
+        return std::nullopt;
+    // the thousands grouped by ".": a first group of one to three digits, then groups of three
+    const QList<QStringView> groups = whole.split(u'.');
+    std::string out = t.startsWith(u'-') ? "-" : "";
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QStringView group = groups[g];
+        const bool grouped = groups.size() == 1 || (g == 0 ? !group.isEmpty() && group.size() <= 3 : group.size() == 3);
+        if (!grouped || !onlyDigits(group))
+            return std::nullopt;
+        out += group.toString().toStdString();
+    }
+    if (whole.isEmpty())
+        out += '0';
+    if (!decimals.isEmpty())
+        out += '.' + decimals.toString().toStdString();
     return toDouble(out);
 }
 

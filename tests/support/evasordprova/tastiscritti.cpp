@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+// Qt's own entry to the shortcuts of a key, as the window system's keys reach them (QtTest
+// declares it too).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
+
 namespace {
 
 struct Tasto {
@@ -139,8 +144,13 @@ void premi(const Tasto &t)
         clicca(dove, t.clic == 2);
         return;
     }
-    QKeyEvent giu(QEvent::KeyPress, t.tasto, t.modificatori, t.testo);
-    QApplication::sendEvent(dove, &giu);
+    // the window system offers a key to the shortcuts first (a button's Alt+letter), unless the
+    // control that has the focus claims it
+    static ulong momento = 0;
+    if (!qt_sendShortcutOverrideEvent(dove, ++momento, t.tasto, t.modificatori, t.testo)) {
+        QKeyEvent giu(QEvent::KeyPress, t.tasto, t.modificatori, t.testo);
+        QApplication::sendEvent(dove, &giu);
+    }
     QWidget *su = QApplication::focusWidget() ? QApplication::focusWidget() : dove;
     QKeyEvent rilascio(QEvent::KeyRelease, t.tasto, t.modificatori, t.testo);
     QApplication::sendEvent(su, &rilascio);

@@ -12,12 +12,14 @@
 #include "decodcampo.h"
 #include "decodcodice.h"
 #include "dialoghi.h"
+#include "gestrecordset.h"
 #include "parametri.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 
@@ -67,6 +69,7 @@ void frmEvasOrd::txt_LostFocus(int Index)
         break;
     case 40:
     case 50:
+        completaCliente(campo);
         ContoLostFocus(campo, lab.at(Index), -1, 3, nullptr, -1, Variant(QString()));
         if (Index == 40 && txt[50]->text().isEmpty()) {
             txt[50]->setText(txt[40]->text());
@@ -99,6 +102,29 @@ void frmEvasOrd::txt_LostFocus(int Index)
     default:
         break;
     }
+}
+
+void frmEvasOrd::completaCliente(QLineEdit *campo)
+{
+    // The program names a customer by its account's last part too ("Cliente 0003" in the
+    // picking): typed alone, it stands for the account of the orders' customer that has it.
+    const QString digitato = campo->text().trimmed();
+    QString descrizione;
+    if (digitato.isEmpty() || digitato.contains(u'-') ||
+        DecodCodice(QStringLiteral("Conto"), Variant(digitato), descrizione).toInteger() != -1)
+        return;
+    GestRecordset rs;
+    const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, {},
+                              QStringLiteral("Select Distinct GruppoCli, MastroCli From OrdVenTest Where ContoCli = ") +
+                                  UtilGenerali::SqlValore(Variant(digitato), 8),
+                              false, dbOpenSnapshot);
+    QStringList conti;
+    for (; !rs.Eof(a); rs.MoveNext(a))
+        conti << rs.LeggiCampo(a, u"GruppoCli").text() + rs.LeggiCampo(a, u"MastroCli").text() + digitato;
+    rs.Chiudi(a);
+    // a part that several customers share names none of them
+    if (conti.size() == 1)
+        campo->setText(conti.front());
 }
 
 void frmEvasOrd::decodifica(const QString &tipo, int Index, Variant *campi, const QString &filtro)

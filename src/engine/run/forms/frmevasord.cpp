@@ -288,9 +288,21 @@ void frmEvasOrd::ComHlp_Click(int Index)
 
 void frmEvasOrd::CheCorrispettivo_Click()
 {
-    // the state derived from the fulfilment type is renewed when its field is next left
-    if (CheCorrispettivo->isChecked())
+    if (CheCorrispettivo->isChecked()) {
+        // a cash sale makes no document: the type goes, with its description and its prefix
+        msTipoEvaPrimaDelCorrispettivo = txt[30]->text();
         txt[30]->clear();
+    } else if (txt[30]->text().trimmed().isEmpty()) {
+        // the document type it had comes back (the order type's own when it had none)
+        if (msTipoEvaPrimaDelCorrispettivo.trimmed().isEmpty()) {
+            txt_LostFocus(20);
+            return;
+        }
+        txt[30]->setText(msTipoEvaPrimaDelCorrispettivo);
+    } else {
+        return;
+    }
+    txt_LostFocus(30);
 }
 
 void frmEvasOrd::closeEvent(QCloseEvent *e)

@@ -89,6 +89,7 @@ private:
     void controllaPrefisso();
     void controllaRegimeMargine();
     void copiaInA(int da, int a);
+    void completaCliente(QLineEdit *campo);
     void controllaNumero(int Index);
     void decodifica(const QString &tipo, int Index, Variant *campi = nullptr, const QString &filtro = {});
 
@@ -97,6 +98,8 @@ private:
     bool controllaRichiesta();
     void copiaNelMotore();
     void consegnaRichiesta();
+    // The cash sale of an order type without a return causal, confirmed by the user.
+    bool confermaSenzaScarico();
     // The rates of the currencies of the request that need one; false when the user closed the
     // window without confirming them.
     bool ChiediCambiMonete();
@@ -113,4 +116,5 @@ private:
     bool mbFattura = false;
     int16_t miSplitPay = 0;
     bool m_okInCorso = false;
+    QString msTipoEvaPrimaDelCorrispettivo; // the fulfilment type the cash-sale box emptied
 };

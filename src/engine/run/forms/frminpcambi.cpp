@@ -2,6 +2,7 @@
 
 #include "dialoghi.h"
 #include "inizmaschera.h"
+#include "numeridigitati.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 #include "vettorechiavi.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
@@ -55,6 +57,38 @@ QString GrigliaCambi::Cambio(const QString &moneta) const
     return cambio ? cambio->text() : QString();
 }
 
+bool GrigliaCambi::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool aperto = QTableWidget::edit(index, trigger, event);
+    if (aperto)
+        m_rigaInModifica = index.row();
+    return aperto;
+}
+
+void GrigliaCambi::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const int riga = m_rigaInModifica;
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    // Tab in a rate leaves the rates, as it does outside the cell: not on to the next cell
+    QTableWidget::closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : hint);
+    if (tab || hint == QAbstractItemDelegate::SubmitModelCache)
+        emit cambioLasciato(riga, tab);
+}
+
+void GrigliaCambi::ModificaCambio(int riga)
+{
+    setFocus(Qt::OtherFocusReason);
+    setCurrentCell(riga, FrmInpCambi::ColCambio);
+    editItem(item(riga, FrmInpCambi::ColCambio));
+    // the editor just opened (one being closed is hidden)
+    for (QLineEdit *editor : viewport()->findChildren<QLineEdit *>()) {
+        if (editor->isVisibleTo(viewport())) {
+            editor->setFocus(Qt::OtherFocusReason);
+            editor->selectAll();
+        }
+    }
+}
+
 FrmInpCambi::FrmInpCambi(QWidget *parent)
     : QWidget(parent, Qt::Dialog), dbgCambi(new GrigliaCambi(0, 4, this)),
       CheAggTutti(new QCheckBox(QStringLiteral("Aggiorna tutti i cambi"), this)),
@@ -80,6 +114,10 @@ FrmInpCambi::FrmInpCambi(QWidget *parent)
     CheAggTutti->setProperty("TabIndex", 1);
     ComChiudi->setProperty("TabIndex", 2);
     connect(ComChiudi, &QPushButton::clicked, this, [this] { ComChiudi_Click(); });
+    connect(dbgCambi, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *c) { cambioScritto(c); });
+    // once the editor is gone: a message takes the keys, which come back to the cell
+    connect(dbgCambi, &GrigliaCambi::cambioLasciato, this,
+            [this](int riga, bool avanti) { cambioLasciato(riga, avanti); }, Qt::QueuedConnection);
 }
 
 void FrmInpCambi::Form_Load()
@@ -96,7 +134,7 @@ void FrmInpCambi::Form_Load()
             dbgCambi->setItem(r, ColMoneta, cella(e.Chiave, false));
             dbgCambi->setItem(r, ColDescrizione, cella(e.Testo, false));
             dbgCambi->setItem(r, ColData, cella(UtilGenerali::FormattaValore(e.Data, QStringLiteral("dd/mm/yyyy")), false));
-            dbgCambi->setItem(r, ColCambio, cella(Variant(e.Valore).toString(), true));
+            dbgCambi->setItem(r, ColCambio, cella(TestoDelCambio(e.Valore), true));
         }
     }
 
@@ -125,18 +163,23 @@ void FrmInpCambi::ComChiudi_Click()
     if (ogCambi) {
         std::vector<std::pair<QString, double>> cambi;
         for (const ElementoVettore &e : ogCambi->Elementi()) {
-            const double cambio = UtilGenerali::ValoreNumerico(Variant(dbgCambi->Cambio(e.Chiave)), true);
-            if (cambio == 0) {
-                rifiutaCambio(e.Chiave, QStringLiteral("Si prega di inserire tutti i cambi"));
+            const int riga = dbgCambi->Riga(e.Chiave);
+            const CambioDigitato c = LeggiCambioDigitato(e.Chiave, dbgCambi->Cambio(e.Chiave));
+            if (!c.rifiuto.isEmpty()) {
+                rifiutaCambio(riga, c.rifiuto);
+                return;
+            }
+            if (c.cambio == 0) {
+                rifiutaCambio(riga, QStringLiteral("Si prega di inserire tutti i cambi"));
                 return;
             }
             // a rate below zero would turn every amount of the order into nonsense
-            if (!(cambio > 0)) {
-                rifiutaCambio(e.Chiave, QStringLiteral("Il cambio della moneta ") + e.Chiave
-                                            + QStringLiteral(" deve essere maggiore di zero"));
+            if (!(c.cambio > 0)) {
+                rifiutaCambio(riga, QStringLiteral("Il cambio della moneta ") + e.Chiave
+                                        + QStringLiteral(" deve essere maggiore di zero"));
                 return;
             }
-            cambi.emplace_back(e.Chiave, cambio);
+            cambi.emplace_back(e.Chiave, c.cambio);
         }
         for (const auto &[moneta, cambio] : cambi)
             ogCambi->setValore(moneta, true, cambio);
@@ -145,13 +188,41 @@ void FrmInpCambi::ComChiudi_Click()
     hide();
 }
 
-void FrmInpCambi::rifiutaCambio(const QString &moneta, const QString &messaggio)
+void FrmInpCambi::rifiutaCambio(int riga, const QString &messaggio)
 {
     frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"));
-    // the keys back on the rate refused, to type it again
-    if (const int r = dbgCambi->Riga(moneta); r >= 0)
-        dbgCambi->setCurrentCell(r, ColCambio);
-    dbgCambi->setFocus(Qt::OtherFocusReason);
+    // the keys back on the rate refused, its text selected: what is typed replaces it
+    if (riga >= 0 && isVisible())
+        dbgCambi->ModificaCambio(riga);
+}
+
+void FrmInpCambi::cambioScritto(QTableWidgetItem *cella)
+{
+    if (m_riscrivendo || !cella || cella->column() != ColCambio)
+        return;
+    const QTableWidgetItem *codice = dbgCambi->item(cella->row(), ColMoneta);
+    const CambioDigitato c = LeggiCambioDigitato(codice ? codice->text() : QString(), cella->text());
+    // a text that is no number stays as typed: "&Chiudi" says why it is refused
+    if (!c.rifiuto.isEmpty() || cella->text().trimmed().isEmpty())
+        return;
+    m_riscrivendo = true;
+    cella->setText(TestoDelCambio(c.cambio));
+    m_riscrivendo = false;
+}
+
+void FrmInpCambi::cambioLasciato(int riga, bool tab)
+{
+    const QTableWidgetItem *codice = dbgCambi->item(riga, ColMoneta);
+    const QTableWidgetItem *cambio = dbgCambi->item(riga, ColCambio);
+    if (!isVisible() || !codice || !cambio)
+        return;
+    const CambioDigitato c = LeggiCambioDigitato(codice->text(), cambio->text());
+    if (!c.rifiuto.isEmpty()) {
+        rifiutaCambio(riga, c.rifiuto);
+        return;
+    }
+    if (tab)
+        ComChiudi->setFocus(Qt::TabFocusReason);
 }
 
 void FrmInpCambi::keyPressEvent(QKeyEvent *e)

@@ -1,8 +1,11 @@
 #pragma once
 // The exchange-rate form "Cambi": one row per currency of the request that needs a rate (code,
-// description, date of the rate found, rate), only the rate editable. "&Chiudi" accepts the
-// rates when every one is above zero and copies them into the rate vector it was given; closing
-// the window any other way (Esc too) copies nothing and leaves the request unconfirmed.
+// description, date of the rate found, rate), only the rate editable. A rate is read as every
+// typed number is (the Italian way), and once taken it shows as it will be stored. "&Chiudi"
+// accepts the rates when every one is a number above zero and copies them into the rate vector
+// it was given; closing the window any other way (Esc too) copies nothing and leaves the
+// request unconfirmed. After a message the keys are back on the rate it is about, its text
+// selected; Tab goes from the rates to "&Chiudi".
 #include <QString>
 #include <QTableWidget>
 #include <QWidget>
@@ -16,12 +19,26 @@ class GrigliaCambi : public QTableWidget {
     Q_OBJECT
 public:
     using QTableWidget::QTableWidget;
+    using QTableWidget::edit;
     // A cell edit still in progress is stored, as if the cell had been left.
     void ConfermaModifica();
     // The row of the currency (letter case ignored), -1 when none.
     int Riga(const QString &moneta) const;
     // The text of the rate column in the row of the currency, "" when none.
     QString Cambio(const QString &moneta) const;
+    // The keys on the rate of the row, its text selected in the cell's editor.
+    void ModificaCambio(int riga);
+
+signals:
+    // A rate typed and left with Enter (tab false) or Tab or Shift+Tab (tab true).
+    void cambioLasciato(int riga, bool tab);
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    int m_rigaInModifica = -1; // the row of the rate being typed
 };
 
 class FrmInpCambi : public QWidget {
@@ -52,11 +69,16 @@ protected:
 
 private:
     void Form_Resize();
-    // The refusal of a rate: the message, then the keys on that rate.
-    void rifiutaCambio(const QString &moneta, const QString &messaggio);
+    // The refusal of a rate: the message, then the keys on that rate, its text selected.
+    void rifiutaCambio(int riga, const QString &messaggio);
+    // A rate typed: shown as it will be stored when it is a number.
+    void cambioScritto(QTableWidgetItem *cella);
+    // A rate left with Enter or Tab: refused when it is no number, else Tab goes on.
+    void cambioLasciato(int riga, bool tab);
 
     int m_margineChiudi = 0;
     int m_margineAggTutti = 0;
     bool m_caricata = false;
     bool m_confermato = false;
+    bool m_riscrivendo = false;
 };

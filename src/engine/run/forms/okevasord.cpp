@@ -29,11 +29,13 @@ void rifiuta(const QString &testo)
     frmMsgCom::msgCom(testo, QStringLiteral("&Ok"));
 }
 
-// A refusal of what a field holds: the message, then the keys back on that field.
+// A refusal of what a field holds: the message, then the keys back on that field with its text
+// selected, so that what is typed replaces it (the window may get the keys back only after).
 void rifiutaCampo(QLineEdit *campo, const QString &testo)
 {
     rifiuta(testo);
     campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
 }
 
 Variant testo(const QLineEdit *campo) { return Variant(campo->text()); }
@@ -90,7 +92,20 @@ void frmEvasOrd::richiestaOk()
         return;
     }
     mgEvaOrd->oiSplitPay = miSplitPay;
+    // asked of a request that can run: one the document types refuse is refused before
+    if (!confermaSenzaScarico())
+        return;
     consegnaRichiesta();
+}
+
+bool frmEvasOrd::confermaSenzaScarico()
+{
+    if (!CheCorrispettivo->isChecked() || !msCausaleRientro.isEmpty()
+        || !textEquals(LeggiParamMenu(QStringLiteral("Ditta.InstMaga")).text(), u"S"))
+        return true;
+    return frmMsgCom::msgCom(
+               QStringLiteral("Attenzione questa evasione non farà lo scarico degli articoli di magazzino.\r\nVuoi Continuare?"),
+               QStringLiteral("&Si"), Variant(QStringLiteral("&No")), Variant(), Variant(QString())) != 2;
 }
 
 scEvaOrdVen &frmEvasOrd::motoreCreato()
@@ -112,6 +127,12 @@ bool frmEvasOrd::controllaRichiesta()
     eva.otDataEvasione = dataEvasione.isDate() ? dataEvasione.toDate() : Date();
     if (UtilGenerali::Vuoto(testo(txt[10]), 7, 1, false)) {
         rifiutaCampo(txt[10], QStringLiteral("La data evasione è obbligatoria"));
+        return false;
+    }
+    // a day that no calendar has (31/2) is no date of any financial year
+    if (!dataEvasione.isDate()) {
+        rifiutaCampo(txt[10], QStringLiteral("La data evasione \"") + txt[10]->text().trimmed() +
+                                  QStringLiteral("\" non è una data valida"));
         return false;
     }
 
@@ -149,17 +170,8 @@ bool frmEvasOrd::controllaRichiesta()
         return false;
     }
 
-    if (corrispettivo && msCausaleRientro.isEmpty()
-        && textEquals(LeggiParamMenu(QStringLiteral("Ditta.InstMaga")).text(), u"S")) {
-        const int risposta = frmMsgCom::msgCom(
-            QStringLiteral("Attenzione questa evasione non farà lo scarico degli articoli di magazzino.\r\nVuoi Continuare?"),
-            QStringLiteral("&Si"), Variant(QStringLiteral("&No")), Variant(), Variant(QString()));
-        if (risposta == 2)
-            return false;
-    }
-
     if (eva.otDataEvasione > gtDataLavoro) {
-        rifiutaCampo(txt[10], QStringLiteral("La data evasione non può essere sucessiva a ")
+        rifiutaCampo(txt[10], QStringLiteral("La data evasione non può essere successiva a ")
                                   + UtilGenerali::FormattaValore(Variant(gtDataLavoro), QStringLiteral("dd/mm/yyyy")));
         return false;
     }

@@ -47,6 +47,15 @@ QStringList righe(const FrmInpCambi &f)
     return out;
 }
 
+// The editor of the cell being typed (one just closed is hidden), nullptr when none.
+QLineEdit *editorAperto(const FrmInpCambi &f)
+{
+    for (QLineEdit *e : f.dbgCambi->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisibleTo(f.dbgCambi->viewport()))
+            return e;
+    return nullptr;
+}
+
 void scriviCambio(FrmInpCambi &f, const QString &moneta, const QString &cambio)
 {
     for (int r = 0; r < f.dbgCambi->rowCount(); ++r)
@@ -110,10 +119,10 @@ TEST_P(CambiMonete, AsksTheRatesTheHeadersNeedAndRunsWithThem)
             if (f.dbgCambi->item(r, FrmInpCambi::ColMoneta)->text() == "XXX")
                 f.dbgCambi->setCurrentCell(r, FrmInpCambi::ColCambio);
         QApplication::setActiveWindow(&f);
-        auto *editor = f.dbgCambi->viewport()->findChild<QLineEdit *>();
+        auto *editor = editorAperto(f);
         if (!editor) {
             f.dbgCambi->editItem(f.dbgCambi->currentItem());
-            editor = f.dbgCambi->viewport()->findChild<QLineEdit *>();
+            editor = editorAperto(f);
         }
         if (editor) {
             editor->setFocus();
@@ -147,6 +156,65 @@ TEST_P(CambiMonete, AsksTheRatesTheHeadersNeedAndRunsWithThem)
     EXPECT_EQ(servizi.chiamate.count("CreaAppoggioTemp"), 1);
     EXPECT_EQ(servizi.chiamate.filter("EvadoOrdTest").size(), 8);
     EXPECT_TRUE(messaggi->testi.contains("Elaborazione terminata")) << messaggi->testi.join(" | ").toStdString();
+}
+
+// Keys typed where the window's focus is, as a user types them (a key that opens a cell's editor
+// hands the next ones to it); the window's queued work done after each.
+void tasto(FrmInpCambi &f, Qt::Key k, char c = 0)
+{
+    QWidget *dove = f.focusWidget() ? f.focusWidget() : &f;
+    if (c)
+        QTest::keyClick(dove, c);
+    else
+        QTest::keyClick(dove, k);
+    QTest::qWait(10);
+}
+void digita(FrmInpCambi &f, const QString &testo)
+{
+    for (const QChar c : testo)
+        tasto(f, Qt::Key_unknown, c.toLatin1());
+}
+
+// A rate typed is read the Italian way and shows as it will be stored once Enter takes it; one
+// that reads two ways is refused at Enter with the keys back on its text, selected, which 2,5
+// typed replaces; Tab from the rate goes to "&Chiudi", which Space presses.
+TEST_P(CambiMonete, ARateShowsAsItWillBeStoredAndTabGoesOnToClose)
+{
+    QString chfMostrato;
+    QString dopoTab;
+    quandoCambi([&](FrmInpCambi &f) {
+        QApplication::setActiveWindow(&f);
+        const auto vaiA = [&](const QString &moneta) {
+            f.dbgCambi->setFocus();
+            f.dbgCambi->setCurrentCell(f.dbgCambi->Riga(moneta), FrmInpCambi::ColCambio);
+        };
+        vaiA("CHF");
+        digita(f, "1.085.000");
+        tasto(f, Qt::Key_Return);
+        chfMostrato = f.dbgCambi->Cambio("CHF");
+        vaiA("XXX");
+        digita(f, "1.450");
+        tasto(f, Qt::Key_Return); // refused: the keys back on its text
+        digita(f, "2,5");
+        tasto(f, Qt::Key_Tab);
+        dopoTab = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+        tasto(f, Qt::Key_Space);
+        if (f.isVisible()) {
+            ADD_FAILURE() << "the window did not close";
+            f.close();
+        }
+    });
+    form->ComOk_Click();
+    EXPECT_EQ(chfMostrato, "1085000");
+    ASSERT_TRUE(form->motore());
+    EXPECT_EQ(messaggi->testi.value(0),
+              QString::fromUtf8("Il cambio della moneta XXX \"1.450\" si può leggere in due modi: 1450 oppure 1,45.\r\n"
+                                "Scriverlo senza il punto (1450) oppure con la virgola per i decimali (1,45)"));
+    EXPECT_EQ(dopoTab, "ComChiudi");
+    scEvaOrdVen &e = *form->motore();
+    EXPECT_DOUBLE_EQ(e.ogCambi().Elemento("CHF")->Valore, 1085000);
+    EXPECT_DOUBLE_EQ(e.ogCambi().Elemento("XXX")->Valore, 2.5);
+    EXPECT_DOUBLE_EQ(e.ogCambi().Elemento("USD")->Valore, 1.08);
 }
 
 TEST_P(CambiMonete, ClosingTheRateWindowAbandonsTheRequest)

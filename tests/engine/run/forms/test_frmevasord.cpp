@@ -252,15 +252,41 @@ TEST_F(DialogoEvasione, FromFieldsGoIntoEmptyToFieldsDecoded)
     EXPECT_EQ(BackColor(form->txt[10]), glColErrore); // the fulfilment date is required
 }
 
-TEST_F(DialogoEvasione, TickingTheCashSaleEmptiesOnlyTheFulfilmentType)
+// Space on "Evasione con corrispettivo" takes the fulfilment type away with its description and
+// its prefix row; Space again gives them back. A type typed meanwhile stays.
+TEST_F(DialogoEvasione, TheCashSaleBoxTakesTheFulfilmentTypeAwayAndGivesItBack)
 {
-    form->CheCorrispettivo->click();
+    const auto spazio = [&] {
+        form->CheCorrispettivo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->CheCorrispettivo, Qt::Key_Space);
+    };
+    spazio();
+    ASSERT_TRUE(form->CheCorrispettivo->isChecked());
     EXPECT_TRUE(form->txt[30]->text().isEmpty());
-    EXPECT_EQ(form->txt[160]->text(), "B");
+    EXPECT_TRUE(form->lab[30]->text().isEmpty());
+    EXPECT_FALSE(form->txt[160]->isVisible());
+    EXPECT_FALSE(form->Label1[160]->isVisible());
+    spazio();
+    ASSERT_FALSE(form->CheCorrispettivo->isChecked());
+    EXPECT_EQ(form->txt[30]->text(), "DDT");
+    EXPECT_EQ(form->lab[30]->text(), "Documento di trasporto");
     EXPECT_TRUE(form->txt[160]->isVisible());
+    EXPECT_EQ(form->Label1[160]->text(), "Prefisso DDT: ");
+    EXPECT_EQ(form->txt[160]->text(), "B");
+
+    spazio();
     scrivi(30, "FAT");
-    form->CheCorrispettivo->click(); // unticking changes nothing
+    spazio(); // a type of the user's own is kept
     EXPECT_EQ(form->txt[30]->text(), "FAT");
+    EXPECT_EQ(form->Label1[160]->text(), "Prefisso fatture: ");
+
+    // ticked with no type, unticked: the order type's own
+    scrivi(30, "");
+    spazio();
+    spazio();
+    EXPECT_EQ(form->txt[30]->text(), "DDT");
+    EXPECT_EQ(form->lab[30]->text(), "Documento di trasporto");
+    EXPECT_TRUE(messaggi->testi.isEmpty()) << messaggi->testi.join(" | ").toStdString();
 }
 
 } // namespace

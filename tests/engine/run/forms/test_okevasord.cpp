@@ -20,9 +20,9 @@ namespace {
 const QString kDueTipi = QStringLiteral("Vanno specificati i due tipi di documento (da evadere e d'evasione) \r\n"
                                         "oppure, per l'evasione con corrispettivo, è obbligatorio il tipo documento da "
                                         "evadere.");
-const QString kMagazzino = QStringLiteral(
-    "Attenzione questa evasione non farà lo scarico degli articoli di magazzino.\r\nVuoi Continuare?");
-const QString kDopoLavoro = QStringLiteral("La data evasione non può essere sucessiva a 30/06/2024");
+const QString kDopoLavoro = QStringLiteral("La data evasione non può essere successiva a 30/06/2024");
+const QString kSenzaCausale =
+    QStringLiteral("Nel tipo documento OC manca la causale di magazzino per evasione a corrispettivo");
 const QString kDataDocumento =
     QStringLiteral("Non si possono evadere Ordini con data documento successiva alla data evasione");
 
@@ -56,6 +56,8 @@ TEST_F(OkEvasione, RefusesInTheOrderOfItsChecks)
          },
          {"Tipi documento con diversa gestione del regime del margine"}},
         {"data vuota", [&](D &d, ContestoDiProva &) { scrivi(d, 10, ""); }, {"La data evasione è obbligatoria"}},
+        {"data inesistente", [&](D &d, ContestoDiProva &) { scrivi(d, 10, "31/2"); },
+         {"La data evasione \"31/2\" non è una data valida"}},
         {"esercizio precedente", [&](D &d, ContestoDiProva &) { scrivi(d, 10, "15/03/2022"); },
          {"Data evasione precedente all'esercizio"}},
         {"esercizio successivo", [&](D &d, ContestoDiProva &) { scrivi(d, 10, "02/01/2026"); },
@@ -76,14 +78,14 @@ TEST_F(OkEvasione, RefusesInTheOrderOfItsChecks)
              scrivi(d, 20, "");
          },
          {kDueTipi}},
-        {"magazzino: No", [&](D &d, ContestoDiProva &) { corrispettivo(f(d)); }, {kMagazzino}, {2}},
-        {"magazzino: Si",
+        // a cash sale the order type cannot make is refused without asking whether to go on
+        {"magazzino: tipo senza causale", [&](D &d, ContestoDiProva &) { corrispettivo(f(d)); }, {kSenzaCausale}},
+        {"magazzino: data dopo il lavoro",
          [&](D &d, ContestoDiProva &) {
              corrispettivo(f(d));
              scrivi(d, 10, "01/07/2024");
          },
-         {kMagazzino, kDopoLavoro},
-         {1}},
+         {kDopoLavoro}},
         {"magazzino: tipo con causale di rientro",
          [&](D &d, ContestoDiProva &) {
              scrivi(d, 20, "OCR");
