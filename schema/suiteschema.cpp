@@ -79,14 +79,14 @@ void checkTable(const TableDef &t, int lineNo)
         checkFields(x);
 }
 
-QString columnDef(const TableDef &t, const FieldDef &f, SqlEngine engine)
+QString columnDef(const TableDef &t, const FieldDef &f, MotoreDb engine)
 {
     QString def = f.name + QLatin1Char(' ') + sqlType(f, engine);
     if (t.isKeyField(f.name))
         def += QStringLiteral(" NOT NULL");
     if (f.defaultValue) {
         QString valore = *f.defaultValue;
-        if (f.type == FieldType::Currency && engine == SqlEngine::SQLite)
+        if (f.type == FieldType::Currency && engine == MotoreDb::SQLite)
             if (const auto c = Currency::parse(valore)) valore = QString::number(c->units());
         def += QStringLiteral(" DEFAULT ") + valore;
     }
@@ -95,9 +95,9 @@ QString columnDef(const TableDef &t, const FieldDef &f, SqlEngine engine)
 
 } // namespace
 
-SqlEngine engineOf(const QSqlDatabase &db)
+MotoreDb engineOf(const QSqlDatabase &db)
 {
-    return db.driverName() == QLatin1String("QSQLITE") ? SqlEngine::SQLite : SqlEngine::PostgreSQL;
+    return db.driverName() == QLatin1String("QSQLITE") ? MotoreDb::SQLite : MotoreDb::PostgreSQL;
 }
 
 QString fieldTypeName(FieldType t)
@@ -143,19 +143,20 @@ Schema Schema::parse(QStringView text)
         QStringView line = lines[i];
         if (const auto hash = line.indexOf(QLatin1Char('#')); hash >= 0)
             line = line.left(hash);
-        const QStringList words = line.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList words = line.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
-        const QString &head = words[0];
+        const QString head = words[0];
         if (head == QLatin1String("table")) {
-            if (words.size() != 2)
+            const bool facoltativa = words.size() == 3 && words[2] == QLatin1String("optional");
+            if (words.size() != 2 && !facoltativa)
                 throw schemaError(lineNo, QStringLiteral("\"table\" vuole un nome"));
             if (cur)
                 checkTable(*cur, tableLine);
             if (s.table(words[1]))
                 throw schemaError(lineNo, QStringLiteral("tabella %1 ripetuta").arg(words[1]));
             expandName(words[1], lineNo);
-            s.m_tables.push_back(TableDef{words[1], {}, {}, {}, {}});
+            s.m_tables.push_back(TableDef{words[1], {}, {}, {}, {}, facoltativa});
             cur = &s.m_tables.back();
             tableLine = lineNo;
             continue;
@@ -177,7 +178,10 @@ Schema Schema::parse(QStringView text)
             }
             continue;
         }
-        // <Field> <type> [default <value>]
+        // <Field> <type> [default <value>] [optional]
+        const bool facoltativo = words.size() > 2 && words.back() == QLatin1String("optional");
+        if (facoltativo)
+            words.removeLast();
         int length = 0;
         const auto type = words.size() >= 2 ? typeFromName(words[1], &length) : std::nullopt;
         if (!type || (words.size() != 2 && words.size() != 4)
@@ -194,7 +198,7 @@ Schema Schema::parse(QStringView text)
         for (const QString &name : expandName(head, lineNo)) {
             if (cur->field(name))
                 throw schemaError(lineNo, QStringLiteral("campo %1 ripetuto").arg(name));
-            cur->fields.push_back(FieldDef{name, *type, length, def});
+            cur->fields.push_back(FieldDef{name, *type, length, def, facoltativo});
         }
     }
     if (cur)
@@ -228,9 +232,9 @@ const TableDef &Schema::tableOrThrow(QStringView name) const
     throw AppError(ErrNum::InvalidCall, QStringLiteral("Tabella inesistente: ") + name.toString(), kSource);
 }
 
-QString sqlType(const FieldDef &field, SqlEngine engine)
+QString sqlType(const FieldDef &field, MotoreDb engine)
 {
-    const bool lite = engine == SqlEngine::SQLite;
+    const bool lite = engine == MotoreDb::SQLite;
     switch (field.type) {
     case FieldType::Text:
         return lite ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(field.length) : QStringLiteral("citext");
@@ -254,10 +258,10 @@ QString sqlType(const FieldDef &field, SqlEngine engine)
     return {};
 }
 
-QStringList Schema::createStatements(SqlEngine engine) const
+QStringList Schema::createStatements(MotoreDb engine) const
 {
     QStringList out;
-    if (engine == SqlEngine::PostgreSQL)
+    if (engine == MotoreDb::PostgreSQL)
         out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
     for (const TableDef &t : m_tables) {
         QStringList cols;
@@ -278,7 +282,7 @@ QStringList Schema::createStatements(SqlEngine engine) const
             // order serves both directions without a sort.
             QStringList campi;
             for (const QString &f : x)
-                campi << (engine == SqlEngine::PostgreSQL && !t.isKeyField(f) ? f + QStringLiteral(" NULLS FIRST") : f);
+                campi << (engine == MotoreDb::PostgreSQL && !t.isKeyField(f) ? f + QStringLiteral(" NULLS FIRST") : f);
             out << QStringLiteral("CREATE INDEX %1_i%2 ON %1 (%3)")
                        .arg(t.name)
                        .arg(++n)
@@ -288,7 +292,7 @@ QStringList Schema::createStatements(SqlEngine engine) const
     return out;
 }
 
-void Schema::create(QSqlDatabase &db, SqlEngine engine) const
+void Schema::create(QSqlDatabase &db, MotoreDb engine) const
 {
     if (!db.transaction())
         throw AppError(ErrNum::InvalidCall, db.lastError().text(), kSource);

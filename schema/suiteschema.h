@@ -4,10 +4,12 @@
 // that creates it on SQLite and on PostgreSQL.
 //
 //   const suite::Schema &s = suite::Schema::suite();
-//   s.create(db, suite::SqlEngine::SQLite);          // every table, in one transaction
+//   s.create(db, MotoreDb::SQLite);                  // every table, in one transaction
 //   const suite::TableDef &t = s.tableOrThrow(u"OrdVenTest");
 //   t.primaryKey;                                    // {"Anno", "NumRif"}
 //   t.field(u"numrif")->type;                        // FieldType::Long (names ignore case)
+#include "motoredb.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,8 @@
 
 namespace suite {
 
-enum class SqlEngine { SQLite, PostgreSQL };
-
 // QSQLITE connections are SQLite; every other driver (QODBC) reaches PostgreSQL.
-SqlEngine engineOf(const QSqlDatabase &db);
+MotoreDb engineOf(const QSqlDatabase &db);
 
 // The suite's field types. Integer is 16-bit, Long 32-bit; Boolean is a -1/0 16-bit number.
 enum class FieldType { Text, Memo, Integer, Long, Double, Currency, Date, DateTime, Boolean };
@@ -32,6 +32,7 @@ struct FieldDef {
     FieldType type = FieldType::Text;
     int length = 0;                      // characters, Text only
     std::optional<QString> defaultValue; // a number literal as the schema gives it
+    bool optional = false;               // a company database may lack it (the program asks)
 };
 
 struct TableDef {
@@ -40,6 +41,7 @@ struct TableDef {
     QStringList primaryKey;
     std::vector<QStringList> uniqueIndexes; // further unique indexes besides the key
     std::vector<QStringList> indexes;       // indexes that statements need, not unique
+    bool optional = false;                  // a company database may lack it (the program asks)
 
     const FieldDef *field(QStringView fieldName) const; // ignoring case; nullptr when absent
     bool isKeyField(QStringView fieldName) const;
@@ -60,10 +62,10 @@ public:
     const TableDef &tableOrThrow(QStringView name) const; // AppError 5 when absent
 
     // The DDL statements for one engine: PostgreSQL first makes sure citext exists.
-    QStringList createStatements(SqlEngine engine) const;
+    QStringList createStatements(MotoreDb engine) const;
     // Runs them on an open connection in one transaction; raises AppError with the
     // database's message on failure (nothing is left half-made).
-    void create(QSqlDatabase &db, SqlEngine engine) const;
+    void create(QSqlDatabase &db, MotoreDb engine) const;
 
 private:
     std::vector<TableDef> m_tables;
@@ -71,6 +73,6 @@ private:
 
 // The column type of a field on one engine as the DDL declares it: SQLite texts carry
 // their NOCASE collation ("VARCHAR(10) COLLATE NOCASE"), PostgreSQL texts are citext.
-QString sqlType(const FieldDef &field, SqlEngine engine);
+QString sqlType(const FieldDef &field, MotoreDb engine);
 
 } // namespace suite

@@ -86,6 +86,9 @@ def main():
     twice = {}
     if len(sys.argv) == 3 and sys.argv[1] == "--inclusioni":
         graph, twice = include_graph(sys.argv[2])
+    elif len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0
     elif len(sys.argv) == 2:
         with open(sys.argv[1], encoding="utf-8") as f:
             graph = link_graph(f.read())

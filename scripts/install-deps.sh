@@ -11,6 +11,7 @@ PACKAGES=(
   postgresql postgresql-contrib
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   sqlite3 libsqlite3-dev xvfb xdg-utils locales tzdata
+  python3
 )
 
 missing=()

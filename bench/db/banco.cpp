@@ -53,15 +53,15 @@ void riempiTabelleLettura(const Banco &b, int righe)
     eseguiGrezzo(b, QStringLiteral("ANALYZE"));
 }
 
-void prepara(std::optional<Banco> &b, Engine e, int righeLettura)
+void prepara(std::optional<Banco> &b, MotoreDb e, int righeLettura)
 {
     b.emplace();
-    b->motore = e == Engine::SQLite ? MotoreDb::SQLite : MotoreDb::PostgreSQL;
+    b->motore = e;
     b->db = ScratchDb::create(e);
     b->connetti = b->db->companyName();
-    b->nomeGrezza = e == Engine::SQLite ? QStringLiteral("banco_sqlite") : QStringLiteral("banco_pg");
+    b->nomeGrezza = e == MotoreDb::SQLite ? QStringLiteral("banco_sqlite") : QStringLiteral("banco_pg");
     QSqlDatabase db = b->grezza();
-    suite::Schema::suite().create(db, e == Engine::SQLite ? suite::SqlEngine::SQLite : suite::SqlEngine::PostgreSQL);
+    suite::Schema::suite().create(db, e);
     creaTabelleLettura(*b);
     riempiTabelleLettura(*b, righeLettura);
 }
@@ -110,8 +110,8 @@ TipoCampo tipoSchema(const QString &tabella, const QString &campo)
 
 void preparaBanchi(int righeLettura)
 {
-    prepara(gSqlite, Engine::SQLite, righeLettura);
-    if (!qEnvironmentVariableIsEmpty("EVASORD_PG_HOST")) prepara(gPostgres, Engine::PostgreSQL, righeLettura);
+    prepara(gSqlite, MotoreDb::SQLite, righeLettura);
+    if (!qEnvironmentVariableIsEmpty("EVASORD_PG_HOST")) prepara(gPostgres, MotoreDb::PostgreSQL, righeLettura);
 }
 
 void chiudiBanchi()

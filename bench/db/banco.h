@@ -24,7 +24,7 @@ struct Banco {
     bool sqlite() const { return motore == MotoreDb::SQLite; }
 };
 
-// Engine 0 SQLite, 1 PostgreSQL; nullptr when that engine is not available.
+// MotoreDb 0 SQLite, 1 PostgreSQL; nullptr when that engine is not available.
 const Banco *banco(int64_t motore);
 void preparaBanchi(int righeLettura);
 void chiudiBanchi();

@@ -81,7 +81,7 @@ void Lettura(benchmark::State &st)
 
 } // namespace
 
-// Engine (0 SQLite, 1 PostgreSQL), rows.
+// MotoreDb (0 SQLite, 1 PostgreSQL), rows.
 BENCHMARK(Lettura)
     ->ArgsProduct({{0, 1}, {1000, 10000, 100000}})
     ->UseManualTime()

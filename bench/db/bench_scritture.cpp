@@ -230,7 +230,7 @@ void Scrittura(benchmark::State &st)
 
 } // namespace
 
-// Engine (0 SQLite, 1 PostgreSQL), table (0 FatDett, 1 FatTest, 2 ArticoliProg), 0 insert /
+// MotoreDb (0 SQLite, 1 PostgreSQL), table (0 FatDett, 1 FatTest, 2 ArticoliProg), 0 insert /
 // 1 update, 0 one transaction / 1 a transaction per row.
 BENCHMARK(Scrittura)
     ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}, {0}})

@@ -135,7 +135,7 @@ private:
     {
         if (!m_db.isOpen())
             throw std::runtime_error(m_db.lastError().text().toStdString());
-        if (db.engine() == Engine::SQLite)
+        if (db.engine() == MotoreDb::SQLite)
             esegui(m_db, QStringLiteral("PRAGMA synchronous = FULL")); // as the company connection
     }
     QString m_nome;
@@ -193,20 +193,20 @@ RisultatoCaso RisultatoCaso::daJson(const QString &testo)
 {
     const QJsonObject o = QJsonDocument::fromJson(testo.toUtf8()).object();
     RisultatoCaso r;
-    r.motore = o.value(QStringLiteral("motore")).toString() == engineName(Engine::SQLite) ? Engine::SQLite
-                                                                                          : Engine::PostgreSQL;
+    r.motore = o.value(QStringLiteral("motore")).toString() == engineName(MotoreDb::SQLite) ? MotoreDb::SQLite
+                                                                                          : MotoreDb::PostgreSQL;
     perOgniCampo(r, [&](const char *nome, auto &v) {
         v = o.value(QLatin1String(nome)).toVariant().value<std::remove_reference_t<decltype(v)>>();
     });
     return r;
 }
 
-RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
+RisultatoCaso eseguiCaso(MotoreDb motore, int ordini, const QString &profilo)
 {
     RisultatoCaso r;
     r.motore = motore;
     r.ordini = ordini;
-    r.nativo = motore == Engine::PostgreSQL && qEnvironmentVariableIntValue("EVASORD_PG_NATIVO") == 1;
+    r.nativo = motore == MotoreDb::PostgreSQL && qEnvironmentVariableIntValue("EVASORD_PG_NATIVO") == 1;
     ensureCoreApp();
     ContestoDiProva contesto;
     contesto.menu().responder().setUtente(kUtente);
@@ -214,9 +214,9 @@ RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
     auto ditta = ScratchDb::create(motore);
     auto copia = ScratchDb::create(motore);
     // On PostgreSQL two more copies: the floor through the other driver and through libpq.
-    auto copiaAltra = motore == Engine::PostgreSQL ? ScratchDb::create(motore) : nullptr;
-    auto copiaPipeline = motore == Engine::PostgreSQL ? ScratchDb::create(motore) : nullptr;
-    if (!ditta || !copia || (motore == Engine::PostgreSQL && (!copiaAltra || !copiaPipeline || !server)))
+    auto copiaAltra = motore == MotoreDb::PostgreSQL ? ScratchDb::create(motore) : nullptr;
+    auto copiaPipeline = motore == MotoreDb::PostgreSQL ? ScratchDb::create(motore) : nullptr;
+    if (!ditta || !copia || (motore == MotoreDb::PostgreSQL && (!copiaAltra || !copiaPipeline || !server)))
         throw std::runtime_error("database not available");
     const suite::FixtureOptions opt{.orders = ordini, .linesPerOrder = 5};
 
@@ -230,7 +230,7 @@ RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
     };
     creaCopia(*copia, QStringLiteral("pavimento_crea"));
     std::unique_ptr<Collegamento> altra;
-    if (motore == Engine::PostgreSQL) {
+    if (motore == MotoreDb::PostgreSQL) {
         creaCopia(*copiaAltra, QStringLiteral("pavimento_altro_crea"));
         creaCopia(*copiaPipeline, QStringLiteral("pavimento_pipeline_crea"));
     }
@@ -239,7 +239,7 @@ RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
         return qpsql ? std::make_unique<Collegamento>(db, nome, *server) : std::make_unique<Collegamento>(db, nome);
     };
     auto prima = collegamento(*copia, QStringLiteral("pavimento"), r.nativo);
-    if (motore == Engine::PostgreSQL)
+    if (motore == MotoreDb::PostgreSQL)
         altra = collegamento(*copiaAltra, QStringLiteral("pavimento_altro"), !r.nativo);
     contesto.creaDitta(*ditta, opt);
     Collegamento dopo(*ditta, QStringLiteral("risultato"));
@@ -285,12 +285,14 @@ RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
 
     // The route asked for is the route the run takes: the figures name the one that ran.
     const Connessione &conn = ggDbAzienda->connessione(gsNomeConn);
-    r.via = conn.db().driverName() + (conn.viaLibpq() ? QStringLiteral("+libpq") : QString());
-    if (motore == Engine::PostgreSQL && conn.viaLibpq() != r.nativo)
+    // Qt's own client is taken only with the library's statements on its libpq connection.
+    const bool viaLibpq = conn.db().driverName() == QLatin1String("QPSQL");
+    r.via = conn.db().driverName() + (viaLibpq ? QStringLiteral("+libpq") : QString());
+    if (motore == MotoreDb::PostgreSQL && viaLibpq != r.nativo)
         throw std::runtime_error(("the run took the route " + r.via).toStdString());
 
     std::unique_ptr<TracciaScritture> traccia;
-    if (motore == Engine::SQLite)
+    if (motore == MotoreDb::SQLite)
         traccia = std::make_unique<TracciaScritture>(conn.db());
     if (traccia && qEnvironmentVariableIsSet("EVASORD_BENCH_ISTRUZIONI"))
         traccia->cronometraIstruzioni();
@@ -360,9 +362,9 @@ RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo)
     // that wrote pages; PostgreSQL writes a row even when it rewrites the same values.
     const PianoPavimento piano = pianificaPavimento(dopo.db(), prima->db(), scritture);
     r.istruzioniPavimento = static_cast<long long>(piano.istruzioni.size());
-    r.transazioniPavimento = motore == Engine::SQLite ? scritture.flush : scritture.conRighe;
+    r.transazioniPavimento = motore == MotoreDb::SQLite ? scritture.flush : scritture.conRighe;
     std::unique_ptr<TracciaScritture> tracciaPav;
-    if (motore == Engine::SQLite)
+    if (motore == MotoreDb::SQLite)
         tracciaPav = std::make_unique<TracciaScritture>(prima->db());
     contati = viaggi::conteggio();
     cpu = secondiCpu();

@@ -7,7 +7,7 @@
 #include <QString>
 
 struct RisultatoCaso {
-    Engine motore = Engine::SQLite;
+    MotoreDb motore = MotoreDb::SQLite;
     bool nativo = false;          // PostgreSQL: the run through Qt's own client (QPSQL), not ODBC
     QString via;                  // the route the run's connection took: its driver, and libpq
     int ordini = 0;
@@ -42,4 +42,4 @@ struct RisultatoCaso {
 // `profilo`: a file holding the run's write profile. SQLite counts the writes and saves them
 // there; PostgreSQL, whose server cannot count them per statement, reads them back (the run
 // writes the same rows in the same transactions on either engine).
-RisultatoCaso eseguiCaso(Engine motore, int ordini, const QString &profilo);
+RisultatoCaso eseguiCaso(MotoreDb motore, int ordini, const QString &profilo);

@@ -26,7 +26,7 @@ const QByteArray kRisultato = "RISULTATO ";
 
 int caso(const QStringList &a)
 {
-    const Engine motore = a.value(0) == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
+    const MotoreDb motore = a.value(0) == QLatin1String("pg") ? MotoreDb::PostgreSQL : MotoreDb::SQLite;
     try {
         const RisultatoCaso r = eseguiCaso(motore, a.value(1).toInt(), a.value(2));
         std::printf("%s%s\n", kRisultato.constData(), qPrintable(r.json()));
@@ -69,12 +69,12 @@ void stampa(const RisultatoCaso &r)
                 r.errore.isEmpty() ? "" : "  ERRORE: ", qPrintable(r.errore));
     std::printf("%-22s %6d ordini  commit del run %lld (con righe %lld, flush %lld)  transazioni del pavimento %lld",
                 qPrintable(caso), r.ordini, r.commit, r.commitConRighe, r.flush, r.transazioniPavimento);
-    if (r.motore == Engine::SQLite)
+    if (r.motore == MotoreDb::SQLite)
         std::printf(" (flush %lld)  checkpoint run %lld pavimento %lld", r.flushPavimento, r.checkpoint,
                     r.checkpointPavimento);
     std::printf("  scritture %lld  fatture %d righe %d livelli %d\n", r.scritture, r.fatture, r.righeFattura,
                 r.livelliFattura);
-    if (r.motore == Engine::PostgreSQL && r.secondiPipeline > 0) {
+    if (r.motore == MotoreDb::PostgreSQL && r.secondiPipeline > 0) {
         const char *altro = r.nativo ? "ODBC" : "QPSQL";
         std::printf("%-22s %6d ordini  viaggi per ordine: run %.1f, pavimento %.1f, pavimento %s %.1f (%.2f s), "
                     "pipeline libpq %.1f (%.2f s)  run/pipeline %.2f\n",

@@ -28,7 +28,7 @@ constexpr int kOrdiniSegnati = 200; // orders whose lines one iteration marks
 // One company of 10,000 orders on one engine, opened as the company database and on a plain
 // Qt connection.
 struct Banco {
-    Engine motore;
+    MotoreDb motore;
     std::unique_ptr<ContestoDiProva> contesto;
     std::unique_ptr<ScratchDb> db;
     QSqlDatabase nativa;
@@ -46,7 +46,7 @@ struct Banco {
         UtilGenerali::ImpostaAreaDiLavoro(connessione.get());
     }
 
-    explicit Banco(Engine m) : motore(m)
+    explicit Banco(MotoreDb m) : motore(m)
     {
         contesto = std::make_unique<ContestoDiProva>();
         contesto->menu().responder().setUtente(QStringLiteral("mario"));
@@ -88,21 +88,21 @@ struct Banco {
     Banco(const Banco &) = delete;
     Banco &operator=(const Banco &) = delete;
     bool pronto() const { return eva != nullptr; }
-    bool sqlite() const { return motore == Engine::SQLite; }
+    bool sqlite() const { return motore == MotoreDb::SQLite; }
 };
 
 // The companies, made once for the whole run and dropped before the program ends.
-std::map<Engine, std::unique_ptr<Banco>> &banchi()
+std::map<MotoreDb, std::unique_ptr<Banco>> &banchi()
 {
-    static std::map<Engine, std::unique_ptr<Banco>> b;
+    static std::map<MotoreDb, std::unique_ptr<Banco>> b;
     return b;
 }
 
-Banco *banco(Engine m, benchmark::State &state)
+Banco *banco(MotoreDb m, benchmark::State &state)
 {
     auto &b = banchi()[m];
     if (!b) {
-        if (m == Engine::PostgreSQL && !pgServer()) {
+        if (m == MotoreDb::PostgreSQL && !pgServer()) {
             state.SkipWithError("EVASORD_PG_HOST not set");
             return nullptr;
         }
@@ -146,7 +146,7 @@ QString selezioneNativa(bool sqlite)
 
 void BM_SelezioneLibreria(benchmark::State &state)
 {
-    Banco *b = banco(static_cast<Engine>(state.range(0)), state);
+    Banco *b = banco(static_cast<MotoreDb>(state.range(0)), state);
     if (!b)
         return;
     const QString sql = b->eva->PrepSqlSelOrd(false, 0, 0);
@@ -162,7 +162,7 @@ void BM_SelezioneLibreria(benchmark::State &state)
 
 void BM_SelezioneNativa(benchmark::State &state)
 {
-    Banco *b = banco(static_cast<Engine>(state.range(0)), state);
+    Banco *b = banco(static_cast<MotoreDb>(state.range(0)), state);
     if (!b)
         return;
     const QString sql = selezioneNativa(b->sqlite());
@@ -194,7 +194,7 @@ void apriCursore(Banco &b)
 
 void BM_SegnaRigheLibreria(benchmark::State &state)
 {
-    Banco *b = banco(static_cast<Engine>(state.range(0)), state);
+    Banco *b = banco(static_cast<MotoreDb>(state.range(0)), state);
     if (!b)
         return;
     apriCursore(*b);
@@ -211,7 +211,7 @@ void BM_SegnaRigheLibreria(benchmark::State &state)
 
 void BM_SegnaRigheNativa(benchmark::State &state)
 {
-    Banco *b = banco(static_cast<Engine>(state.range(0)), state);
+    Banco *b = banco(static_cast<MotoreDb>(state.range(0)), state);
     if (!b)
         return;
     apriCursore(*b);
@@ -238,7 +238,7 @@ void BM_SegnaRigheNativa(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kOrdiniSegnati);
 }
 
-const auto kMotori = {static_cast<int64_t>(Engine::SQLite), static_cast<int64_t>(Engine::PostgreSQL)};
+const auto kMotori = {static_cast<int64_t>(MotoreDb::SQLite), static_cast<int64_t>(MotoreDb::PostgreSQL)};
 
 } // namespace
 

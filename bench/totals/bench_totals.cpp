@@ -23,15 +23,15 @@ namespace {
 
 // The company and the invoice of one engine; one at a time, as the program's context is one.
 struct Banco {
-    Engine motore;
+    MotoreDb motore;
     ContestoDiProva c;
     std::unique_ptr<ScratchDb> db;
     QSqlDatabase grezza;
-    explicit Banco(Engine e);
+    explicit Banco(MotoreDb e);
     ~Banco();
 };
 
-Banco::Banco(Engine e) : motore(e), db(ScratchDb::create(e))
+Banco::Banco(MotoreDb e) : motore(e), db(ScratchDb::create(e))
 {
     suite::FixtureOptions opt;
     opt.orders = 0;
@@ -58,12 +58,12 @@ Banco::~Banco()
     QSqlDatabase::removeDatabase(QStringLiteral("banco_grezza"));
 }
 
-Banco *banco(Engine e)
+Banco *banco(MotoreDb e)
 {
     static std::unique_ptr<Banco> b;
     if (!b || b->motore != e) {
         b.reset();
-        if (e == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("EVASORD_PG_HOST")) return nullptr;
+        if (e == MotoreDb::PostgreSQL && qEnvironmentVariableIsEmpty("EVASORD_PG_HOST")) return nullptr;
         b = std::make_unique<Banco>(e);
     }
     return b.get();
@@ -90,10 +90,10 @@ void leggiGrezzo(QSqlDatabase &db)
     }
 }
 
-// Engine (0 SQLite, 1 PostgreSQL), translation (0 cold, 1 warm).
+// MotoreDb (0 SQLite, 1 PostgreSQL), translation (0 cold, 1 warm).
 void PiedeFattura100Righe(benchmark::State &st)
 {
-    Banco *b = banco(st.range(0) == 0 ? Engine::SQLite : Engine::PostgreSQL);
+    Banco *b = banco(st.range(0) == 0 ? MotoreDb::SQLite : MotoreDb::PostgreSQL);
     if (!b) return st.SkipWithError("motore non disponibile");
     const bool calda = st.range(1) != 0;
     scCalcPiedeFat calc;

@@ -153,7 +153,10 @@ Variant BloccaRecord(const QString &psStato, const QString &psTipo, int16_t piAn
         gUltimoErrore = {numero, descrizioneConOrigine(e)};
         esito = EsitoBlocco::Errore;
         try {
-            if (numero == 3022 || numero == 3146) {
+            // Another program stored the row first: its key is taken. The library reports that as
+            // 3022 on every engine; 3146 is any other failure (a statement the server cancelled, a
+            // write refused), which says nothing of who holds the record.
+            if (numero == ErrDb::ChiaveDuplicata) {
                 esito = EsitoBlocco::Conteso;
                 if (pbMessaggi)
                     dialoghi().MsgBox(psDescr + QStringLiteral(" è in uso") + kCrLf +

@@ -1,6 +1,7 @@
 #include "decodcodice.h"
 
 #include "contesto.h"
+#include "errori.h"
 #include "gestoreaiuto.h"
 #include "parametri.h"
 #include "textcompare.h"
@@ -37,6 +38,24 @@ Variant DecodCodice(const QString &tipo, const Variant &codice, QString &descriz
     int16_t lavoro = 0;
     return Variant(ggAiuto->DecodificaMuta(tipo, codice, descrizione, opzione, lavoro, opzione5, opzione6, opzione7,
                                            opzione8, campi, f));
+}
+
+bool DecodCodiceNonLetto()
+{
+    return ggAiuto && ggAiuto->ErroreLettura().has_value();
+}
+
+AppError ErroreDecodCodice()
+{
+    if (ggAiuto && ggAiuto->ErroreLettura())
+        return *ggAiuto->ErroreLettura();
+    return AppError(ErrDb::OdbcFallito, QStringLiteral("Lettura della tabella non riuscita"));
+}
+
+QString ParoleErroreDecodCodice()
+{
+    return ggAiuto && ggAiuto->ErroreLettura() ? QStringLiteral(": ") + ggAiuto->ErroreLettura()->description()
+                                               : QString();
 }
 
 Variant ListaCampi(std::initializer_list<const char *> nomi)

@@ -1,6 +1,7 @@
 #pragma once
 // The silent decode of a code through the help component, and the rule that hides inactive
 // articles from decodes and lookups.
+#include "apperror.h"
 #include "variant.h"
 
 #include <QString>
@@ -29,6 +30,14 @@ Variant DecodCodice(const QString &tipo, const Variant &codice, QString &descriz
                     const std::optional<Variant> &opzione = std::nullopt, int16_t opzione5 = 0, int16_t opzione6 = 8,
                     const QString &opzione7 = {}, int16_t opzione8 = 0, Variant *listaCampi = nullptr,
                     const QString &filtro = {});
+
+// Whether the last DecodCodice could not read its master table (outcome 1).
+bool DecodCodiceNonLetto();
+// After DecodCodice's outcome 1: the database's error that kept the master table from being
+// read (its number and words), to stop on rather than take the code for one without data.
+AppError ErroreDecodCodice();
+// The same as the end of a message: ": " and the error's words ("" when there is none).
+QString ParoleErroreDecodCodice();
 
 // A field list for the decodes: the field names in an array from index 0.
 Variant ListaCampi(std::initializer_list<const char *> nomi);

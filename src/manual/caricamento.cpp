@@ -3,6 +3,7 @@
 
 #include "campirot.h"
 #include "contesto.h"
+#include "databaseditta.h"
 #include "parametri.h"
 #include "presentazione.h"
 #include "scevaordven.h"
@@ -90,6 +91,12 @@ void ControlloEvaManu::EvasioneManuale()
             throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
                            QStringLiteral("EvasioneManuale"));
         if (!UtenteMenuIndicato()) {
+            m_vista.Chiudi();
+            return;
+        }
+        // Nothing is picked on a company file the run would refuse.
+        if (const QStringList mancanze = MancanzeDatabaseDitta(); !mancanze.isEmpty()) {
+            Messaggio(TestoMancanzeDatabaseDitta(mancanze));
             m_vista.Chiudi();
             return;
         }

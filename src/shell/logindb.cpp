@@ -9,6 +9,9 @@
 
 namespace {
 
+// The tables the program reads in every company before anything else.
+constexpr const char *kTabelleDitta[] = {"Monete", "OrdVenTest", "LockGest"};
+
 int chiedi(const QString &testo, const QString &pulsante1, const Variant &pulsante2 = {})
 {
     return frmMsgCom::msgCom(testo, pulsante1, pulsante2, {}, {}, 80, false, 600, {}, 1, {}, false);
@@ -35,6 +38,8 @@ QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const
 
     for (;;) {
         try {
+            if (forma == FormaConnessione::FileDb)
+                ControllaFileDitta(nomeDb);
             if (connetti.trimmed().isEmpty())
                 risultato = conn->Connetti(nomeDb, 0, false, false);
             else
@@ -56,6 +61,24 @@ QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const
             else
                 frmMsgCom::MsgErrfrm(e);
             return risultato;
+        }
+    }
+}
+
+void ControllaFileDitta(const QString &percorso)
+{
+    ConnessioneDb lettura;
+    const QString nome = lettura.Connetti(percorso, 0, false, true);
+    const DatabaseDao db = lettura.Database(nome);
+    for (const char *tabella : kTabelleDitta) {
+        try {
+            db.TableDefs(QString::fromLatin1(tabella));
+        } catch (const AppError &e) {
+            if (UtilGenerali::NumeroErrore(e) != ErrDb::ElementoNonTrovato)
+                throw;
+            throw AppError(ErrDb::TabellaInesistente,
+                           QStringLiteral("Il file %1 non è il database di una ditta: non ha la tabella %2")
+                               .arg(percorso, QString::fromLatin1(tabella)));
         }
     }
 }

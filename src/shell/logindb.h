@@ -15,6 +15,15 @@ class ConnessioneDb;
 // A refused SQL login asks "Utente o password non validi per SQL": "&Riprovare" tries again with
 // the same settings, "&Annulla" gives "". A wrong database password gives "Err: 3031" after its
 // message, any other failure "Err: " & its number after the standard error dialog. A file that
-// is not a database (3343) reaches the caller, whose handler offers to recover it.
+// is not a database (3343) reaches the caller, whose handler offers to recover it; a database
+// file that is not a company's gives "Err: 3078" (ControllaFileDitta), the file untouched.
 QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const QString &password,
                    const QString &connetti);
+
+// Whether a database file is a company's: it is looked at read-only and must hold the tables
+// every company has. Opening it for writing would switch it to the company's journal (its bytes
+// change): an empty file, or another program's database, is refused before that, unchanged.
+// Raises 3024 for a missing file, 3343 for a file that is no database, 3078 when a company's
+// table is missing (the message says it is not a company database), and the database's own
+// error when it cannot be read.
+void ControllaFileDitta(const QString &percorso);

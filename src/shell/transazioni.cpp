@@ -62,24 +62,30 @@ void ImpostaCampo(GestRecordset &gestore, const QString &alias, const QString &c
     gestore.ScriviCampo(alias, campo, dataMancante ? Variant(QString()) : valore);
 }
 
+namespace {
+
+// The company connection of that name, nullptr when there is none.
+ConnessioneDb *connessioneAperta(const QString &nome)
+{
+    return ggDbAzienda && ggDbAzienda->Connesso(nome) ? ggDbAzienda.get() : nullptr;
+}
+
+} // namespace
+
+// A catalogue the database could not read raises its error: a table the engine did not describe
+// is not a table it lacks, and a caller that took it for one would leave out what the company has.
 bool EsisteCampo(const Variant &tabella, const Variant &campo, const QString &nomeConn)
 {
-    try {
-        const QString nome = nomeConn.isEmpty() ? gsNomeConn : nomeConn;
-        return ggDbAzienda->Database(nome).EsisteCampo(tabella.text(), campo.text());
-    } catch (...) {
-        return false;
-    }
+    const QString nome = nomeConn.isEmpty() ? gsNomeConn : nomeConn;
+    ConnessioneDb *db = connessioneAperta(nome);
+    return db && db->Database(nome).HaCampo(tabella.text(), campo.text());
 }
 
 bool EsisteTabella(const Variant &tabella, const QString &nomeConn)
 {
     if (tabella.text().trimmed().isEmpty())
         return false;
-    try {
-        const QString nome = nomeConn.isEmpty() ? gsNomeConn : nomeConn;
-        return ggDbAzienda->Database(nome).EsisteTabella(tabella.text());
-    } catch (...) {
-        return false;
-    }
+    const QString nome = nomeConn.isEmpty() ? gsNomeConn : nomeConn;
+    ConnessioneDb *db = connessioneAperta(nome);
+    return db && db->Database(nome).HaTabella(tabella.text());
 }

@@ -32,7 +32,8 @@ Variant AnnullaTransazione(const Variant &areaDiLavoro = Variant(static_cast<int
 // then holds nothing); any other value as it is. Errors reach the caller.
 void ImpostaCampo(GestRecordset &gestore, const QString &alias, const QString &campo, const Variant &valore);
 
-// Whether the open company database has the table, or the table and its column. Never raise:
-// any failure (no connection, no database) answers False. "" names the company connection.
+// Whether the open company database has the table, or the table and its column. No connection
+// of that name answers False; a catalogue the database could not read raises its error (a failed
+// read is no missing table). "" names the company connection.
 bool EsisteCampo(const Variant &tabella, const Variant &campo, const QString &nomeConn = QString());
 bool EsisteTabella(const Variant &tabella, const QString &nomeConn = QString());

@@ -144,6 +144,9 @@ void scCalcPiedeFat::CalcolaBolli()
         if (obBolliEsenti)
             odTotEsente += v;
     };
+    // A document whose total is zero or below (returns) collects nothing: it has no instalment
+    // to stamp, as a credit note has none.
+    const bool daIncassare = odTotFattura > Currency();
 
     // The stamp on exempt amounts strictly above the threshold.
     const Currency zero;
@@ -155,7 +158,7 @@ void scCalcPiedeFat::CalcolaBolli()
     }
 
     // The stamps on the payment instalments.
-    if (eS(bolli) && segno == QLatin1String("+") && eS(testata(QStringLiteral("PagTipi.AddBolli")))) {
+    if (eS(bolli) && segno == QLatin1String("+") && daIncassare && eS(testata(QStringLiteral("PagTipi.AddBolli")))) {
         Currency importoScad = odTotFattura - odAbbuono - odAcconto - odTotOmaggi - odRitAcc;
         if (obCassaPrevNoImpon)
             importoScad -= ouTotCassaPrev;

@@ -19,6 +19,7 @@ void scCalcPiedeFat::CalcRitAcc(double pdPercRitAcc, int16_t piNumDec)
     nidificato.osTabDett = osTabDett;
     nidificato.osTabLiv = osTabLiv;
     nidificato.osTabSpese = osTabSpese;
+    nidificato.osSpesaEsclusa = osSpesaEsclusa;
     nidificato.obErrNoDett = obErrNoDett;
     nidificato.CalcPiedeFat(miAnno, mlNumRif, true, -1);
     if (nidificato.oiNumErrori >= 1) {

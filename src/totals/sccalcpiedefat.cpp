@@ -3,6 +3,7 @@
 #include "sccalcpiedefat.h"
 
 #include "confrontaarrotondati.h"
+#include "errori.h"
 #include "gestrecordset.h"
 #include "utilgenerali.h"
 #include "utilpiede.h"
@@ -51,6 +52,8 @@ void scCalcPiedeFat::CalcPiedeFat(int16_t piAnno, int32_t plNumRif, bool pbCalcR
             }
         }
     } catch (const AppError &e) {
+        if (eErroreDatabase(UtilGenerali::NumeroErrore(e)))
+            ogErroreDatabase = e;
         AccodaErrore(e.number(), e.description());
     } catch (const std::exception &e) {
         AccodaErrore(ErrNum::InvalidCall, QString::fromLocal8Bit(e.what()));
@@ -68,6 +71,7 @@ void scCalcPiedeFat::AzzeraVarPiede()
     obFattEsente = false;
     osErrori.clear();
     oiNumErrori = 0;
+    ogErroreDatabase.reset();
     odTotPagare = odTotImponibile = odTotImpOmaggi = odTotImpRitAcc = odTotImpRitAccEff = odRitAcc = Currency();
     osGruppoBol.clear();
     osMastroBol.clear();

@@ -18,6 +18,7 @@
 // the calculation and leaves the totals as far as they were computed. The error list is
 // complete (errors of the nested withholding run and of the payment schedule included), so
 // oiNumErrori == 0 means that every figure is the document's.
+#include "apperror.h"
 #include "currency.h"
 #include "scive.h"
 #include "variant.h"
@@ -73,6 +74,9 @@ public:
     bool obBolliEsenti = false;   // stamps count as exempt
     QString osErrori;             // error list, thirty lines at most
     int16_t oiNumErrori = 0;      // errors met, also beyond thirty
+    // The database's error that ended the calculation (a statement the database did not carry
+    // out, in its own words), apart from the document's own errors.
+    std::optional<AppError> ogErroreDatabase;
     int16_t oiNumSconti = 0;      // cascade-discount indexes of the document
     bool obCassaPrevNoImpon = false; // the pension-fund contribution stays out of the taxable
     QString osCassaPrevGruppo, osCassaPrevMastro, osCassaPrevConto;
@@ -81,6 +85,7 @@ public:
     QString osTabTesta, osTabDett, osTabLiv, osTabSpese;
     QString osTipoGest;           // "A" joins the supplier account (never set by this program)
     bool obErrNoDett = true;      // a document without lines is an error
+    QString osSpesaEsclusa;       // an expense code whose rows the footer leaves out ("" none)
     int32_t olRighePagina = 2000; // lines read at a time: a long document is never held whole
 
     // The footer of the document (piAnno, plNumRif). pbCalcRitAcc True is the nested run of

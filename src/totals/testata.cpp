@@ -168,7 +168,11 @@ void scCalcPiedeFat::PrepSqlSpeseDoc(QString &psSql) const
                                             "SoggScontoPagam", "ImportoLire", "ImportoMin", "ImportoMax", "Percentuale"}) +
             " FROM" + " (" + s + " LEFT JOIN TabIva ON " + s + ".Iva = TabIva.Iva)" + " LEFT JOIN Spese ON " + s +
             ".Spesa = Spese.Spesa" + " Where" + " " + s + ".Anno = " + SqlValore(Variant(miAnno), 2) + " And " + s +
-            ".NumRif = " + SqlValore(Variant(mlNumRif), 3) + " Order BY" + " " + s + ".Iva" +
+            ".NumRif = " + SqlValore(Variant(mlNumRif), 3) +
+            (osSpesaEsclusa.isEmpty() ? QString()
+                                      : " And (" + s + ".Spesa Is Null Or " + s + ".Spesa <> " +
+                                            SqlValore(Variant(osSpesaEsclusa), 8) + ")") +
+            " Order BY" + " " + s + ".Iva" +
             " ,spese.gruppo & spese.Mastro & spese.conto" +
             // tied rows in row order, so that "the last row" is the same on every engine
             " ," + s + ".Riga";

@@ -151,7 +151,7 @@ suite::FixtureOptions EvasioneReale::opzioni()
     return o;
 }
 
-EvasioneReale::EvasioneReale(Engine motore, suite::FixtureOptions ditta) : m_ditta(ditta)
+EvasioneReale::EvasioneReale(MotoreDb motore, suite::FixtureOptions ditta) : m_ditta(ditta)
 {
     m_db = ScratchDb::create(motore);
     if (!m_db)
@@ -216,7 +216,7 @@ void EvasioneReale::rifiutaScritture(const QString &tabella, const QString &even
 
 void EvasioneReale::accettaScritture(const QString &tabella)
 {
-    esegui(m_db->engine() == Engine::SQLite ? QStringLiteral("DROP TRIGGER rifiuto") + tabella
+    esegui(m_db->engine() == MotoreDb::SQLite ? QStringLiteral("DROP TRIGGER rifiuto") + tabella
                                             : QStringLiteral("DROP TRIGGER rifiuto") + tabella + QStringLiteral(" ON ") + tabella);
 }
 

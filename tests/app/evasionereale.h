@@ -92,7 +92,7 @@ class EvasioneReale {
 public:
     // The company fixture of `ditta` (no orders unless asked) on the engine; the test is
     // skipped (or fails when PostgreSQL is required) without a server.
-    explicit EvasioneReale(Engine motore, suite::FixtureOptions ditta = opzioni());
+    explicit EvasioneReale(MotoreDb motore, suite::FixtureOptions ditta = opzioni());
     ~EvasioneReale();
 
     static suite::FixtureOptions opzioni();
@@ -142,7 +142,9 @@ public:
     int fineRun(QProcess &run, QString *giornale = nullptr, int ms = 60000);
     // A connection of the test's own to the company (Qt SQL, as the fixture writes it).
     QSqlDatabase connessione(const QString &nome) const { return m_db->open(nome); }
-    Engine motore() const { return m_db->engine(); }
+    MotoreDb motore() const { return m_db->engine(); }
+    // The company's database on the server (PostgreSQL).
+    const QString &nomeDatabase() const { return m_db->databaseName(); }
 
     // Rows of the company read as the program reads them (amounts as amounts).
     QStringList righe(const QString &sql);

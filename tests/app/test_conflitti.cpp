@@ -84,7 +84,7 @@ private:
 // minute). The run writes the line again once the other user has committed.
 TEST(Conflitti, ARunChosenAsADeadlockVictimWritesTheLineAgain)
 {
-    EvasioneReale r(Engine::PostgreSQL);
+    EvasioneReale r(MotoreDb::PostgreSQL);
     if (!r.pronta())
         return;
     suite::OrderInput o;

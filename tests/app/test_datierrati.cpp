@@ -64,9 +64,9 @@ void fermataSullaSecondaNota(EvasioneReale &r, QString &giornale)
     EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
 }
 
-class DatiErrati : public ::testing::TestWithParam<Engine> {
+class DatiErrati : public ::testing::TestWithParam<MotoreDb> {
 protected:
-    QString infinito() const { return GetParam() == Engine::PostgreSQL ? "'Infinity'" : "9e999"; }
+    QString infinito() const { return GetParam() == MotoreDb::PostgreSQL ? "'Infinity'" : "9e999"; }
 };
 
 TEST_P(DatiErrati, AnOrderThatCannotBeConvertedIsRefusedByNameAndTheRunGoesOn)
@@ -414,7 +414,7 @@ protected:
     // Orders 2 and 3 given the texts; false on PostgreSQL, which refuses them.
     bool testiErrati(EvasioneReale &r)
     {
-        if (GetParam() == Engine::PostgreSQL) {
+        if (GetParam() == MotoreDb::PostgreSQL) {
             EXPECT_FALSE(r.tenta("UPDATE OrdVenDett SET Descrizione = convert_from('\\xe282'::bytea, 'UTF8') || 'tronco' "
                                  "WHERE NumRif = 2").isEmpty());
             EXPECT_FALSE(r.tenta("UPDATE OrdVenTest SET IndirizzoSped = chr(0) || 'ABC' WHERE NumRif = 3").isEmpty());

@@ -36,7 +36,7 @@ TEST(DialogoTastiera, TheFulfilmentDateIsTakenAsAClerkTypesIt)
     } casi[] = {{"30/6", "30/06/2024"}, {"280624", "28/06/2024"}, {"29062024", "29/06/2024"}};
     for (const auto &k : casi) {
         SCOPED_TRACE(k.digitata);
-        EvasioneReale r(Engine::SQLite);
+        EvasioneReale r(MotoreDb::SQLite);
         r.ordine(ordineDi());
         EXPECT_EQ(r.esegui(Richiesta{}.campo(10, QString::fromUtf8(k.digitata))), QStringList{"Elaborazione terminata"});
         EXPECT_EQ(r.righe("SELECT DataRif FROM DdtTest"), QStringList{k.data});
@@ -48,7 +48,7 @@ TEST(DialogoTastiera, TheFulfilmentDateIsTakenAsAClerkTypesIt)
 // the date typed again there and OK again make the run.
 TEST(DialogoTastiera, ARefusedFulfilmentDateHasTheKeysBack)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi());
     const QString ancora = Richiesta{}.campo(10, "29/06/2024").tasti();
     const QStringList testi = r.esegui(Richiesta{}.campo(10, "1/7/24").dopoOk(ancora.split(u',')));
@@ -62,7 +62,7 @@ TEST(DialogoTastiera, ARefusedFulfilmentDateHasTheKeysBack)
 // selected, and the date typed over it makes the run.
 TEST(DialogoTastiera, ADayThatDoesNotExistIsRefusedAsNoDate)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi());
     r.risposte({"attesa:30000"});
     const QString ancora = Richiesta{}.campo(10, "28/06/2024").tasti();
@@ -78,7 +78,7 @@ TEST(DialogoTastiera, ADayThatDoesNotExistIsRefusedAsNoDate)
 // program.
 TEST(DialogoTastiera, EscInTheRateWindowGivesTheRequestUp)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi("USD"));
     EXPECT_EQ(r.esegui(Richiesta{}.dopoOk({"Escape", "Tab", "Space"}, 0)), QStringList{});
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest"), QStringList{"0"});
@@ -107,7 +107,7 @@ TEST(DialogoTastiera, ARateIsReadTheItalianWayAndOneThatReadsTwoWaysIsRefused)
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.nome);
-        EvasioneReale r(Engine::SQLite);
+        EvasioneReale r(MotoreDb::SQLite);
         r.ordine(ordineDi("USD"));
         EXPECT_EQ(r.esegui(Richiesta{}.dopoOk(k.cambi)), k.testi);
         EXPECT_EQ(r.righe("SELECT Moneta, Cambio, TotMerce FROM DdtTest"), QStringList{QStringLiteral("USD ") + k.cambio + " 382.5"});
@@ -120,7 +120,7 @@ TEST(DialogoTastiera, ARateIsReadTheItalianWayAndOneThatReadsTwoWaysIsRefused)
 // the window with it.
 TEST(DialogoTastiera, AfterARefusedRateTheKeysAreBackOnItsText)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi("USD"));
     r.risposte({"attesa:30000"}); // the message stays up until Esc closes it
     const QStringList cambi{"-", "2", "Tab", "Space", // "&Chiudi": refused
@@ -136,7 +136,7 @@ TEST(DialogoTastiera, AfterARefusedRateTheKeysAreBackOnItsText)
 // note's. Tab goes from the rate to "&Chiudi".
 TEST(DialogoTastiera, ARateBelowZeroIsRefusedSayingSo)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi("USD"));
     const QStringList cambi{"-", "1", "Return", "Tab", "Space",                // "&Chiudi": refused
                             "1", "Virgola", "2", "5", "Return", "Tab", "Space"}; // "&Chiudi"
@@ -150,7 +150,7 @@ TEST(DialogoTastiera, ARateBelowZeroIsRefusedSayingSo)
 // away is back, and OK makes the delivery note.
 TEST(DialogoTastiera, UntickingTheCashSaleGivesTheDocumentTypeBack)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi());
     EXPECT_EQ(r.esegui(Richiesta{}.corrispettivoTolto()), QStringList{"Elaborazione terminata"});
     EXPECT_EQ(r.righe("SELECT FattDocumento, PreDoc FROM DdtTest"), QStringList{"DDT B"});
@@ -163,7 +163,7 @@ TEST(DialogoTastiera, UntickingTheCashSaleGivesTheDocumentTypeBack)
 // end the program.
 TEST(DialogoTastiera, ACashSaleTheOrderTypeCannotMakeIsRefusedBeforeAnyQuestion)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi());
     EXPECT_EQ(r.esegui(Richiesta{}.corrispettivo().dopoOk({"Tab", "Space"}, 0)),
               QStringList{"Nel tipo documento OC manca la causale di magazzino per evasione a corrispettivo"});
@@ -176,7 +176,7 @@ TEST(DialogoTastiera, ACashSaleTheOrderTypeCannotMakeIsRefusedBeforeAnyQuestion)
 // is taken for that customer (and copied into "a:"), so only its order is delivered.
 TEST(DialogoTastiera, ACustomerIsTakenByTheShortCodeThePickingShows)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi());
     suite::OrderInput o = ordineDi();
     o.cliente = 6;

@@ -6,8 +6,11 @@
 #include "evasionereale.h"
 #include "gestrecordset.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <cmath>
+#include <optional>
 #include <csignal>
 #include <sys/types.h>
 #include <gtest/gtest.h>
@@ -38,7 +41,7 @@ QStringList importi(EvasioneReale &r, const QString &sql)
     return out;
 }
 
-class DittaDemo : public ::testing::TestWithParam<Engine> {};
+class DittaDemo : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(DittaDemo, TheDefaultRunChargesEachNoteOnePackingOnItsGoods)
 {
@@ -195,6 +198,16 @@ TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
             const QStringList prima = r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg");
             const QStringList registrati = r.righe("SELECT NumReg FROM DocDaElab ORDER BY NumReg");
             const QString dove = "sulla postazione " + QSysInfo::machineHostName() + " (avviata il ";
+            // the run may be stopped in the middle of a transaction: on a SQLite file it then holds
+            // the file's write lock, which nothing said here may wait for. Held here when the run
+            // does not hold it already (then the file is busy).
+            std::optional<QSqlDatabase> scrittura;
+            if (GetParam() == MotoreDb::SQLite) {
+                scrittura = r.connessione(QStringLiteral("scrittura"));
+                QSqlQuery presa(*scrittura);
+                if (!presa.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                    ASSERT_TRUE(presa.lastError().text().contains(QStringLiteral("locked"))) << presa.lastError().text().toStdString();
+            }
             for (const QStringList &programma : {QStringList{}, QStringList{"--programma", "EVAORD 2"}}) {
                 SCOPED_TRACE(programma.join(' ').toStdString());
                 EXPECT_EQ(r.eseguiRun(QStringList{"--recupera"} + programma, &giornale), 1) << giornale.toStdString();
@@ -209,6 +222,12 @@ TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
             EXPECT_EQ(r.eseguiRun({"--cambio", "USD=1,085"}, &giornale), 1) << giornale.toStdString();
             EXPECT_TRUE(giornale.contains("Un'evasione ordini dell'utente demo \u00e8 in corso " + dove)) << giornale.toStdString();
             EXPECT_TRUE(giornale.contains("): attendere che termini prima di lanciarne un'altra.")) << giornale.toStdString();
+            if (scrittura) {
+                QSqlQuery(*scrittura).exec(QStringLiteral("ROLLBACK"));
+                scrittura->close();
+                scrittura.reset();
+                QSqlDatabase::removeDatabase(QStringLiteral("scrittura"));
+            }
             EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg"), prima);
             ::kill(pid, SIGCONT);
             EXPECT_EQ(r.fineRun(*run, &giornale, 600000), 0) << giornale.toStdString();
@@ -219,9 +238,9 @@ TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
             const int esito = r.eseguiRun({"--recupera"}, &giornale);
             EXPECT_TRUE(esito == 0 || esito == 3) << giornale.toStdString();
             EXPECT_FALSE(giornale.contains("ancora in corso")) << giornale.toStdString();
-            // the orders the killed run did not reach (none left: "Non ci sono Ordini vendita")
+            // the orders the killed run did not reach (none left: "Non ci sono Ordini vendita", 4)
             const int resto = r.eseguiRun({"--cambio", "USD=1,085"}, &giornale);
-            EXPECT_TRUE(resto == 0 || resto == 1) << giornale.toStdString();
+            EXPECT_TRUE(resto == 0 || resto == 4) << giornale.toStdString();
         }
         EXPECT_EQ(r.righe("SELECT COUNT(*) FROM OrdVenTest WHERE Stato = 'E'"), QStringList{"48"});
         for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp"})

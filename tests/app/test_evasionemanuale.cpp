@@ -28,7 +28,7 @@ void ordineDiUnaRiga(EvasioneReale &r, suite::LineInput riga, const QString &mon
     r.ordine(o);
 }
 
-class EvasioneManuale : public ::testing::TestWithParam<Engine> {};
+class EvasioneManuale : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(EvasioneManuale, APickedGroupBecomesADeliveryNoteOfThePickedQuantities)
 {

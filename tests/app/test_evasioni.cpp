@@ -48,7 +48,7 @@ void tuttoEvaso(EvasioneReale &r)
 
 const QString kTotali = QStringLiteral("TotMerce, TotSpese, TotImpon, TotIva, TotDocum, ImponRitAcc");
 
-class Evasioni : public ::testing::TestWithParam<Engine> {};
+class Evasioni : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(Evasioni, AnAutomaticRunMakesADeliveryNoteRowByRow)
 {

@@ -3,19 +3,22 @@
 // it before the company is touched, a request the dialog would refuse is refused with the
 // dialog's message, and the dialog's ranges, currency, description text and VAT period are taken.
 // Its help lists every option with its description.
+#include "configurazionerun.h"
 #include "evasionereale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-class RigaDiComando : public ::testing::TestWithParam<Engine> {};
+class RigaDiComando : public ::testing::TestWithParam<MotoreDb> {};
 
 // Nothing of the company touched: no document, lock, saved request or order state.
 void intatta(EvasioneReale &r)
@@ -167,7 +170,7 @@ TEST_P(RigaDiComando, TheArticleRangeTheRegistrationDatesTheCurrencyAndTheDescri
             << p.argomenti.join(' ').toStdString();
     }
     QString giornale;
-    EXPECT_EQ(r.eseguiRun({"--in-descrizione", "Fiera"}, &giornale), 1);
+    EXPECT_EQ(r.eseguiRun({"--in-descrizione", "Fiera"}, &giornale), 4);
     EXPECT_TRUE(giornale.contains("Non ci sono Ordini vendita nell'intervallo")) << giornale.toStdString();
 }
 
@@ -199,6 +202,10 @@ TEST_P(RigaDiComando, AConfigurationThatCannotBeReadIsRefused)
         {dir.filePath("cartella"), "è una cartella"},
         {"/dev/zero", "non è un file di testo"},
         {dir.filePath("manca.ini"), "File di configurazione non trovato"},
+        // a text that holds nothing a run can use: no menu parameter of the company
+        {file("vuota.ini", ""), "non contiene nulla di utilizzabile"},
+        {file("commenti.ini", "; solo commenti\n\n"), "non contiene nulla di utilizzabile"},
+        {file("utente.ini", "[Server]\nUtente=demo\nDataLavoro=30/06/2024\n"), "non contiene nulla di utilizzabile"},
     };
     for (const auto &k : casi) {
         QString giornale;
@@ -209,11 +216,55 @@ TEST_P(RigaDiComando, AConfigurationThatCannotBeReadIsRefused)
     }
 }
 
+// A file that is not a company database is refused before anything is written to it: an empty
+// file stays empty, another program's database keeps its bytes (it is not switched to the
+// company's journal), and the message says that it is not a company database.
+TEST(DittaNonDatabase, AFileThatIsNotACompanysIsRefusedUnchanged)
+{
+    ensureCoreApp();
+    QTemporaryDir dir;
+    const QString vuoto = dir.filePath(QStringLiteral("vuoto.db"));
+    {
+        QFile f(vuoto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString altro = dir.filePath(QStringLiteral("rubrica.db"));
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rubrica"));
+        d.setDatabaseName(altro);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Contatti (Nome TEXT PRIMARY KEY, Telefono TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Contatti VALUES ('Mario', '02 1234')")));
+        q = QSqlQuery();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rubrica"));
+    const auto contenuto = [](const QString &percorso) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+    };
+    for (const QString &file : {vuoto, altro}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray prima = contenuto(file);
+        const QStringList accanto = QDir(dir.path()).entryList(QDir::Files);
+        QProcess p;
+        p.start(QStringLiteral(EVASORD_RUN),
+                {"--config", configurazioneRun(), "--db", file, "--utente", "demo", "--data-lavoro", "30/06/2024"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString giornale = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2) << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains(QStringLiteral("non è il database di una ditta"))) << giornale.toStdString();
+        EXPECT_EQ(contenuto(file), prima);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), accanto);
+    }
+}
+
 // --help lists every option the tool takes, each with its own description in Italian, and the
 // exit codes; it touches nothing.
 TEST_P(RigaDiComando, TheHelpDescribesEveryOption)
 {
-    if (GetParam() != Engine::SQLite)
+    if (GetParam() != MotoreDb::SQLite)
         GTEST_SKIP() << "l'aiuto non dipende dal motore";
     QProcess p;
     p.start(QStringLiteral(EVASORD_RUN), {QStringLiteral("--help")});
@@ -244,6 +295,8 @@ TEST_P(RigaDiComando, TheHelpDescribesEveryOption)
     // no option described by its own name, as a bare list of names would
     EXPECT_FALSE(aiuto.contains(QRegularExpression(QStringLiteral("--([a-z-]+) <[^>]+> +\\1\\n")))) << aiuto.toStdString();
     EXPECT_TRUE(aiuto.contains("Codici di uscita")) << aiuto.toStdString();
+    // nothing to do has a code of its own, apart from a run that did not end
+    EXPECT_TRUE(aiuto.contains("  4  niente da evadere")) << aiuto.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RigaDiComando, kBothEngines, engineParamName);

@@ -41,7 +41,7 @@ suite::OrderInput ordine(int cliente, std::vector<suite::LineInput> righe)
     return o;
 }
 
-class UtenteAssente : public ::testing::TestWithParam<Engine> {};
+class UtenteAssente : public ::testing::TestWithParam<MotoreDb> {};
 
 // A menu that names no user (its line empty, or blanks): neither the run nor the recovery
 // starts, each says why, and nothing of the company changes; with the user back the recovery
@@ -109,7 +109,7 @@ TEST_P(UtenteAssente, TheWindowStartsNoRunAndNoPickingWithoutAUser)
 
 INSTANTIATE_TEST_SUITE_P(Engines, UtenteAssente, kBothEngines, engineParamName);
 
-class MonetaInesistente : public ::testing::TestWithParam<Engine> {};
+class MonetaInesistente : public ::testing::TestWithParam<MotoreDb> {};
 
 // Order 2 in a currency the company does not have: the run asks no rate of it, refuses it by
 // name with nothing of it written, and fulfils the others.
@@ -174,7 +174,7 @@ TEST_P(MonetaInesistente, ThePickingAsksNoRateOfIt)
 
 INSTANTIATE_TEST_SUITE_P(Engines, MonetaInesistente, kBothEngines, engineParamName);
 
-class FineRun : public ::testing::TestWithParam<Engine> {};
+class FineRun : public ::testing::TestWithParam<MotoreDb> {};
 
 // A second run finds nothing to do: it says so and leaves no saved request behind.
 TEST_P(FineRun, ARunThatFindsNothingLeavesNoSavedRequest)
@@ -185,7 +185,7 @@ TEST_P(FineRun, ARunThatFindsNothingLeavesNoSavedRequest)
     r.ordine(ordine(2, {{.articolo = art(2), .qta = 3, .prezzo = 75.5}}));
     QString giornale;
     ASSERT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
-    EXPECT_EQ(r.eseguiRun({}, &giornale), 1) << giornale.toStdString();
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 4) << giornale.toStdString();
     EXPECT_TRUE(giornale.contains("Non ci sono Ordini vendita nell'intervallo")) << giornale.toStdString();
     nienteInSospeso(r);
 }
@@ -222,9 +222,71 @@ TEST_P(FineRun, ARefusedLineNamesItsOrderAndTheStepThatFailed)
     QString giornale;
     EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
     EXPECT_TRUE(giornale.contains(" : Ordine n.rif 2 anno 2024, riga 3: ")) << giornale.toStdString();
-    EXPECT_TRUE(giornale.contains(" in Evasione dettagli: Creazione dettagli fattura: Creazione dettaglio di Evasione Ordini"))
+    EXPECT_TRUE(giornale.contains(" in Evasione dettagli: Creazione dettagli DDT: Creazione dettaglio di Evasione Ordini"))
         << giornale.toStdString();
     EXPECT_FALSE(giornale.contains("Ricerca ultimo RigDet e RigLiv")) << giornale.toStdString();
+}
+
+// A company file without a field the run reads (the grouping rule of the orders) is refused
+// before anything is touched, naming the table and the field: read as empty, every order would
+// go into a new document.
+TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    r.ordine(ordine(2, {{.articolo = art(2), .qta = 3, .prezzo = 75.5}}));
+    r.ordine(ordine(2, {{.articolo = art(1), .qta = 2, .prezzo = 38.25}}));
+    r.esegui(QStringLiteral("ALTER TABLE OrdVenTest DROP COLUMN RagOrd"));
+    const QStringList prima = statoDitta(r);
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 1) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains(QStringLiteral("Il database della ditta non è aggiornato: manca il campo RagOrd della "
+                                                 "tabella OrdVenTest. L'evasione non è stata eseguita")))
+        << giornale.toStdString();
+    EXPECT_FALSE(giornale.contains("Elaborazione terminata")) << giornale.toStdString();
+    EXPECT_EQ(statoDitta(r), prima);
+    nienteInSospeso(r);
+}
+
+// The step that failed names what the run makes: a delivery note, an invoice or a cash sale's
+// stock movement, its lines, levels or expenses.
+TEST_P(FineRun, TheStepThatFailedNamesWhatTheRunMakes)
+{
+    struct Caso {
+        const char *nome;
+        QStringList argomenti;
+        const char *tabella;    // whose writes the database refuses
+        const char *condizione; // of the rows refused
+        QString fase;
+    };
+    const QStringList fattura{"--tipo-evasione", "FAT"}, corrispettivo{"--corrispettivo"};
+    const Caso casi[] = {
+        {"riga del DDT", {}, "DdtDett", "NEW.TipoRiga = 'A'",
+         "Evasione dettagli: Creazione dettagli DDT: Creazione dettaglio"},
+        {"livello del DDT", {}, "DdtLiv", "", "Evasione dettagli: Creazione dettagli DDT: Creazione livello"},
+        {"spesa del DDT", {}, "DdtSpese", "", "Evasione spese: Creazione spese DDT"},
+        {"riga della fattura", fattura, "FatDett", "NEW.TipoRiga = 'A'",
+         "Evasione dettagli: Creazione dettagli fattura: Creazione dettaglio"},
+        {"livello del corrispettivo", corrispettivo, "MovMagLivApp", "",
+         "Evasione dettagli: Creazione dettagli movimento di magazzino: Creazione livello"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        if (k.argomenti == corrispettivo)
+            r.esegui(QStringLiteral("UPDATE FattDocumenti SET MagCausaleRientro = 'VEN' WHERE FattDocumento = 'OC'"));
+        // the levels of ART00005 first, then the line of ART00001, then the transport
+        r.ordine(ordineCompleto(2));
+        r.rifiutaScritture(QString::fromLatin1(k.tabella), QStringLiteral("INSERT"), QString::fromLatin1(k.condizione));
+        QString giornale;
+        EXPECT_EQ(r.eseguiRun(k.argomenti, &giornale), 3) << giornale.toStdString();
+        EXPECT_TRUE(giornale.contains(QStringLiteral(" in ") + k.fase + QStringLiteral(" di Evasione Ordini")))
+            << giornale.toStdString();
+        EXPECT_FALSE(giornale.contains(QStringLiteral("fattura")) && k.argomenti != fattura) << giornale.toStdString();
+    }
 }
 
 // A prefix given in another case than the company's ("b" where the company has "B"), to

@@ -60,7 +60,7 @@ void preparaModo(EvasioneReale &r, const Modo &m)
 
 // A company ready for the conversion `modo` with one order of customer 6 of `righe`; null when
 // the engine's server is not there.
-std::unique_ptr<EvasioneReale> dittaConOrdine(Engine motore, const Modo &modo, std::vector<suite::LineInput> righe)
+std::unique_ptr<EvasioneReale> dittaConOrdine(MotoreDb motore, const Modo &modo, std::vector<suite::LineInput> righe)
 {
     auto r = std::make_unique<EvasioneReale>(motore);
     if (!r->pronta())
@@ -78,7 +78,7 @@ const QString kRigheOrdine = QStringLiteral(
 const QString kLivelliOrdine = QStringLiteral("SELECT NumRif, RigLiv, Livello1, Qta, QtaEvasa, StatoRiga, FlagStato "
                                               "FROM OrdVenLiv ORDER BY NumRif, RigLiv, Livello1");
 
-class NienteDaConsegnare : public ::testing::TestWithParam<Engine> {};
+class NienteDaConsegnare : public ::testing::TestWithParam<MotoreDb> {};
 
 // Orders the run selects (their header is not "E") with nothing left to deliver: every line
 // fulfilled, no line at all, only a description line open, a line delivered beyond its
@@ -134,7 +134,7 @@ TEST_P(NienteDaConsegnare, AnOrderWithNothingLeftToDeliverGetsNoDocument)
         EXPECT_EQ(r.righe(kImpegni), impegni);
 
         // nothing left for a later run
-        EXPECT_EQ(r.eseguiRun(modo.argomenti, &giornale), 1) << giornale.toStdString();
+        EXPECT_EQ(r.eseguiRun(modo.argomenti, &giornale), 4) << giornale.toStdString();
         EXPECT_TRUE(giornale.contains("Non ci sono Ordini vendita nell'intervallo")) << giornale.toStdString();
     }
 }
@@ -224,7 +224,7 @@ TEST_P(NienteDaConsegnare, TheDemoCompanyWithAnOrderFulfilledByHandEndsClean)
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett WHERE NumRifProv = 2"), QStringList{"0"});
     EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest WHERE NumRif = 2"), QStringList{"E"});
     // and nothing is left for the next run
-    EXPECT_EQ(r.eseguiRun({"--cambio", "USD=1,085"}, &giornale), 1) << giornale.toStdString();
+    EXPECT_EQ(r.eseguiRun({"--cambio", "USD=1,085"}, &giornale), 4) << giornale.toStdString();
     EXPECT_TRUE(giornale.contains("Non ci sono Ordini vendita nell'intervallo")) << giornale.toStdString();
 }
 

@@ -58,7 +58,7 @@ void ordineConLivelli(EvasioneReale &r)
     r.ordine(o);
 }
 
-class PrelievoDaTastiera : public ::testing::TestWithParam<Engine> {};
+class PrelievoDaTastiera : public ::testing::TestWithParam<MotoreDb> {};
 
 // Space on "Sel." picks the order, Space on "A Saldo" closes a line, Space and "S" on the
 // expenses' "Sel." pick the transport and the packing: what a click on each does.

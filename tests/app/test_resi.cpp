@@ -8,7 +8,7 @@
 
 namespace {
 
-class Resi : public ::testing::TestWithParam<Engine> {};
+class Resi : public ::testing::TestWithParam<MotoreDb> {};
 
 const QString kImpegni = QStringLiteral(
     "SELECT Articolo, Livello1, Livello2, QtaImpCli, ValImpCli FROM ArticoliProg WHERE Anno = 2024 AND "
@@ -22,7 +22,7 @@ void ordiniConResi(EvasioneReale &r)
 {
     // an amount as the engine stores it: SQLite keeps its ten-thousandths
     const auto euro = [&](int importo) {
-        return QString::number(r.motore() == Engine::SQLite ? importo * 10000 : importo);
+        return QString::number(r.motore() == MotoreDb::SQLite ? importo * 10000 : importo);
     };
     suite::OrderInput o;
     o.cliente = 6;
@@ -93,7 +93,7 @@ TEST_P(Resi, AReturnLineIsFulfilledWholeAndItsCommitmentReleased)
         EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), QStringList{"0"});
 
         // nothing of it is left for a later run
-        EXPECT_EQ(r.eseguiRun(modo.argomenti, &giornale), 1) << giornale.toStdString();
+        EXPECT_EQ(r.eseguiRun(modo.argomenti, &giornale), 4) << giornale.toStdString();
         EXPECT_TRUE(giornale.contains("Non ci sono Ordini vendita nell'intervallo")) << giornale.toStdString();
     }
 }

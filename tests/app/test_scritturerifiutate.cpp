@@ -1,8 +1,6 @@
 // Writes the database refuses in the middle of a run, through evasord_run on a SQLite file and on
 // PostgreSQL: the run says so, leaves nothing half written, and the recovery then finishes it.
-#include "evasionereale.h"
-
-#include "menuservercontrol.h"
+#include "guastiserver.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,7 +23,7 @@ const QString kRigheOrdine = QStringLiteral(
 const QString kLivelliOrdine = QStringLiteral("SELECT NumRif, RigLiv, Livello1, Qta, QtaEvasa, StatoRiga, FlagStato "
                                               "FROM OrdVenLiv ORDER BY NumRif, RigLiv, Livello1");
 
-class ScrittureRifiutate : public ::testing::TestWithParam<Engine> {};
+class ScrittureRifiutate : public ::testing::TestWithParam<MotoreDb> {};
 
 // The release of an order's lock is refused: the run reports it and stops after that order, which
 // keeps its lock and its document stays registered; the recovery then finishes the run.
@@ -226,38 +224,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, ScrittureRifiutate, kBothEngines, engineParamN
 // happened and what to do (the driver's words after it), and the recovery brings it to its end
 // once the database is back.
 
-int righeErrore(const QString &giornale)
-{
-    return int(giornale.count(QStringLiteral("Errore n\u00b0")));
-}
-
-// Orders of four customers, each with a line of the same article.
-void quattroOrdini(EvasioneReale &r)
-{
-    for (int cliente = 1; cliente <= 4; ++cliente) {
-        suite::OrderInput o;
-        o.cliente = cliente;
-        o.righe = {{.articolo = art(1), .qta = 2, .prezzo = 38.25}, {.articolo = art(3), .qta = 1, .prezzo = 12.5}};
-        r.ordine(o);
-    }
-}
-
-void tuttoEvaso(EvasioneReale &r)
-{
-    nienteInSospeso(r);
-    EXPECT_EQ(r.righe("SELECT Stato, COUNT(*) FROM OrdVenTest GROUP BY Stato"), QStringList{"E 4"});
-    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett WHERE TipoRiga = 'A'"), QStringList{"8"});
-    EXPECT_EQ(r.righe("SELECT Articolo, QtaImpCli FROM ArticoliProg WHERE Anno = 2024 AND Articolo IN ('ART00001', "
-                      "'ART00003') ORDER BY Articolo"),
-              (QStringList{"ART00001 0", "ART00003 0"}));
-}
-
 // The disk refuses the run's writes (the files may not grow beyond a bound, as a full disk
 // would have them): the run stops with one line, the recovery too while the disk stays so, and
 // goes through once the disk takes writes again.
 TEST(DatabasePerso, ADiskThatRefusesWritesStopsTheRunAndTheRecoveryAtOnce)
 {
-    EvasioneReale r(Engine::SQLite);
+    EvasioneReale r(MotoreDb::SQLite);
     quattroOrdini(r);
     // Another program reading the company keeps the write-ahead log from starting again at its
     // beginning: what is written goes on at its end, beyond the bound.
@@ -296,56 +268,7 @@ TEST(DatabasePerso, ADiskThatRefusesWritesStopsTheRunAndTheRecoveryAtOnce)
     QSqlDatabase::removeDatabase(QStringLiteral("lettore"));
     EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
     EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
-    tuttoEvaso(r);
-}
-
-// The backend of the company's database that waits, for a lock or in a trigger's sleep, other
-// than `escluso` and the connection's own; 0 when none waits.
-int backendFermo(QSqlDatabase &d, int escluso)
-{
-    QSqlQuery q(d);
-    return q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> %1 "
-                                 "AND pid <> pg_backend_pid() AND (wait_event_type = 'Lock' OR wait_event = 'PgSleep')")
-                      .arg(escluso)) &&
-                   q.next()
-               ? q.value(0).toInt()
-               : 0;
-}
-
-// A run that waits while another user holds what `altrui` takes (in a transaction of its own;
-// "" for nothing), or while a trigger of the company sleeps; its session ended by the server
-// meanwhile when asked (else the server's own limits end the wait). Its exit code, and what it
-// showed into `giornale`.
-int runFermato(EvasioneReale &r, const QString &altrui, bool terminaSessione, QString &giornale)
-{
-    int esito = -1;
-    {
-        QSqlDatabase altra = r.connessione(QStringLiteral("altrui"));
-        QSqlDatabase osservatore = r.connessione(QStringLiteral("osservatore"));
-        {
-            QSqlQuery q(altra);
-            EXPECT_TRUE(altra.transaction());
-            if (!altrui.isEmpty())
-                EXPECT_TRUE(q.exec(altrui)) << q.lastError().text().toStdString();
-            EXPECT_TRUE(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
-            const int pidAltrui = q.value(0).toInt();
-            const std::unique_ptr<QProcess> run = r.avviaRun({});
-            if (terminaSessione) {
-                int pidRun = 0;
-                EXPECT_TRUE(MenuServerControl::waitFor(
-                    [&] { return (pidRun = backendFermo(osservatore, pidAltrui)) != 0; }, 60000));
-                QSqlQuery termina(osservatore);
-                EXPECT_TRUE(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pidRun)));
-            }
-            esito = r.fineRun(*run, &giornale);
-            altra.rollback();
-        }
-        altra.close();
-        osservatore.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("altrui"));
-    QSqlDatabase::removeDatabase(QStringLiteral("osservatore"));
-    return esito;
+    quattroOrdiniEvasi(r);
 }
 
 // A run that waits for the rows of `articolo` another user holds in ArticoliProg.
@@ -359,7 +282,7 @@ int runInAttesa(EvasioneReale &r, const QString &articolo, bool terminaSessione,
 // stops at once and says the link is lost, through either route.
 TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
 {
-    EvasioneReale r(Engine::PostgreSQL);
+    EvasioneReale r(MotoreDb::PostgreSQL);
     if (!r.pronta())
         return;
     quattroOrdini(r);
@@ -378,7 +301,7 @@ TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
 
     EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
     r.eseguiRun({}, &giornale);
-    tuttoEvaso(r);
+    quattroOrdiniEvasi(r);
 }
 
 // The run's session ended by the server, or its statement cancelled after the time the server
@@ -388,16 +311,6 @@ TEST(DatabasePerso, ALostConnectionStopsTheRunAtOnce)
 // with the driver's own words of what happened after it (not the words of a later statement
 // on the dead link), and neither the driver's own warnings nor an error form of their own
 // reach the terminal.
-const QString kDorme = QStringLiteral(
-    "CREATE FUNCTION dorme() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$ LANGUAGE plpgsql");
-
-QString tempoMassimo(int ms)
-{
-    return QStringLiteral("DO $$ BEGIN EXECUTE 'ALTER DATABASE ' || quote_ident(current_database()) || "
-                          "' SET statement_timeout = %1'; END $$")
-        .arg(ms);
-}
-
 struct FineSessione {
     const char *caso;
     QStringList preparazione; // on the company before the run
@@ -439,14 +352,11 @@ TEST(DatabasePerso, OnPostgreSQLEachRouteSaysItOnceInOneLine)
     };
     for (const FineSessione &k : casi) {
         SCOPED_TRACE(k.caso);
-        EvasioneReale r(Engine::PostgreSQL);
-        if (!r.pronta())
+        const std::unique_ptr<EvasioneReale> r = quattroOrdiniSuPostgreSQL(k.preparazione);
+        if (!r)
             return;
-        quattroOrdini(r);
-        for (const QString &sql : k.preparazione)
-            r.esegui(sql);
         QString giornale;
-        const int esito = runFermato(r, k.altrui, k.terminaSessione, giornale);
+        const int esito = runFermato(*r, k.altrui, k.terminaSessione, giornale);
         EXPECT_EQ(esito, k.esito) << giornale.toStdString();
         EXPECT_EQ(giornale.count(k.riga), 1) << giornale.toStdString();
         EXPECT_TRUE(giornale.contains(k.paroleDriver)) << giornale.toStdString();
@@ -464,7 +374,7 @@ TEST(DatabasePerso, OnPostgreSQLEachRouteSaysItOnceInOneLine)
 // not that it did not answer, through either route.
 TEST(DatabasePerso, OnPostgreSQLATimeOutAtTheStartIsNotAServerThatDidNotAnswer)
 {
-    EvasioneReale r(Engine::PostgreSQL);
+    EvasioneReale r(MotoreDb::PostgreSQL);
     if (!r.pronta())
         return;
     quattroOrdini(r);
@@ -476,7 +386,9 @@ TEST(DatabasePerso, OnPostgreSQLATimeOutAtTheStartIsNotAServerThatDidNotAnswer)
     // cancels what the server holds past its limit)
     EXPECT_TRUE(giornale.contains(QStringLiteral("canceling statement due to "))) << giornale.toStdString();
     EXPECT_FALSE(giornale.contains(QStringLiteral("non ha risposto entro"))) << giornale.toStdString();
-    EXPECT_FALSE(giornale.contains(QStringLiteral("QODBC"))) << giornale.toStdString();
+    // nor the drivers' own warnings (Qt's client cannot read the version the server did not give)
+    for (const char *avviso : {"QODBC", "QPSQL", "This version of PostgreSQL"})
+        EXPECT_FALSE(giornale.contains(QLatin1String(avviso))) << avviso << "\n" << giornale.toStdString();
 }
 
 } // namespace

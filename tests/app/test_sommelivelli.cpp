@@ -7,7 +7,7 @@
 
 namespace {
 
-class SommeLivelli : public ::testing::TestWithParam<Engine> {};
+class SommeLivelli : public ::testing::TestWithParam<MotoreDb> {};
 
 // Two lines of ART00005 at 0.10 a piece, their levels written out of their key order: S 1, M 2
 // (0.10 + 0.20) and S 1, M 2, L 3 (0.10 + 0.20 + 0.30). Summed as binary doubles the first gives

@@ -29,7 +29,7 @@ void nienteInSospeso(EvasioneReale &r)
         EXPECT_EQ(r.righe(QStringLiteral("SELECT COUNT(*) FROM ") + tabella), QStringList{"0"}) << tabella;
 }
 
-class SpeseDocumenti : public ::testing::TestWithParam<Engine> {};
+class SpeseDocumenti : public ::testing::TestWithParam<MotoreDb> {};
 
 // Two orders into one note, then a third order into the same open note by a later run: one
 // packing row, charged on all the goods of the note each time the note is totalled.

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class DittaDiProva : public ::testing::TestWithParam<Engine> {
+class DittaDiProva : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {

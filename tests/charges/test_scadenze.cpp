@@ -260,7 +260,7 @@ TEST_P(Scadenze, ErrorsAndEarlyEnds)
     EXPECT_TRUE(s.errori.endsWith(QStringLiteral(" in Calcolo scadenze\r\n")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Scadenze, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Scadenze, kBothEngines, engineParamName);
 
 TEST(TestoErroreScad, ThirtyLinesThenDotsThenOnlyCounted)
 {

@@ -16,7 +16,7 @@ class FormDittaProva : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db = ScratchDb::create(Engine::SQLite);
+        db = ScratchDb::create(MotoreDb::SQLite);
         ASSERT_TRUE(db);
         c.creaDitta(*db, suite::FixtureOptions{.orders = 1, .customers = 4, .articles = 8});
         auto f = std::make_unique<FinestraAiutoDiProva>();

@@ -87,7 +87,7 @@ void lockAltrui(const QString &utente, int32_t numero = 7, const QString &gestio
                             .arg(utente, gestione, ora));
 }
 
-class Blocchi : public ::testing::TestWithParam<Engine> {
+class Blocchi : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {
@@ -295,13 +295,12 @@ TEST_P(Blocchi, FailuresKeepTheirCause)
     // A database error: the lock table is gone.
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Drop Table LockGest"));
     ggDbAzienda->AggiornaCatalogo(gsNomeConn);
-    // The library numbers such a failure 3146, which the suite counts as "in use" like a
-    // duplicate key; either way the cause is kept.
+    // No other program took the record: the failure is an error, its cause kept.
     Blocco b;
     const int16_t esito = b();
     const int32_t numero = UltimoErroreBlocco().numero;
     EXPECT_NE(numero, 0);
-    EXPECT_EQ(esito, numero == 3146 || numero == 3022 ? EsitoBlocco::Conteso : EsitoBlocco::Errore);
+    EXPECT_EQ(esito, EsitoBlocco::Errore) << numero;
     EXPECT_FALSE(UltimoErroreBlocco().descrizione.isEmpty());
 }
 
@@ -619,6 +618,6 @@ TEST_P(Blocchi, TwoNumberersNeverShareANumber)
     EXPECT_EQ(UltimoNumero(2024, "MovMagTes", "NumReg", false).toLong(), 2 * quanti + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Blocchi, kBothEngines, engineParamName);
 
 } // namespace

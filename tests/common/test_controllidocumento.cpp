@@ -51,7 +51,7 @@ TEST(CodiceInElenco, PrefixesAndRegistersComeFromTheCompanyParameters)
     EXPECT_EQ(LeggiElePrefDdt(), "");
 }
 
-class LibroIva : public ::testing::TestWithParam<Engine> {};
+class LibroIva : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(LibroIva, OnlyAnExistingMarginSchemeRegisterAnswersTrue)
 {

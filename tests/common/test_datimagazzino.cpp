@@ -57,7 +57,7 @@ TEST(NormLivello, LeadingBlanksOffInPlace)
     EXPECT_EQ(NormLivello(codice), QString::fromUtf8("~ç~"));
 }
 
-class DatiMagazzino : public ::testing::TestWithParam<Engine> {
+class DatiMagazzino : public ::testing::TestWithParam<MotoreDb> {
 protected:
     ContestoDiProva &contesto() { return m_contesto; }
     static void esegui(const QString &sql) { ggDbAzienda->Esegui(gsNomeConn, sql); }
@@ -272,6 +272,6 @@ TEST_P(DatiMagazzino, PriceListLevelsTrimmedAndMarked)
     EXPECT_EQ(catena("A1", "L1", "S"), (QStringList{"01/01/2024-29/02/2024", "01/03/2024-01/01/2000"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, DatiMagazzino, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, DatiMagazzino, kBothEngines, engineParamName);
 
 } // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-class DecodCodiceTest : public ::testing::TestWithParam<Engine> {
+class DecodCodiceTest : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {

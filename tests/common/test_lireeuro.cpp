@@ -33,7 +33,7 @@ class LireEuro : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db = ScratchDb::create(Engine::SQLite);
+        db = ScratchDb::create(MotoreDb::SQLite);
         c.creaDitta(*db, kDittaPiccola);
         contestoMonete();
         azzeraBandeArrotondamento();
@@ -249,7 +249,7 @@ TEST_F(LireEuro, OmittedDecimalsAreThePriceDecimals)
     EXPECT_DOUBLE_EQ(LireInEuro(1000, false, true, Variant(int16_t(2))), 0.52);
 }
 
-class Monete : public ::testing::TestWithParam<Engine> {};
+class Monete : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(Monete, LeggiMonetaReadsTheRecordOrItsDefaults)
 {

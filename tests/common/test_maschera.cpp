@@ -154,7 +154,7 @@ class Maschera : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db = ScratchDb::create(Engine::SQLite);
+        db = ScratchDb::create(MotoreDb::SQLite);
         ASSERT_TRUE(db);
         c.creaDitta(*db, suite::FixtureOptions{.orders = 1, .customers = 4, .articles = 8});
         InstallaFinestraAiuto(installaAiutoDiProva());

@@ -13,10 +13,11 @@ const QString kInCorso = QStringLiteral("attendere che termini prima di lanciarn
 
 bool EsitoRun::terminata() const
 {
-    // 3: ended after errors or after giving up on a lock; 1 with nothing left to fulfil
+    // 3: ended after errors or after giving up on a lock; 4 with nothing left to fulfil; 1 refused
+    // while another session of the user has documents in progress (or left them interrupted)
     return ((codice == 0 || codice == 3) && giornale.contains(QStringLiteral("Elaborazione terminata"))) ||
-           (codice == 1 && (giornale.contains(QStringLiteral("Non ci sono Ordini vendita nell'intervallo")) ||
-                            giornale.contains(kInterrotte) || giornale.contains(kInCorso)));
+           (codice == 4 && giornale.contains(QStringLiteral("Non ci sono Ordini vendita nell'intervallo"))) ||
+           (codice == 1 && (giornale.contains(kInterrotte) || giornale.contains(kInCorso)));
 }
 
 bool EsitoRun::bloccata() const

@@ -95,7 +95,7 @@ std::vector<RunConcorrente> intervalli(int programmi, int n, const QString &tipo
     return out;
 }
 
-class Concorrenza : public ::testing::TestWithParam<Engine> {
+class Concorrenza : public ::testing::TestWithParam<MotoreDb> {
 protected:
     // A new company of `ordini` orders; the checks must hold on it before any run.
     bool nuovaDitta(int ordini)

@@ -12,7 +12,7 @@
 
 namespace {
 
-class Invarianti : public ::testing::TestWithParam<Engine> {
+class Invarianti : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {

@@ -88,7 +88,7 @@ Esito ProvaCrash::fine(QProcess &p)
 
 void ProvaCrash::stallo(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const
 {
-    if (GetParam() == Engine::SQLite) {
+    if (GetParam() == MotoreDb::SQLite) {
         // SQLite has no pause: the trigger counts the rows of a large cross join, far longer than
         // any test waits, holding the file's write lock meanwhile
         righeQuery(q, QStringLiteral("CREATE TABLE StalloProva (n INTEGER)"));
@@ -135,7 +135,7 @@ bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &ru
     attesa.start();
     bool fermo = false;
     int pid = 0;
-    if (GetParam() == Engine::SQLite) {
+    if (GetParam() == MotoreDb::SQLite) {
         // held: the write lock kept for seconds on end, which no write of a run does
         QElapsedTimer tenuta;
         while (!fermo && attesa.elapsed() < 120000 && run.state() == QProcess::Running) {
@@ -160,7 +160,7 @@ bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &ru
     if (run.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
     run.waitForFinished(10000);
-    if (GetParam() == Engine::SQLite) {
+    if (GetParam() == MotoreDb::SQLite) {
         righeQuery(q, QStringLiteral("DROP TRIGGER stallo"));
         righeQuery(q, QStringLiteral("DROP TABLE StalloProva"));
     } else {
@@ -239,7 +239,7 @@ void ProvaCrash::guasto(const QSqlDatabase &q, const QString &tabella, const QSt
 void ProvaCrash::guastoSe(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const
 {
     const QStringList sql =
-        GetParam() == Engine::SQLite
+        GetParam() == MotoreDb::SQLite
             ? QStringList{QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON %1 WHEN %2"
                                          " BEGIN SELECT RAISE(ABORT, 'guasto di prova'); END")
                               .arg(tabella, condizione)}
@@ -254,15 +254,15 @@ void ProvaCrash::guastoSe(const QSqlDatabase &q, const QString &tabella, const Q
 
 void ProvaCrash::togliGuasto(const QSqlDatabase &q, const QString &tabella) const
 {
-    righeQuery(q, GetParam() == Engine::SQLite ? QStringLiteral("DROP TRIGGER guasto")
+    righeQuery(q, GetParam() == MotoreDb::SQLite ? QStringLiteral("DROP TRIGGER guasto")
                                                : QStringLiteral("DROP TRIGGER guasto ON ") + tabella);
-    if (GetParam() == Engine::PostgreSQL)
+    if (GetParam() == MotoreDb::PostgreSQL)
         righeQuery(q, QStringLiteral("DROP FUNCTION guasto()"));
 }
 
-void ProvaCrash::integrita(const QSqlDatabase &db, Engine engine)
+void ProvaCrash::integrita(const QSqlDatabase &db, MotoreDb engine)
 {
-    if (engine != Engine::SQLite)
+    if (engine != MotoreDb::SQLite)
         return;
     const auto r = righeQuery(db, QStringLiteral("PRAGMA integrity_check"));
     ASSERT_FALSE(r.empty());

@@ -18,7 +18,7 @@ struct Esito {
     QString giornale; // standard error
 };
 
-class ProvaCrash : public ::testing::TestWithParam<Engine> {
+class ProvaCrash : public ::testing::TestWithParam<MotoreDb> {
 protected:
     static const QString kData;        // the runs' date and work date
     static const QString kDataAnnoDopo; // a date of the next year
@@ -70,5 +70,5 @@ protected:
     void togliGuasto(const QSqlDatabase &q, const QString &tabella) const;
 
     // On SQLite, the file's integrity check.
-    static void integrita(const QSqlDatabase &db, Engine engine);
+    static void integrita(const QSqlDatabase &db, MotoreDb engine);
 };

@@ -61,7 +61,7 @@ void Crash::spazzata(bool corrispettivo)
         const Esito vuota =
             esegui(argomenti(*db, tipoDi(0), extra + QStringList{"--numero-da", "9999", "--numero-a", "9999"}));
         avvioMs = static_cast<int>(t.restart());
-        ASSERT_EQ(vuota.codice, 1) << vuota.giornale.toStdString();
+        ASSERT_EQ(vuota.codice, 4) << vuota.giornale.toStdString();
         const Esito intera = esegui(argomenti(*db, tipoDi(0), extra));
         runMs = static_cast<int>(t.elapsed());
         ASSERT_EQ(intera.codice, 0) << intera.giornale.toStdString();
@@ -106,12 +106,12 @@ void Crash::spazzata(bool corrispettivo)
         const bool interrotta = righe(q, QStringLiteral("SELECT Anno FROM DocDaElab")) > 0;
         if (interrotta) {
             const Esito rifiutata = esegui(argomenti(*db, tipo, extra));
-            EXPECT_EQ(rifiutata.codice, 1) << rifiutata.giornale.toStdString();
             // A run stopped while closing its documents may have left no order to fulfil: the
             // selection refuses first then.
-            EXPECT_TRUE(rifiutata.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte"))
-                        || rifiutata.giornale.contains(QStringLiteral("Non ci sono Ordini vendita")))
-                << rifiutata.giornale.toStdString();
+            EXPECT_TRUE((rifiutata.codice == 1
+                         && rifiutata.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte")))
+                        || (rifiutata.codice == 4 && rifiutata.giornale.contains(QStringLiteral("Non ci sono Ordini vendita"))))
+                << rifiutata.codice << " " << rifiutata.giornale.toStdString();
         }
         // What the killed run holds: its orders, documents, movements (not its run's mark, which
         // only the recovery looks at).
@@ -149,8 +149,9 @@ void Crash::spazzata(bool corrispettivo)
 
         // The rest of the orders, as the run would have fulfilled them.
         const Esito resto = esegui(argomenti(*db, tipo, extra));
-        EXPECT_TRUE(resto.codice == 0 || resto.giornale.contains(QStringLiteral("Non ci sono Ordini vendita")))
-            << resto.giornale.toStdString();
+        EXPECT_TRUE(resto.codice == 0
+                    || (resto.codice == 4 && resto.giornale.contains(QStringLiteral("Non ci sono Ordini vendita"))))
+            << resto.codice << " " << resto.giornale.toStdString();
         EXPECT_EQ(violazioni(prima, q), QStringList{}) << "alla fine";
         EXPECT_EQ(violazioniDopoRipristino(q), QStringList{}) << "alla fine";
         EXPECT_EQ(valori(true), QStringList{}) << "alla fine";

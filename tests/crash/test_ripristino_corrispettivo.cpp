@@ -55,7 +55,7 @@ protected:
     static void resto(const ScratchDb &db)
     {
         const Esito e = esegui(argomenti(db, QStringLiteral("DDT"), kCorrispettivo));
-        EXPECT_TRUE(e.codice == 0 || (e.codice == 1 && e.giornale.contains(QStringLiteral("Non ci sono Ordini vendita"))))
+        EXPECT_TRUE(e.codice == 0 || (e.codice == 4 && e.giornale.contains(QStringLiteral("Non ci sono Ordini vendita"))))
             << e.giornale.toStdString();
     }
 

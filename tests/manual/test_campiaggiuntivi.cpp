@@ -9,7 +9,7 @@ protected:
     }
     // PostgreSQL keeps texts and memos in one unbounded type: a memo source there is a text,
     // which the unbounded spare text columns carry whole.
-    int16_t memo() const { return GetParam() == Engine::SQLite ? 12 : 10; }
+    int16_t memo() const { return GetParam() == MotoreDb::SQLite ? 12 : 10; }
     QStringList corpo(const CampiAggiuntivi &c)
     {
         QStringList out;
@@ -141,4 +141,4 @@ TEST_P(CampiAgg, TipoDelCampo)
         EXPECT_EQ(CercaTipo(QString::fromLatin1(caso.campo), caso.livelli), caso.tipo) << caso.campo;
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, CampiAgg, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, CampiAgg, kBothEngines, engineParamName);

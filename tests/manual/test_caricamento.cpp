@@ -31,4 +31,4 @@ TEST_P(Caricamento, SenzaLivelliIlPulsanteNonSiVede)
     EXPECT_FALSE(c.mbQtaDaDimen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Caricamento, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Caricamento, kBothEngines, engineParamName);

@@ -68,4 +68,4 @@ TEST_P(Dimensioni, DimensioniDellaRiga)
     EXPECT_TRUE(dialoghi->testi.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Dimensioni, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Dimensioni, kBothEngines, engineParamName);

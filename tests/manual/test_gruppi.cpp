@@ -6,6 +6,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "processi.h"
+#include "rifiutidiprova.h"
 #include "rowwriter.h"
 
 #include <QRegularExpression>
@@ -200,7 +201,7 @@ TEST_P(Gruppi, SessioneRimastaDiUnProgrammaTerminato)
     const IdentitaProcesso io = QuestoProcesso();
     const QString questo = io.macchina + QStringLiteral(";%1;").arg(io.pid);
     const QString server = ggDbAzienda->SessioneServer(gsNomeConn);
-    const bool pg = GetParam() == Engine::PostgreSQL;
+    const bool pg = GetParam() == MotoreDb::PostgreSQL;
     ASSERT_EQ(server.isEmpty(), !pg);
     const struct Caso {
         const char *nome;
@@ -290,7 +291,9 @@ TEST_P(Gruppi, SenzaPoterTogliereLoStagingNessunGruppo)
 {
     ordineDi(1, 1);
     esegui(QStringLiteral("Insert Into OrdVenEvaTest (Utente, Anno, NumRif, Selez, EvadeTutto) Values ('mario', 2024, 77, 'S', 'S')"));
-    esegui(QStringLiteral("Drop Table OrdVenEvaSpese"));
+    esegui(QStringLiteral("Insert Into OrdVenEvaSpese (Utente, Anno, NumRif, Riga, Selez) Values ('mario', 2024, 77, 1, 'S')"));
+    rifiutaScrittura(fixture, GetParam(), QStringLiteral("rifiutaspese"), QStringLiteral("OrdVenEvaSpese"),
+                     QStringLiteral("DELETE"));
     ControlloEvaManu &c = nuovoControllo();
     c.EvasioneManuale();
     EXPECT_FALSE(finestra.mostrata);
@@ -318,4 +321,4 @@ TEST_P(Gruppi, MostraENascondiLivelli)
     EXPECT_EQ(finestra.didascaliaLivelli, QStringLiteral("&Nascondi Livelli"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Gruppi, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Gruppi, kBothEngines, engineParamName);

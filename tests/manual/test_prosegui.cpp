@@ -220,4 +220,4 @@ TEST_P(Prosegui, DopoLEvasioneDellUltimoGruppoSiChiudeSenzaBlocchi)
     EXPECT_TRUE(staging().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Prosegui, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Prosegui, kBothEngines, engineParamName);

@@ -94,3 +94,14 @@ QString rowText(const std::vector<Variant> &row)
         parts << (v.isNull() ? QStringLiteral("Null") : v.typeName() + QLatin1Char(':') + v.text());
     return parts.join(QStringLiteral(" | "));
 }
+
+void expectSameTables(const QSqlDatabase &a, const QSqlDatabase &b)
+{
+    for (const suite::TableDef &t : suite::Schema::suite().tables()) {
+        const TableRows ra = readTable(a, t), rb = readTable(b, t);
+        ASSERT_EQ(ra.size(), rb.size()) << t.name.toStdString();
+        for (size_t i = 0; i < ra.size(); ++i)
+            ASSERT_TRUE(sameRow(ra[i], rb[i])) << t.name.toStdString() << " row " << i << "\n  "
+                                               << rowText(ra[i]).toStdString() << "\n  " << rowText(rb[i]).toStdString();
+    }
+}

@@ -19,3 +19,6 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 // Whether two rows hold the same values (texts compared exactly, Null equal to Null).
 bool sameRow(const std::vector<Variant> &a, const std::vector<Variant> &b);
 QString rowText(const std::vector<Variant> &row);
+// Every table of the schema holds the same rows in both databases (gtest failures name the first
+// row that differs).
+void expectSameTables(const QSqlDatabase &a, const QSqlDatabase &b);

@@ -1,5 +1,6 @@
 // crea_ditta_demo: the demo company file, and an existing file replaced cleanly.
 #include "readback.h"
+#include "scratchdb.h"
 #include "suiteschema.h"
 
 #include <QDir>
@@ -123,4 +124,47 @@ TEST(CreaDittaDemo, BuildsTheOrdersAskedWithTheSeedGiven)
     EXPECT_EQ(ditta(QStringLiteral("b.db"), {"--seme", "5", "--ordini", "7"}), sette);
     EXPECT_NE(ditta(QStringLiteral("c.db"), {"--ordini", "7", "--seme", "6"}), sette);
     EXPECT_EQ(ditta(QStringLiteral("d.db"), {"--ordini", "0"}).value(0), QStringLiteral("0"));
+}
+
+
+// A PostgreSQL database named by its connect text, as the program and evasord_run take it (the
+// route the text chooses): the demo company is built in it, the same as in a file; a database
+// that is not empty is left as it is, and a server that cannot be reached writes nothing, not
+// even a file named after the text.
+TEST(CreaDittaDemo, BuildsTheCompanyInAnEmptyPostgreSQLDatabase)
+{
+    auto pg = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
+    QTemporaryDir dir;
+    const QStringList opzioni{"--ordini", "7", "--seme", "5"};
+    QString out;
+    ASSERT_EQ(runTool(opzioni + QStringList{pg->companyName()}, &out, dir.path()), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Ditta dimostrativa creata nel database PostgreSQL ") + pg->databaseName()))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("PWD"))) << out.toStdString();
+    ASSERT_EQ(runTool(opzioni + QStringList{dir.filePath("ditta.db")}, &out), 0) << out.toStdString();
+    {
+        QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo_file"));
+        lite.setDatabaseName(dir.filePath("ditta.db"));
+        ASSERT_TRUE(lite.open());
+        QSqlDatabase server = pg->open(QStringLiteral("demo_server"));
+        expectSameTables(lite, server);
+
+        // once more on the company: refused, the company as it was
+        const QStringList tabelle = server.tables();
+        EXPECT_EQ(runTool(opzioni + QStringList{pg->companyName()}, &out, dir.path()), 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("non è vuoto"))) << out.toStdString();
+        EXPECT_EQ(server.tables(), tabelle);
+        expectSameTables(lite, server);
+        server.close();
+        lite.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("demo_server"));
+    QSqlDatabase::removeDatabase(QStringLiteral("demo_file"));
+
+    // no server on that port
+    const QString nessuno = QStringLiteral("ODBC;DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=ditta;"
+                                           "UID=mario;PWD=segreta") + pgRouteKey();
+    EXPECT_EQ(runTool({nessuno}, &out, dir.path()), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Creazione della ditta dimostrativa non riuscita: "))) << out.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"ditta.db"});
 }

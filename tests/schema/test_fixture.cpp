@@ -27,7 +27,7 @@ struct OpenDb {
     }
 };
 
-std::unique_ptr<OpenDb> company(Engine engine, const QString &name, const FixtureOptions &opt = {})
+std::unique_ptr<OpenDb> company(MotoreDb engine, const QString &name, const FixtureOptions &opt = {})
 {
     auto o = std::make_unique<OpenDb>();
     o->scratch = ScratchDb::create(engine);
@@ -44,26 +44,19 @@ int count(const QSqlDatabase &db, const QString &sql) { return scalar(db, sql).t
 
 TEST(CompanyFixture, ReadsBackEqualOnBothEngines)
 {
-    auto lite = company(Engine::SQLite, QStringLiteral("fx_equal_lite"));
+    auto lite = company(MotoreDb::SQLite, QStringLiteral("fx_equal_lite"));
     ASSERT_TRUE(lite);
-    auto pg = company(Engine::PostgreSQL, QStringLiteral("fx_equal_pg"));
+    auto pg = company(MotoreDb::PostgreSQL, QStringLiteral("fx_equal_pg"));
     if (!pg) return; // skipped (or failed when PostgreSQL is required)
-    for (const TableDef &t : Schema::suite().tables()) {
-        const TableRows a = readTable(lite->db, t), b = readTable(pg->db, t);
-        ASSERT_EQ(a.size(), b.size()) << t.name.toStdString();
-        for (size_t i = 0; i < a.size(); ++i)
-            ASSERT_TRUE(sameRow(a[i], b[i])) << t.name.toStdString() << " row " << i << "\n  SQLite:     "
-                                             << rowText(a[i]).toStdString() << "\n  PostgreSQL: "
-                                             << rowText(b[i]).toStdString();
-    }
+    expectSameTables(lite->db, pg->db);
     EXPECT_EQ(count(pg->db, QStringLiteral("SELECT COUNT(*) FROM OrdVenTest")), 100);
 }
 
 TEST(CompanyFixture, IsDeterministicFromItsSeed)
 {
-    auto a = company(Engine::SQLite, QStringLiteral("fx_seed_a"), {.orders = 30});
-    auto b = company(Engine::SQLite, QStringLiteral("fx_seed_b"), {.orders = 30});
-    auto c = company(Engine::SQLite, QStringLiteral("fx_seed_c"), {.orders = 30, .seed = 2});
+    auto a = company(MotoreDb::SQLite, QStringLiteral("fx_seed_a"), {.orders = 30});
+    auto b = company(MotoreDb::SQLite, QStringLiteral("fx_seed_b"), {.orders = 30});
+    auto c = company(MotoreDb::SQLite, QStringLiteral("fx_seed_c"), {.orders = 30, .seed = 2});
     const TableDef &lines = Schema::suite().tableOrThrow(u"OrdVenDett");
     const TableRows ra = readTable(a->db, lines), rb = readTable(b->db, lines), rc = readTable(c->db, lines);
     ASSERT_EQ(ra.size(), rb.size());
@@ -78,7 +71,7 @@ TEST(CompanyFixture, IsDeterministicFromItsSeed)
 TEST(CompanyFixture, MasterDataAndOrdersHangTogether)
 {
     const FixtureOptions opt;
-    auto c = company(Engine::SQLite, QStringLiteral("fx_coherent"), opt);
+    auto c = company(MotoreDb::SQLite, QStringLiteral("fx_coherent"), opt);
     const QSqlDatabase &db = c->db;
 
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM OrdVenTest")), opt.orders);
@@ -148,7 +141,7 @@ TEST(CompanyFixture, MasterDataAndOrdersHangTogether)
     EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
 }
 
-class FixtureOnEngine : public ::testing::TestWithParam<Engine> {};
+class FixtureOnEngine : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(FixtureOnEngine, HandMadeOrderGoesOnTopOfTheMasterData)
 {
@@ -225,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, FixtureOnEngine, kBothEngines, engineParamName
 TEST(CompanyFixture, MenuParametersMatchTheMasterData)
 {
     const FixtureOptions opt;
-    auto c = company(Engine::SQLite, QStringLiteral("fx_params"), opt);
+    auto c = company(MotoreDb::SQLite, QStringLiteral("fx_params"), opt);
     const QSqlDatabase &db = c->db;
     const QMap<QString, QString> p = menuParameters(opt);
     const auto exists = [&](const QString &sql, const QVariantList &values) { return scalar(db, sql, values).toInt() == 1; };
@@ -251,7 +244,7 @@ TEST(CompanyFixture, MenuParametersMatchTheMasterData)
 
 TEST(CompanyFixture, RefusesOptionsThatCannotMakeACompany)
 {
-    auto s = ScratchDb::create(Engine::SQLite);
+    auto s = ScratchDb::create(MotoreDb::SQLite);
     OpenDb o;
     o.db = s->open(QStringLiteral("fx_bad"));
     EXPECT_THROW(buildCompany(o.db, {.customers = 2}), AppError);

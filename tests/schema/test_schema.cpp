@@ -15,7 +15,6 @@ using namespace suite;
 
 namespace {
 
-SqlEngine toSql(Engine e) { return e == Engine::SQLite ? SqlEngine::SQLite : SqlEngine::PostgreSQL; }
 
 } // namespace
 
@@ -69,6 +68,8 @@ TEST(SchemaText, MalformedDescriptionsAreRefusedWithTheirLine)
         {"  A int16\n", 1},                                 // field outside a table
         {"table T\n  key A\n  A int16 default x\n", 3},     // default not a number
         {"table T\n  key A\n  A{3..1} int16\n", 3},         // empty range
+        {"table T\n  key A\n  A int16\n  B optional\n", 4}, // "optional" is no type
+        {"table T maybe\n  key A\n  A int16\n", 1},        // a table's only mark is "optional"
     };
     for (const Case &c : cases) {
         try {
@@ -86,20 +87,31 @@ TEST(SchemaText, MalformedDescriptionsAreRefusedWithTheirLine)
     EXPECT_EQ(t.fields[3].name, QStringLiteral("B3"));
     EXPECT_EQ(t.fields[0].length, 4);
     EXPECT_EQ(t.uniqueIndexes.size(), 1u);
+    EXPECT_FALSE(t.optional || t.fields[0].optional);
+
+    // What a company database may lack.
+    const Schema f = Schema::parse(u"table T optional\n  key A\n  A int16\n  B double default 0 optional\n  C text(2) optional\n");
+    const TableDef &tf = f.tableOrThrow(u"T");
+    EXPECT_TRUE(tf.optional);
+    EXPECT_FALSE(tf.fields[0].optional);
+    EXPECT_TRUE(tf.fields[1].optional);
+    EXPECT_EQ(tf.fields[1].defaultValue, QStringLiteral("0"));
+    EXPECT_TRUE(tf.fields[2].optional);
+    EXPECT_EQ(tf.fields[2].length, 2);
 }
 
 TEST(SchemaDdl, FollowsTheColumnTypeContract)
 {
     const Schema s = Schema::parse(u"table Tx\n  key K\n  unique T1 M\n  index I L\n  K text(3)\n  M memo\n  I int16\n"
                                    u"  L int32\n  D double\n  C currency default 0\n  G date\n  H datetime\n  B bool\n  T1 int32\n");
-    const QStringList lite = s.createStatements(SqlEngine::SQLite);
+    const QStringList lite = s.createStatements(MotoreDb::SQLite);
     ASSERT_EQ(lite.size(), 3);
     for (const char *part : {"K VARCHAR(3) COLLATE NOCASE NOT NULL", "M TEXT COLLATE NOCASE", "I SMALLINT", "L INTEGER",
                              "D DOUBLE", "C CURRENCY_E4 DEFAULT 0", "G DATE", "H DATETIME", "B SMALLINT", "PRIMARY KEY (K)"})
         EXPECT_TRUE(lite[0].contains(QString::fromLatin1(part))) << part;
     EXPECT_EQ(lite[1], QStringLiteral("CREATE UNIQUE INDEX Tx_u1 ON Tx (T1, M)"));
     EXPECT_EQ(lite[2], QStringLiteral("CREATE INDEX Tx_i1 ON Tx (I, L)"));
-    const QStringList pg = s.createStatements(SqlEngine::PostgreSQL);
+    const QStringList pg = s.createStatements(MotoreDb::PostgreSQL);
     ASSERT_EQ(pg.size(), 4);
     EXPECT_EQ(pg[0], QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     for (const char *part : {"K citext NOT NULL", "M citext", "I smallint", "L integer", "D double precision",
@@ -112,7 +124,7 @@ TEST(SchemaDdl, FollowsTheColumnTypeContract)
     EXPECT_FALSE(pg.join(QString()).contains(QLatin1Char('"')));
 }
 
-class SchemaOnEngine : public ::testing::TestWithParam<Engine> {
+class SchemaOnEngine : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {
@@ -120,7 +132,7 @@ protected:
         if (!m_scratch)
             return;
         m_db = m_scratch->open(QStringLiteral("schema_%1").arg(int(GetParam())));
-        engine = toSql(GetParam());
+        engine = GetParam();
         Schema::suite().create(m_db, engine);
     }
     void TearDown() override
@@ -131,7 +143,7 @@ protected:
             QSqlDatabase::removeDatabase(name);
     }
     QSqlDatabase &db() { return m_db; }
-    SqlEngine engine = SqlEngine::SQLite;
+    MotoreDb engine = MotoreDb::SQLite;
 
 private:
     std::unique_ptr<ScratchDb> m_scratch;
@@ -151,7 +163,7 @@ TEST_P(SchemaOnEngine, CreatesEveryTableWithItsColumns)
             EXPECT_GE(q.record().indexOf(f.name.toLower()), 0) << t.name.toStdString() << "." << f.name.toStdString();
     }
     // The declared types as the catalogue gives them back.
-    if (engine == SqlEngine::SQLite) {
+    if (engine == MotoreDb::SQLite) {
         QSqlQuery q(db());
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(LockGest)")));
         QStringList types;

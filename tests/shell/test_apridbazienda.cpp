@@ -10,6 +10,7 @@
 #include "scrivifile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
     {
         m_cartellaPrima = QDir::currentPath();
         qputenv("SUITE_INST_INI", dir.filePath("SuiteInst.ini").toUtf8());
-        db = ScratchDb::create(Engine::SQLite);
+        db = ScratchDb::create(MotoreDb::SQLite);
         c.creaSchema(*db);
         // The company connection is made by the chain itself.
         ggDbAzienda.reset();
@@ -277,6 +278,22 @@ TEST_F(ApriDitta, AFileThatIsNoDatabaseOffersRecovery)
         EXPECT_EQ(dd->mostrati()[0].pulsantiMsgBox, PulsantiMsg::OkAnnulla);
     }
     EXPECT_EQ(agganci.chiusureCollegamenti, 2);
+}
+
+// An empty file, or a database of another program, is not opened for writing (which would switch
+// it to the company's journal): the error says it is not a company database, the file unchanged.
+TEST_F(ApriDitta, AFileThatIsNotACompanysIsRefusedUnchanged)
+{
+    gsFileIni = scrivi("suite.ini", "[Parametri Generali]\nOrdIniDBase=x.ini\n");
+    gsNomeDBAzie = scrivi("vuoto.db", QByteArray());
+    d->rispondi(1);
+    EXPECT_FALSE(apri());
+    EXPECT_EQ(gsNomeConn, "Err: 3078");
+    ASSERT_EQ(d->mostrati().size(), 1u);
+    EXPECT_TRUE(d->mostrati()[0].testo.startsWith("Errore(3078): Il file " + gsNomeDBAzie + " non è il database di una ditta"))
+        << d->mostrati()[0].testo.toStdString();
+    EXPECT_EQ(QFileInfo(gsNomeDBAzie).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(gsNomeDBAzie + "-wal"));
 }
 
 TEST_F(ApriDitta, AFailedLoginComesBackAsItsName)

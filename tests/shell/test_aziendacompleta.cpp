@@ -22,7 +22,7 @@
 
 namespace {
 
-class DittaCompleta : public ::testing::TestWithParam<Engine> {};
+class DittaCompleta : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(DittaCompleta, OpensReadsItsSettingsAndWritesInTransactions)
 {

@@ -24,7 +24,7 @@ protected:
         cfg.terminale = "PC2";
         cfg.dataLavoro = Date::fromYmd(2024, 5, 17);
         c = std::make_unique<ContestoDiProva>(cfg);
-        db = ScratchDb::create(Engine::SQLite);
+        db = ScratchDb::create(MotoreDb::SQLite);
         c->creaDitta(*db, kDittaPiccola);
     }
     std::unique_ptr<ContestoDiProva> c;

@@ -148,7 +148,7 @@ TEST_F(LoginDb, FileDataSourceOpensTheCompanyAndTheSecondConnection)
 
 TEST_F(LoginDb, ApriDbDaoOpensEveryForm)
 {
-    auto sqlite = ScratchDb::create(Engine::SQLite);
+    auto sqlite = ScratchDb::create(MotoreDb::SQLite);
     {
         QSqlDatabase q = sqlite->open("crea");
         q.close();

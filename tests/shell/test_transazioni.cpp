@@ -11,7 +11,7 @@
 
 namespace {
 
-class Transazioni : public ::testing::TestWithParam<Engine> {
+class Transazioni : public ::testing::TestWithParam<MotoreDb> {
 protected:
     // A row of AppoggioTemp per field id.
     static void scrivi(const QString &id)
@@ -80,7 +80,7 @@ TEST_P(Transazioni, SqlServerSettingNeverBreaksTheTransaction)
     ggDbAzienda->Impostazione(gsNomeConn + ":DbTipoSql", 12, Variant(true));
 
     IniziaTransazione();
-    if (GetParam() == Engine::PostgreSQL) {
+    if (GetParam() == MotoreDb::PostgreSQL) {
         QSqlQuery q(ggDbAzienda->connessione(gsNomeConn).db());
         ASSERT_TRUE(q.exec("SELECT current_setting('transaction_isolation')") && q.next());
         EXPECT_EQ(q.value(0).toString(), "read committed");

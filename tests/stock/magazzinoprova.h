@@ -54,7 +54,7 @@ struct Valori {
     }
 };
 
-class MagazzinoDiProva : public ::testing::TestWithParam<Engine> {
+class MagazzinoDiProva : public ::testing::TestWithParam<MotoreDb> {
 protected:
     static constexpr int16_t kAnno = 2024;
 

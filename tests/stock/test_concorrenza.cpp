@@ -59,7 +59,7 @@ TEST_P(Concorrenza, ARowRetriedInsideTheCallersTransactionPostsItsQuantityOnce)
     // As a cash sale posts its movement: each row a level inside the caller's transaction. The
     // first movement makes the statements the server's own; the second meets the other writer.
     // (On SQLite the other writer holds the whole file: the caller's transaction waits for it.)
-    if (GetParam() == Engine::SQLite) GTEST_SKIP();
+    if (GetParam() == MotoreDb::SQLite) GTEST_SKIP();
     articoloConCarico();
     movimento(1, "CAR");
     riga(1, 1, "P1", 2, 4.0);

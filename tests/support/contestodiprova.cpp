@@ -11,15 +11,6 @@ QString nomeDbAzienda(const ScratchDb &db)
     return db.companyName();
 }
 
-namespace {
-
-suite::SqlEngine motoreSchema(const ScratchDb &db)
-{
-    return db.engine() == Engine::SQLite ? suite::SqlEngine::SQLite : suite::SqlEngine::PostgreSQL;
-}
-
-} // namespace
-
 ContestoDiProva::ContestoDiProva(MenuConfig config)
 {
     ensureCoreApp();
@@ -77,7 +68,7 @@ void ContestoDiProva::creaSchema(const ScratchDb &db)
 {
     {
         QSqlDatabase q = db.open(QStringLiteral("creaschema"));
-        suite::Schema::suite().create(q, motoreSchema(db));
+        suite::Schema::suite().create(q, db.engine());
         q.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("creaschema"));

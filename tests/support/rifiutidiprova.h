@@ -12,11 +12,11 @@
 
 // Every `evento` ("INSERT", "UPDATE" or "DELETE") on `tabella` of a row that meets `condizione`
 // (on NEW or OLD; "" for every row) fails with "scrittura rifiutata". `nome` names the trigger.
-inline void rifiutaScrittura(const QSqlDatabase &db, Engine motore, const QString &nome, const QString &tabella,
+inline void rifiutaScrittura(const QSqlDatabase &db, MotoreDb motore, const QString &nome, const QString &tabella,
                              const QString &evento, const QString &condizione = {})
 {
     QStringList sql;
-    if (motore == Engine::PostgreSQL) {
+    if (motore == MotoreDb::PostgreSQL) {
         sql << QStringLiteral("CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS "
                               "$$ BEGIN RAISE EXCEPTION 'scrittura rifiutata'; END $$")
                    .arg(nome)

@@ -8,18 +8,18 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-QString engineName(Engine e)
+QString engineName(MotoreDb e)
 {
-    return e == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    return e == MotoreDb::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
 }
 
-void PrintTo(Engine e, std::ostream *os)
+void PrintTo(MotoreDb e, std::ostream *os)
 {
     *os << engineName(e).toStdString();
-    if (e == Engine::PostgreSQL) *os << " (" << pgRouteName().toStdString() << ")";
+    if (e == MotoreDb::PostgreSQL) *os << " (" << pgRouteName().toStdString() << ")";
 }
 
-std::string engineParamName(const ::testing::TestParamInfo<Engine> &info)
+std::string engineParamName(const ::testing::TestParamInfo<MotoreDb> &info)
 {
     return engineName(info.param).toStdString();
 }
@@ -100,12 +100,12 @@ bool runAdmin(const PgServer &s, const QString &sql, QString *error)
 
 } // namespace
 
-std::unique_ptr<ScratchDb> ScratchDb::create(Engine engine)
+std::unique_ptr<ScratchDb> ScratchDb::create(MotoreDb engine)
 {
     ensureCoreApp();
     std::unique_ptr<ScratchDb> db(new ScratchDb);
     db->m_engine = engine;
-    if (engine == Engine::SQLite) {
+    if (engine == MotoreDb::SQLite) {
         db->m_dir = std::make_unique<QTemporaryDir>();
         db->m_location = db->m_dir->filePath(QStringLiteral("ditta.db"));
         db->m_dbName = db->m_location;
@@ -131,7 +131,7 @@ std::unique_ptr<ScratchDb> ScratchDb::create(Engine engine)
 
 ScratchDb::~ScratchDb()
 {
-    if (m_engine == Engine::PostgreSQL && !m_dbName.isEmpty()) {
+    if (m_engine == MotoreDb::PostgreSQL && !m_dbName.isEmpty()) {
         if (const auto server = pgServer())
             runAdmin(*server, QStringLiteral("DROP DATABASE IF EXISTS ") + m_dbName + QStringLiteral(" WITH (FORCE)"), nullptr);
     }
@@ -139,13 +139,13 @@ ScratchDb::~ScratchDb()
 
 QString ScratchDb::companyName() const
 {
-    return m_engine == Engine::SQLite ? m_location : QStringLiteral("ODBC;") + m_location + pgRouteKey();
+    return m_engine == MotoreDb::SQLite ? m_location : QStringLiteral("ODBC;") + m_location + pgRouteKey();
 }
 
 QSqlDatabase ScratchDb::open(const QString &connectionName) const
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(
-        m_engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), connectionName);
+        m_engine == MotoreDb::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), connectionName);
     db.setDatabaseName(m_location);
     if (!db.open())
         ADD_FAILURE() << "cannot open the scratch database: " << db.lastError().text().toStdString();

@@ -2,6 +2,8 @@
 // Scratch databases for tests: an empty SQLite file in a temporary folder, or an empty
 // PostgreSQL database on the test server (EVASORD_PG_* variables, see scripts/test.sh),
 // reached through ODBC as the program reaches it. Each is removed when it goes out of scope.
+#include "motoredb.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,10 +12,9 @@
 #include <optional>
 #include <ostream>
 
-enum class Engine { SQLite, PostgreSQL };
-QString engineName(Engine e);
+QString engineName(MotoreDb e);
 // gtest's print-out of a parameter: the engine's name, and on PostgreSQL its route.
-void PrintTo(Engine e, std::ostream *os);
+void PrintTo(MotoreDb e, std::ostream *os);
 
 struct PgServer {
     QString host, user, password, driver;
@@ -40,12 +41,12 @@ public:
     // SQLite: a new empty file. PostgreSQL: a new empty database (citext available).
     // For PostgreSQL without a server: nullptr after GTEST_SKIP (or a failure when required);
     // call it through SCRATCH_DB_OR_SKIP.
-    static std::unique_ptr<ScratchDb> create(Engine engine);
+    static std::unique_ptr<ScratchDb> create(MotoreDb engine);
     ~ScratchDb();
     ScratchDb(const ScratchDb &) = delete;
     ScratchDb &operator=(const ScratchDb &) = delete;
 
-    Engine engine() const { return m_engine; }
+    MotoreDb engine() const { return m_engine; }
     // SQLite: the file path. PostgreSQL: the ODBC connect text of the database.
     const QString &location() const { return m_location; }
     // The database as the program names it: the SQLite file, or "ODBC;" and the connect text
@@ -57,13 +58,13 @@ public:
 
 private:
     ScratchDb() = default;
-    Engine m_engine = Engine::SQLite;
+    MotoreDb m_engine = MotoreDb::SQLite;
     QString m_location;
     QString m_dbName;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-// In a TEST body: `auto db = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);`
+// In a TEST body: `auto db = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);`
 #define SCRATCH_DB_OR_SKIP(engine)                                                                 \
     ([&] {                                                                                          \
         auto _db = ScratchDb::create(engine);                                                       \
@@ -73,5 +74,5 @@ private:
         return
 
 // Value-parameterised suites over both engines: INSTANTIATE_TEST_SUITE_P(Engines, X, kBothEngines, engineParamName)
-#define kBothEngines ::testing::Values(Engine::SQLite, Engine::PostgreSQL)
-std::string engineParamName(const ::testing::TestParamInfo<Engine> &info);
+#define kBothEngines ::testing::Values(MotoreDb::SQLite, MotoreDb::PostgreSQL)
+std::string engineParamName(const ::testing::TestParamInfo<MotoreDb> &info);

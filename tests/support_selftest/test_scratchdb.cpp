@@ -5,7 +5,7 @@
 
 namespace {
 
-class ScratchDbTest : public ::testing::TestWithParam<Engine> {};
+class ScratchDbTest : public ::testing::TestWithParam<MotoreDb> {};
 
 TEST_P(ScratchDbTest, OpensAnEmptyDatabaseThatCompares)
 {

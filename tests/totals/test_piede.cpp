@@ -747,6 +747,6 @@ TEST_P(ProvaPiede, LinesReadInPagesGiveTheFooterOfOnePage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, ProvaPiede, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, ProvaPiede, kBothEngines, engineParamName);
 
 } // namespace

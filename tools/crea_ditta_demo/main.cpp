@@ -1,9 +1,12 @@
-// crea_ditta_demo [--ordini <n>] [--seme <n>] <file.db>: creates the demo company database
-// (SQLite) with the suite's schema, its master data and open orders; --help says how. An existing
-// file is replaced only once the new one is complete: the build goes to a file beside it, then
-// takes its place. Exit code: 0 created (or the help shown), 1 not created, 2 a wrong command line.
+// crea_ditta_demo [--ordini <n>] [--seme <n>] <file.db | ODBC;...>: creates the demo company
+// database with the suite's schema, its master data and open orders; --help says how. A SQLite
+// file that exists is replaced only once the new one is complete: the build goes to a file beside
+// it, then takes its place. A PostgreSQL database, named by its connect text as the program names
+// it, must be empty (dittaserver.h). Exit code: 0 created (or the help shown), 1 not created, 2 a
+// wrong command line.
 #include "apperror.h"
 #include "companyfixture.h"
+#include "dittaserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,15 +26,20 @@ constexpr int kCreata = 0, kNonCreata = 1, kRigaErrata = 2;
 // beyond it the build would take hours and the file gigabytes
 constexpr qulonglong kMaxOrdini = 1000000;
 
-const QString kUso = QStringLiteral("Uso: crea_ditta_demo [--ordini <n>] [--seme <n>] <file.db>");
+const QString kUso = QStringLiteral("Uso: crea_ditta_demo [--ordini <n>] [--seme <n>] <file.db | ODBC;connessione>");
 
 QString aiuto()
 {
     const suite::FixtureOptions predefinite;
     return kUso + QStringLiteral("\n\n"
-                                 "Crea il database SQLite di una ditta dimostrativa: lo schema della suite, %1 clienti,\n"
-                                 "%2 articoli e gli ordini di vendita aperti dell'anno %3. Un file che c'è già è\n"
-                                 "sostituito solo quando il nuovo è completo.\n\n"
+                                 "Crea il database di una ditta dimostrativa: lo schema della suite, %1 clienti,\n"
+                                 "%2 articoli e gli ordini di vendita aperti dell'anno %3.\n\n"
+                                 "Un file SQLite che c'è già è sostituito solo quando il nuovo è completo.\n"
+                                 "Un database PostgreSQL si nomina come lo nomina il menu (--db di evasord_run):\n"
+                                 "\"ODBC;\" seguito dalla stringa di connessione, per esempio\n"
+                                 "  \"ODBC;DRIVER={PostgreSQL Unicode};SERVER=localhost;PORT=5432;DATABASE=ditta;UID=mario;PWD=...\"\n"
+                                 "con DbPgNativo=1 per il client di Qt su libpq al posto di ODBC. Il database deve\n"
+                                 "essere vuoto (createdb ditta): uno che ha già delle tabelle non è toccato.\n\n"
                                  "Opzioni:\n"
                                  "  --ordini <n>   gli ordini aperti, da 0 a %4 (predefiniti: %5)\n"
                                  "  --seme <n>     il seme di quantità, prezzi e scelte: con lo stesso seme la stessa\n"
@@ -122,6 +130,17 @@ int main(int argc, char *argv[])
     if (args.size() != 1)
         return errata(args.isEmpty() ? QStringLiteral("Manca il file della ditta")
                                      : QStringLiteral("Un solo file della ditta, non: ") + args.join(u' '));
+    if (testoServer(args[0])) {
+        try {
+            const QString database = creaSuServer(args[0], opzioni);
+            out << "Ditta dimostrativa creata nel database PostgreSQL " << database << " (" << opzioni.orders
+                << " ordini, seme " << opzioni.seed << ")\n";
+            return kCreata;
+        } catch (const AppError &e) {
+            err << "Creazione della ditta dimostrativa non riuscita: " << e.description() << "\n";
+            return kNonCreata;
+        }
+    }
     const QFileInfo target(args[0]);
     if (!QDir().mkpath(target.absolutePath())) {
         err << "Impossibile creare la cartella " << target.absolutePath() << "\n";

@@ -14,10 +14,11 @@
 // Every dialog is answered by a fixed policy and written to standard error (dialoghirun.h).
 // Exit code: 0 the run ended with "Elaborazione terminata" (the recovery with "Ripristino
 // terminato") and no error; 3 it ended so after errors (orders refused or stopped, an error
-// shown on the way) or after a lock answered "Esci"; 1 the run did not end (refused, nothing to do, an error while closing,
-// a recovery that left something for another one); 2 a wrong command line (an unknown option,
-// an option value that is not what it must be, a configuration that cannot be read) or a
-// company database that did not open.
+// shown on the way) or after a lock answered "Esci"; 4 nothing to do ("Non ci sono Ordini vendita
+// nell'intervallo"), nothing written; 1 the run did not end (refused, an error while closing, the
+// database lost, a recovery that left something for another one); 2 a wrong command line (an
+// unknown option, an option value that is not what it must be, a configuration that cannot be
+// read or holds nothing usable) or a company database that did not open.
 #include "aiutoditta.h"
 #include "apperror.h"
 #include "connessionedb.h"
@@ -25,7 +26,9 @@
 #include "datiditta.h"
 #include "errori.h"
 #include "dialoghirun.h"
+#include "formeconnessione.h"
 #include "inprocessmenuclient.h"
+#include "logindb.h"
 #include "opzionirun.h"
 #include "recupero.h"
 #include "richiestarun.h"
@@ -38,12 +41,16 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
 namespace {
 
-constexpr int kFinita = 0, kNonFinita = 1, kErroreAvvio = 2, kFinitaConErrori = 3;
+constexpr int kFinita = 0, kNonFinita = 1, kErroreAvvio = 2, kFinitaConErrori = 3, kNienteDaEvadere = 4;
+
+// The run-time's "invalid file format", as for a configuration that is no text of sections.
+constexpr int32_t kErrConfigurazione = 321;
 
 // The demo company's configuration, as the demo script writes it beside the company.
 const QString kConfigurazioneDemo = QStringLiteral("demo/servermenu.ini");
@@ -56,6 +63,16 @@ MenuConfig configurazione(const QCommandLineParser &p)
                                                             "usa quella della ditta dimostrativa, %1, che non c'è")
                                                  .arg(file));
     MenuConfig config = leggiFileServerMenu(file).config;
+    // Every run reads the company's menu parameters: without any (an empty file, comments or
+    // other sections alone) it would go on with defaults that nobody chose.
+    const bool parametriMenu = std::any_of(config.parametri.cbegin(), config.parametri.cend(), [](const auto &voce) {
+        return !voce.first.startsWith(QLatin1String("Personal."), Qt::CaseInsensitive);
+    });
+    if (!parametriMenu)
+        throw AppError(kErrConfigurazione,
+                       QStringLiteral("La configurazione %1 non contiene nulla di utilizzabile: nessun parametro di menu "
+                                      "(sezione [ParametriMenu])")
+                           .arg(file));
     if (p.isSet(QStringLiteral("utente")))
         config.utente = p.value(QStringLiteral("utente"));
     if (p.isSet(QStringLiteral("data-lavoro"))) {
@@ -165,6 +182,9 @@ RichiestaRun richiesta(const QCommandLineParser &p)
 // help component (codes and rates) bound to it.
 void apriDitta(const QString &nome)
 {
+    // a file that is not a company's is refused before it is opened for writing
+    if (formaConnessione(nome) == FormaConnessione::FileDb)
+        ControllaFileDitta(nome);
     gsNomeDBAzie = nome;
     auto conn = std::make_shared<ConnessioneDb>();
     gsNomeConn = conn->Connetti(gsNomeDBAzie);
@@ -200,14 +220,17 @@ int avvia(const QCommandLineParser &p, const RichiestaRun &r, scEvaOrdVen &eva, 
         if (dialoghiRun.mostrato(QStringLiteral("Elaborazione terminata")))
             esito = eva.miNumErrori > 0 || dialoghiRun.uscitoDaBlocco() || dialoghiRun.erroreMostrato() ? kFinitaConErrori
                                                                                                           : kFinita;
+        else if (dialoghiRun.mostrato(QStringLiteral("Non ci sono Ordini vendita nell'intervallo")) &&
+                 !dialoghiRun.erroreMostrato() && eva.miNumErrori == 0)
+            esito = kNienteDaEvadere;
     }
     return esito;
 }
 
-// The database lost where the run's own stages do not report it (the request's checks and its
+// A database error where the run's own stages do not report it (the request's checks and its
 // rates read the company before the run starts): said as the run says it, once, in one line
-// with the driver's words after it.
-void databasePersoFuoriDalRun(scEvaOrdVen &eva, const AppError &e)
+// with the database's words, the database lost as the run says it.
+void erroreFuoriDalRun(scEvaOrdVen &eva, const AppError &e)
 {
     if (eva.DatabasePerso())
         return;
@@ -241,9 +264,8 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
     try {
         esito = avvia(p, r, eva, dialoghiRun);
     } catch (const AppError &e) {
-        if (!eDatabasePerso(UtilGenerali::NumeroErrore(e.number())))
-            throw;
-        databasePersoFuoriDalRun(eva, e);
+        erroreFuoriDalRun(eva, e);
+        esito = kNonFinita;
     }
     ImpostaServiziEvasione(nullptr);
     return esito;

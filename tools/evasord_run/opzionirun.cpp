@@ -108,10 +108,11 @@ QString AiutoRun()
     const char *const codici[] = {
         "0  evasione terminata (\"Elaborazione terminata\"; il ripristino: \"Ripristino terminato\") senza errori",
         "3  terminata dopo errori (ordini rifiutati o fermati) o dopo un blocco lasciato con \"Esci\"",
-        "1  non terminata: richiesta rifiutata, niente da evadere, errore in chiusura, ripristino che lascia "
+        "4  niente da evadere (\"Non ci sono Ordini vendita nell'intervallo\"): nulla è stato scritto",
+        "1  non terminata: richiesta rifiutata, errore in chiusura, database perso, ripristino che lascia "
         "qualcosa a un altro",
-        "2  riga di comando errata (opzione sconosciuta, valore non valido, configurazione non leggibile) o "
-        "database della ditta non aperto",
+        "2  riga di comando errata (opzione sconosciuta, valore non valido, configurazione non leggibile o "
+        "senza nulla di utilizzabile) o database della ditta non aperto",
     };
     for (const char *c : codici) {
         const QString codice = QString::fromUtf8(c);

@@ -20,12 +20,14 @@ namespace {
 
 QString margine(const QString &flag) { return flag.trimmed().isEmpty() ? QStringLiteral("N") : flag; }
 
-// The fields asked of a code of the given kind; empty texts when the code is not found.
+// The fields asked of a code of the given kind; empty texts when the code is not found. A
+// table that could not be read raises its error: it is no code without data.
 Variant decodifica(const QString &tipo, const QString &codice, std::initializer_list<const char *> nomi)
 {
     Variant campi = ListaCampi(nomi);
     QString descrizione;
-    DecodCodice(tipo, Variant(codice), descrizione, std::nullopt, 0, 8, QString(), 0, &campi);
+    if (DecodCodice(tipo, Variant(codice), descrizione, std::nullopt, 0, 8, QString(), 0, &campi).toInteger() == 1)
+        throw ErroreDecodCodice();
     return campi;
 }
 

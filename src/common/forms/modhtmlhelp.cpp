@@ -31,11 +31,6 @@ quintptr maniglia(const QWidget *form)
 
 } // namespace
 
-QString AppHelpFile()
-{
-    return fileHelpApp();
-}
-
 void ImpostaAppHelpFile(const QString &file)
 {
     fileHelpApp() = file;

@@ -13,7 +13,6 @@ class QWidget;
 inline constexpr int16_t kTastoF1 = 112;
 
 // The application's help file, set at start-up from switch "H" of the launch request.
-QString AppHelpFile();
 void ImpostaAppHelpFile(const QString &file);
 
 int32_t HelpContextID(const QWidget *w);

@@ -14,6 +14,8 @@
 namespace {
 
 const QString kProgramma = QStringLiteral("scEvaOrdVen");
+// What the database said of the last row it did not take, for the message that stops the run.
+QString gUltimoRifiuto;
 const QString kAlias = QStringLiteral("EvaOrdAppoggioTemp");
 
 QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
@@ -120,6 +122,7 @@ Variant InserAppoggioTemp(scEvaOrdVen &, const QString &psUtente, const QString 
         // The database lost is no failure of this row: the run stops and says so.
         if (eDatabasePerso(UtilGenerali::NumeroErrore(e)))
             throw;
+        gUltimoRifiuto = e.description();
         return Variant(static_cast<int16_t>(1));
     }
 }
@@ -179,6 +182,7 @@ int16_t CreaAppoggioTemp(scEvaOrdVen &eva)
 {
     const QString utente = ggMenuClient->NomeUtente();
     int32_t falliti = 0;
+    gUltimoRifiuto.clear();
     const auto inserisci = [&](const QString &nome, const Variant &valore, int16_t tipo) {
         falliti += InserAppoggioTemp(eva, utente, kProgramma, nome, valore, tipo).toLong();
     };
@@ -191,7 +195,8 @@ int16_t CreaAppoggioTemp(scEvaOrdVen &eva)
         ++n;
     }
     if (falliti > 0) {
-        frmMsgCom::msgCom(QStringLiteral("Errore durante la creazione del file temporaneo delle selezioni"),
+        // what the database said of the rows it did not take, so that the stop tells why
+        frmMsgCom::msgCom(QStringLiteral("Errore durante la creazione del file temporaneo delle selezioni: ") + gUltimoRifiuto,
                           QStringLiteral("&Ok"));
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "chiusuradocumenti.h"
 
+#include "addebitipagamento.h"
 #include "avanzamentoelab.h"
 #include "blocchi.h"
 #include "bollofe.h"
@@ -10,6 +11,7 @@
 #include "textcompare.h"
 #include "utilgenerali.h"
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -108,9 +110,43 @@ void elencaErroriPiede(scEvaOrdVen &eva, int16_t anno, int32_t numRif, const scC
             eva.AccodaRigaErrore(riga);
 }
 
+// The charge of each payment terms met by the closing, by the terms' code in capitals.
+using SpesePagamenti = std::map<QString, QString>;
+
+// An invoice whose total is zero or below (returns, or returns beside sales) has nothing to
+// collect: the bank charge and the stamp duty that its payment terms gave its header go, and its
+// footer is the one without them. The total is told without those rows: the footer is computed
+// again without them only when the rows could be what keeps it above zero. False when that
+// footer reports errors (the calculator holds them).
+bool senzaAddebitiSeAccredito(scEvaOrdVen &eva, scCalcPiedeFat &calc, SpesePagamenti &spese, int16_t anno,
+                              int32_t numRif)
+{
+    const QString pagamento = eva.mgRecs().LeggiCampo(kAliasTesChiusura, u"Pagamento").text();
+    auto trovata = spese.find(pagamento.toUpper());
+    if (trovata == spese.end())
+        trovata = spese.emplace(pagamento.toUpper(), SpesaAddebitoPagamento(pagamento)).first;
+    const AddebitiPagamento addebiti = AddebitiDelPagamento(eva.msTabSpese, anno, numRif, trovata->second);
+    // A charge with its VAT adds at most twice its amount, and a unit of rounding.
+    const Currency margine = addebiti.importo + addebiti.importo + Currency::fromUnits(Currency::Scale);
+    if (addebiti.righe == 0 || calc.odTotFattura - calc.odTotBolli > margine)
+        return true;
+    calc.osSpesaEsclusa = addebiti.spesa;
+    calc.CalcPiedeFat(anno, numRif, false, -1);
+    calc.osSpesaEsclusa.clear();
+    if (calc.oiNumErrori > 0)
+        return false;
+    if (calc.odTotFattura <= Currency()) {
+        TogliAddebitiPagamento(eva.msTabSpese, anno, numRif, addebiti.spesa);
+        return true;
+    }
+    calc.CalcPiedeFat(anno, numRif, false, -1);
+    return calc.oiNumErrori == 0;
+}
+
 // One document: true when it is finished (totals written, lock deleted); false when it is left
 // registered for the recovery.
-bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, int16_t anno, int32_t numRif)
+bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, SpesePagamenti &spese, int16_t anno,
+                     int32_t numRif)
 {
     LockChiusura lock;
     if (!lock.prendi(eva, anno, numRif))
@@ -127,11 +163,20 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, in
     calc->osTabDett = eva.msTabDett;
     calc->osTabLiv = eva.msTabLiv;
     calc->osTabSpese = eva.msTabSpese;
+    calc->osSpesaEsclusa.clear();
     if (inFattura(eva))
         calc->CalcPiedeFat(anno, numRif, false, -1);
     else
         calc->CalcPiedeFat(anno, numRif, false, -1, rs.LeggiCampo(kAliasTesChiusura, u"Pianoconti.Bolli"));
+    // A footer the database did not let be read ends the closing, as any error of the database
+    // does: the next documents would only wait for the same failure.
+    if (calc->ogErroreDatabase)
+        throw *calc->ogErroreDatabase;
     if (calc->oiNumErrori > 0) {
+        elencaErroriPiede(eva, anno, numRif, *calc);
+        return false;
+    }
+    if (inFattura(eva) && !senzaAddebitiSeAccredito(eva, *calc, spese, anno, numRif)) {
         elencaErroriPiede(eva, anno, numRif, *calc);
         return false;
     }
@@ -172,6 +217,7 @@ void ChiudiFatBolle(scEvaOrdVen &eva, QString &psAliasDocDaElab, bool &pbEsci, A
     const QString &alias = psAliasDocDaElab;
     // The one footer calculator of the closing, made for its first document.
     std::unique_ptr<scCalcPiedeFat> calc;
+    SpesePagamenti spese;
     bool lasciati = false;
     if (!rs.NessunRecord(alias))
         rs.MoveFirst(alias);
@@ -181,7 +227,7 @@ void ChiudiFatBolle(scEvaOrdVen &eva, QString &psAliasDocDaElab, bool &pbEsci, A
         const int16_t anno = rs.LeggiCampo(alias, u"Anno").toInteger();
         const int32_t numRif = rs.LeggiCampo(alias, u"NumReg").toLong();
         // A document left registered is passed over: the walk goes on with the next row.
-        if (chiudiDocumento(eva, calc, anno, numRif))
+        if (chiudiDocumento(eva, calc, spese, anno, numRif))
             rs.Delete(alias);
         else
             lasciati = true;

@@ -2,7 +2,8 @@
 // The closing of a run's documents: for every document registered in the run's DocDaElab rows,
 // its lock taken to stage "2", its footer computed, an invoice bearing stamps given its
 // e-invoice stamp fields, the six totals written into its header, its lock and its DocDaElab
-// row deleted.
+// row deleted. An invoice whose total is zero or below loses the bank-charge and stamp-duty rows
+// of its payment terms, and gets no instalment stamps: it has nothing to collect.
 #include <QString>
 
 class AvanzamentoElab;

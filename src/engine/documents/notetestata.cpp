@@ -40,8 +40,10 @@ void ScriviNoteTestata(scEvaOrdVen &eva, TestataInCorso &t)
                                        Variant(QStringLiteral("NumNota2")), Variant(QStringLiteral("NumNota3"))}});
         const Variant esito = DecodCodice(QStringLiteral("FattDocumento"), rs.LeggiCampo(tes, u"FattDocumento"),
                                           descrizione, std::nullopt, 0, 8, QString(), 0, &campi, QString());
-        // A read that failed is tried again at the next order.
-        tipo = {codiceTipo, campi.toArray().items, esito.toInteger() != 1};
+        // A type that could not be read gives the header neither its sign nor its notes.
+        if (esito.toInteger() == 1)
+            throw ErroreDecodCodice();
+        tipo = {codiceTipo, campi.toArray().items, true};
     }
     const std::vector<Variant> &valori = tipo.valori;
     const auto valore = [&](size_t i) { return i < valori.size() ? valori[i].text() : QString(); };

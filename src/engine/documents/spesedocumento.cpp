@@ -88,7 +88,7 @@ void EvadoOrdSpese(scEvaOrdVen &eva, bool &pbEsci)
     rs.MoveFirst(kAliasSelSpese);
     int32_t riga = 0;
     CercaUltRigaSpese(eva, riga, numRif);
-    eva.msFase = QStringLiteral("Evasione spese: Creazione spese fattura");
+    eva.msFase = QStringLiteral("Evasione spese: Creazione spese ") + eva.DocumentoEvaso();
     while (!rs.Eof(kAliasSelSpese) && !pbEsci) {
         // An expense code missing from Spese reads as Null here and stops the transfer.
         const int16_t tipoEvasione = rs.ValoreCampo(kAliasSelSpese, u"Spese.TipoEvasione").toInteger();

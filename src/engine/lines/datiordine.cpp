@@ -9,6 +9,7 @@
 #include "importiriga.h"
 #include "limitegestito.h"
 #include "menuclient.h"
+#include "progressiviordine.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -111,7 +112,7 @@ public:
         if (auto m = righe())
             return m;
         if (m_soloASaldo)
-            return std::nullopt;
+            return ProgressiviFuoriLimite(m_eva, m_movimenti, true);
         if (auto m = livelliSenzaArticolo())
             return m;
         if (!m_eva.obEvACorrisp) {
@@ -124,7 +125,7 @@ public:
             if (auto m = documento())
                 return m;
         }
-        return std::nullopt;
+        return ProgressiviFuoriLimite(m_eva, m_movimenti, false);
     }
 
 private:
@@ -230,16 +231,53 @@ private:
             return in(dove, QStringLiteral("livelli non gestiti dalla ditta (articolo ") + articolo + QStringLiteral(")"));
 
         // The cursor is this check's own: RigaConLivelli reads the engine's.
-        if (!conLivello)
-            return m_soloASaldo ? std::nullopt : in(dove, importiRiga(rs, c, numero(valore(u"OrdVenDett.Qta"))));
+        if (!conLivello) {
+            const std::optional<QString> m =
+                m_soloASaldo ? std::nullopt : importiRiga(rs, c, numero(valore(u"OrdVenDett.Qta")));
+            if (!m)
+                movimento(rs, c, dove, false);
+            return in(dove, m);
+        }
         if (auto m = numeri(rs, c, QStringLiteral("OrdVenLiv")))
             return in(dove + livello, m);
         if (auto m = segni(rs, c, QStringLiteral("OrdVenLiv")))
             return in(dove + livello, m);
-        if (m_soloASaldo)
-            return std::nullopt;
-        m_livelli.push_back({rs.LeggiCampo(c, u"OrdVenDett.Articolo").text(), dove + livello});
-        return in(dove + livello, importiLivello(rs, c));
+        if (!m_soloASaldo) {
+            m_livelli.push_back({rs.LeggiCampo(c, u"OrdVenDett.Articolo").text(), dove + livello});
+            if (auto m = importiLivello(rs, c))
+                return in(dove + livello, m);
+        }
+        movimento(rs, c, dove + livello, true);
+        return std::nullopt;
+    }
+
+    // What the line or level moves of its article's progressives: the share of its values that
+    // the conversion releases from the commitments (the quantity taken, or what a closing at
+    // balance leaves), and the values and quantity a cash-sale movement posts.
+    void movimento(const GestRecordset &rs, const QString &c, const QString &dove, bool livello)
+    {
+        const auto valore = [&](const char *campo) {
+            return numero(rs.ValoreCampo(c, QString::fromLatin1(livello ? "OrdVenLiv." : "OrdVenDett.") +
+                                                QLatin1String(campo)));
+        };
+        MovimentoArticolo m;
+        m.dove = dove;
+        m.articolo = rs.LeggiCampo(c, u"OrdVenDett.Articolo").text();
+        if (livello) {
+            m.livello1 = rs.LeggiCampo(c, u"OrdVenLiv.Livello1").text();
+            m.livello2 = rs.LeggiCampo(c, u"OrdVenLiv.Livello2").text();
+        }
+        m.magazzino = textEquals(rs.LeggiCampo(c, u"Articoli.ArtMag").text(), u"S");
+        const double ordinata = valore("Qta"), aperta = ordinata - valore("QtaEvasa");
+        m.qta = m_soloASaldo ? aperta : m_ultimaQta;
+        m.rapporto = ordinata == 0 ? 1.0 : std::max(std::fabs(m.qta), std::fabs(aperta)) / std::fabs(ordinata);
+        m.valEuro = valore("ValEuro");
+        m.valLire = valore("ValLire");
+        if (!m_soloASaldo) {
+            m.movEuro = m_ultimoEuro;
+            m.movLire = m_ultimoLire;
+        }
+        m_movimenti.push_back(std::move(m));
     }
 
     // The quantities and amounts of an order line or level ("OrdVenDett", "OrdVenLiv"): a
@@ -315,6 +353,8 @@ private:
             if (oltreLimite(valore) || oltreLimite(numero(valLire)) || oltreLimite(numero(valEuro)))
                 return oltreLimiteImporto();
             m_totaleOrdine += std::fabs(valore);
+            m_ultimoLire = numero(valLire);
+            m_ultimoEuro = numero(valEuro);
         } catch (const AppError &e) {
             if (e.number() != ErrNum::Overflow)
                 throw;
@@ -329,6 +369,7 @@ private:
         const double daEvadere = m_eva.obEvasManule ? numero(valore(u"OrdVenEvaDett.QtaDaEva"))
                                                     : qta - numero(valore(u"OrdVenDett.QtaEvasa"));
         const Variant prezzo = valore(m_eva.mbDaOrdAperto ? u"OrdVenEvaDett.ValUnitario" : u"OrdVenDett.ValUnitario");
+        m_ultimaQta = daEvadere;
         return importi(PrendeImportiOrdine(daEvadere, qta, m_eva.mbDaOrdAperto), valore(u"OrdVenDett.ValTotale"),
                        valore(u"OrdVenDett.ValLire"), valore(u"OrdVenDett.ValEuro"), prezzo, daEvadere,
                        rs.LeggiCampo(c, u"OrdVenDett.ScontoTot").text());
@@ -348,6 +389,7 @@ private:
         const bool copia = PrendeImportiOrdine(qta, qtaLivello, m_eva.mbDaOrdAperto)
                            && PrendeImportiOrdine(presa, qtaLivello, m_eva.mbDaOrdAperto);
         const Variant prezzo = valore(m_eva.mbDaOrdAperto ? u"OrdVenEvaDett.ValUnitario" : u"OrdVenLiv.ValUnitario");
+        m_ultimaQta = qta;
         return importi(copia, valore(u"OrdVenLiv.ValTotale"), valore(u"OrdVenLiv.ValLire"),
                        valore(u"OrdVenLiv.ValEuro"), prezzo, qta, rs.LeggiCampo(c, u"OrdVenDett.ScontoTot").text());
     }
@@ -475,6 +517,9 @@ private:
     double m_totaleOrdine = 0; // what the order brings to its document, in the order's currency
     std::vector<Livello> m_livelli;
     std::optional<std::set<int32_t>> m_righeConLivelli; // read when first asked
+    // the quantity and the twins of the values the last line or level takes
+    double m_ultimaQta = 0, m_ultimoLire = 0, m_ultimoEuro = 0;
+    std::vector<MovimentoArticolo> m_movimenti;
 };
 
 QString testoOrdineRifiutato(scEvaOrdVen &eva, const QString &motivo)

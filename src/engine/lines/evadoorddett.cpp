@@ -9,6 +9,7 @@
 #include "scevaordven.h"
 #include "sommaesatta.h"
 #include "statoriga.h"
+#include "textcompare.h"
 #include "transazionecomune.h"
 #include "transazioni.h"
 #include "ultimerighe.h"
@@ -18,7 +19,11 @@
 
 namespace {
 
-const QString kFaseDettaglio = QStringLiteral("Evasione dettagli: Creazione dettagli fattura: Creazione dettaglio");
+QString faseDettaglio(const scEvaOrdVen &eva)
+{
+    return QStringLiteral("Evasione dettagli: Creazione dettagli ") + eva.DocumentoEvaso() +
+           QStringLiteral(": Creazione dettaglio");
+}
 
 // What the user picked of the cursor's line: a line with levels is picked level by level, and
 // its packs, dimension note and delivery state follow the whole of it.
@@ -111,7 +116,7 @@ void rigaOrdine(scEvaOrdVen &eva, ConversioneRighe &c)
 // the line's transaction, which the line's state then commits.
 void scriviRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &riga, int16_t &piRigheCreate)
 {
-    eva.msFase = kFaseDettaglio;
+    eva.msFase = faseDettaglio(eva);
     // The state line before the article line goes with it: a stop in between would leave it
     // alone, and a resumption would write it a second time.
     IniziaTransazione();
@@ -222,7 +227,8 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
         if (recs.NessunRecord(c.aliasCursore))
             return;
 
-        eva.msFase = QStringLiteral("Evasione dettagli: preparazione dei recordset della fattura");
+        eva.msFase = QStringLiteral("Evasione dettagli: preparazione dei recordset ") +
+                     (textEquals(eva.osDocEvaTipo, u"F") ? QStringLiteral("della fattura") : QStringLiteral("del DDT"));
         c.numDec = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDec").toInteger();
         c.numDecGest = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDecGest").toInteger();
         c.aliasDettDoc = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kDettDoc,

@@ -36,7 +36,8 @@ void EvadoLivelliRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &
 {
     GestRecordset &recs = eva.mgRecs();
     const QString &cur = c.aliasCursore;
-    eva.msFase = QStringLiteral("Evasione dettagli: Creazione dettagli fattura: Creazione livello");
+    eva.msFase = QStringLiteral("Evasione dettagli: Creazione dettagli ") + eva.DocumentoEvaso() +
+                 QStringLiteral(": Creazione livello");
     riga.totQta = riga.totQtaProv = riga.totValTotale = riga.totValLire = riga.totValEuro = SommaEsatta();
     PerOgniLivello(recs, cur, [&] {
         if (c.pbRipri && Flag(recs, cur, u"OrdVenLiv.FlagStato", u"D"))

@@ -88,7 +88,8 @@ void EvadeDettSoloASaldo(scEvaOrdVen &eva, bool &pbEsci)
     try {
         eva.msFase = QStringLiteral("Evasione dettagli solo a saldo");
         const QString sql = eva.PrepSqlDett(0, false);
-        eva.msFase = QStringLiteral("Evasione dettagli: preparazione dei recordset della fattura");
+        // A closing at balance writes no document.
+        eva.msFase = QStringLiteral("Evasione dettagli: preparazione dei recordset");
         GestRecordset &recs = eva.mgRecs();
         const QString cur = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kSoloASaldo, sql, false, dbOpenDynaset);
         if (!recs.NessunRecord(cur)) {

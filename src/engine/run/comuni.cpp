@@ -18,6 +18,13 @@ QString parametroMenu(const QString &nome) { return LeggiParamMenu(nome).text();
 
 } // namespace
 
+QString scEvaOrdVen::DocumentoEvaso() const
+{
+    if (obEvACorrisp)
+        return QStringLiteral("movimento di magazzino");
+    return textEquals(osDocEvaTipo, u"F") ? QStringLiteral("fattura") : QStringLiteral("DDT");
+}
+
 bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
 {
     msErrori.clear();
@@ -29,6 +36,7 @@ bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
     mRigheOrdineTenute = {};
     mOrdineSenzaSpese = {};
     mContiClientiTrovati.clear();
+    mProgressiviAlLimite = {};
 
     if (pbRipri) {
         const QString utente = pvTerminaleMenu.isEmpty() ? ggMenuClient->NomeUtente() : pvTerminaleMenu.text();
@@ -40,10 +48,15 @@ bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
 
     msGesTaglie = textEquals(parametroMenu(QStringLiteral("Mag.GesTaglie")), u"S") ? QStringLiteral("S") : QStringLiteral("N");
 
-    // The target type; a cash sale has none, and a code not found leaves every field empty.
+    // The target type; a cash sale has none, and a code not found leaves every field empty. A
+    // type that could not be read stops the run: its empty fields would make delivery notes of
+    // invoices.
     Variant campi = ListaCampi({"Tipo", "MagCausaleRientro", "FattAccomp", "FattDocEvasione", "PrezzoDDT", "DoveStampoDesLung"});
     QString descrizione;
-    DecodCodice(QStringLiteral("FattDocumento"), Variant(osTipoDocEva), descrizione, std::nullopt, 0, 8, QString(), 0, &campi);
+    if (DecodCodice(QStringLiteral("FattDocumento"), Variant(osTipoDocEva), descrizione, std::nullopt, 0, 8, QString(), 0,
+                    &campi)
+            .toInteger() == 1)
+        throw ErroreDecodCodice();
     osDocEvaTipo = ValoreInLista(campi, 0);
     msFattAccomp = ValoreInLista(campi, 2);
     msFattDocEvasione = ValoreInLista(campi, 3);
@@ -106,7 +119,8 @@ bool scEvaOrdVen::LetCtrFatDocOrdErr(QString &psErrore)
         if (esito == -1)
             psErrore = rif + (femminile ? QStringLiteral(" non trovata") : QStringLiteral(" non trovato"));
         else if (esito == 1)
-            psErrore = (femminile ? QStringLiteral("Errore nella lettura della ") : QStringLiteral("Errore nella lettura del ")) + rif;
+            psErrore = (femminile ? QStringLiteral("Errore nella lettura della ") : QStringLiteral("Errore nella lettura del ")) +
+                       rif + ParoleErroreDecodCodice();
         return esito == -1 || esito == 1;
     };
 
@@ -129,7 +143,13 @@ bool scEvaOrdVen::LetCtrFatDocOrdErr(QString &psErrore)
             const int16_t esito = DecodCodice(QStringLiteral("MagCausale"), Variant(msCausaleDiBa), nonUsato, std::nullopt, 0,
                                               8, QString(), 0, &campi)
                                       .toInteger();
-            if (esito != -1 && esito != 1)
+            // a causal not found has no components to issue; one not read is no answer
+            if (esito == 1) {
+                psErrore = QStringLiteral("Errore nella lettura della causale di magazzino ") + msCausaleDiBa +
+                           ParoleErroreDecodCodice();
+                return true;
+            }
+            if (esito != -1)
                 msScaricoComp = ValoreInLista(campi, 0);
         }
     }
@@ -164,7 +184,8 @@ bool scEvaOrdVen::LetCtrFatDocOrdErr(QString &psErrore)
                                   .toInteger();
         if (esito == -1 || esito == 1) {
             const QString rif = QStringLiteral("tipo documento di evasione ") + osTipoDocEva;
-            psErrore = esito == -1 ? rif + QStringLiteral(" non trovato") : QStringLiteral("Errore nella lettura del ") + rif;
+            psErrore = esito == -1 ? rif + QStringLiteral(" non trovato")
+                                   : QStringLiteral("Errore nella lettura del ") + rif + ParoleErroreDecodCodice();
             return true;
         }
     }

@@ -7,6 +7,8 @@
 #include "blocchi.h"
 #include "bloccoordine.h"
 #include "contesto.h"
+#include "decodcodice.h"
+#include "databaseditta.h"
 #include "dialoghi.h"
 #include "elaborazione.h"
 #include "letteralisql.h"
@@ -125,6 +127,12 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
             return false;
         }
         msFase = QStringLiteral("Evasione Ordini vendita");
+        // A company file without a table or field the run reads would be fulfilled on defaults.
+        if (const QStringList mancanze = MancanzeDatabaseDitta(); !mancanze.isEmpty()) {
+            messaggio(TestoMancanzeDatabaseDitta(mancanze));
+            pulizia();
+            return false;
+        }
 
         // Settings of the user.
         msDicIntentiVerif = LeggiParamPers(QStringLiteral("EvasioneOrd"), QStringLiteral("DicIntentiVerif"), Variant("V")).text();
@@ -148,8 +156,6 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         mbDaOrdAperto = pbDaOrdAperto;
 
         const QString utente = ggMenuClient->NomeUtente();
-        // Seen by the recovery of this user and program, which waits for the run's end.
-        segno.prendi(utente);
         // Documents left by an interrupted run of this user, program and year block the run. Checked
         // before anything is touched: the saved request of that run is what its recovery reads, and
         // the refusal must come even when no order of this request is left.
@@ -157,26 +163,40 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         GestRecordset &rs = mgRecs();
         msAliasOrd = QStringLiteral("EvaOrdTestate");
         msAliasDocDaElab = QStringLiteral("EvaOrdDocDaElab");
-        rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
-                QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(utente)
-                    + QStringLiteral(" AND Programma = ") + T(gsProgramma + gsProgrammaPar)
-                    + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno)),
-                false, dbOpenDynaset);
-        if (!rs.NessunRecord(msAliasDocDaElab)) {
+        const auto interrotte = [&] {
+            rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
+                    QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(utente)
+                        + QStringLiteral(" AND Programma = ") + T(gsProgramma + gsProgrammaPar)
+                        + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno)),
+                    false, dbOpenDynaset);
+            if (rs.NessunRecord(msAliasDocDaElab))
+                return false;
             messaggio(RunNonInterrotta(utente, segno.altreRun(utente))
                           .value_or(QStringLiteral("(DocDaElab) Risultano delle elaborazioni interrotte. Lanciare il "
                                                    "programma di ripristino.")));
             pulizia();
+            return true;
+        };
+        // Read first: the mark is a write, which a live run in the middle of a transaction on a
+        // SQLite file would hold up until the wait for locks ran out.
+        if (interrotte())
             return false;
-        }
+        // Seen by the recovery of this user and program, which waits for the run's end; the
+        // documents are looked for again under it, for a run that registered some meanwhile.
+        segno.prendi(utente);
+        if (interrotte())
+            return false;
 
         servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio);
         if (!LeggiComuniOK(false)) {
             pulizia();
             return false;
         }
+        // The request was checked before the run; a type or causal read again that could not be
+        // read would leave the run without its stock causals.
         QString nonUsato;
-        LetCtrFatDocOrdErr(nonUsato);
+        if (LetCtrFatDocOrdErr(nonUsato) && DecodCodiceNonLetto())
+            throw ErroreDecodCodice();
         avanzamentoAvviato = true;
 
         // The orders of the request (in manual mode the orders picked): their keys now, the orders
@@ -297,7 +317,7 @@ void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &p
                 } else if (esito == EsitoBlocco::Errore) {
                     const ErroreBlocco &e = UltimoErroreBlocco();
                     AccodaErroreEva(e.numero, QStringLiteral("Ordini vendita n.rif ") + ordine
-                                                  + QStringLiteral(" errore nel loccaggio della testata fattura: ") + e.descrizione);
+                                                  + QStringLiteral(" errore nel loccaggio della testata dell'ordine: ") + e.descrizione);
                     pbEsci = true;
                 } else {
                     preso = true;

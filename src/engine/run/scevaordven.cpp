@@ -11,7 +11,6 @@ constexpr int32_t kRigheErrori = 30;
 }
 
 void ImpostaServiziEvasione(ServiziEvasione *servizi) { g_serviziPredefiniti = servizi; }
-ServiziEvasione *ServiziEvasionePredefiniti() { return g_serviziPredefiniti; }
 
 scEvaOrdVen::scEvaOrdVen() = default;
 scEvaOrdVen::~scEvaOrdVen() = default;

@@ -65,6 +65,8 @@ public:
     QString msErrori;              // error list of the current run
     bool mbDatabasePerso = false;  // the database was lost during the current run
     QString osDocEvaTipo;          // Tipo of the target type: "F" invoice, else delivery note
+    // What the run makes, as its stage texts name it: "fattura", "DDT", "movimento di magazzino".
+    QString DocumentoEvaso() const;
 
     // ------------------------------------------------------------------ run control
     QString PrepSqlWhere();
@@ -187,6 +189,15 @@ public:
     } mOrdineSenzaSpese;
     // The customer accounts the order check has found in the chart of accounts this run.
     QSet<QString> mContiClientiTrovati;
+    // What the order check knows this run of the product progressives near the edge of the
+    // currency range: the articles with a stored amount nearer it than the run's margin, read
+    // at the first order that moves stock, and the most that the orders checked since may have
+    // moved any amount (ten-thousandths).
+    struct ProgressiviAlLimite {
+        bool letti = false;
+        QSet<QString> articoli; // in capitals
+        Int128 mossi = 0;
+    } mProgressiviAlLimite;
     // The statement whose rows the checks of the current order left open for the next check
     // (RigheDaControllare); empty when the next check must read them.
     QString msRigheControllo;

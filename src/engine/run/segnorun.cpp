@@ -75,45 +75,40 @@ SegnoRun::~SegnoRun() { rilascia(); }
 
 void SegnoRun::prendi(const QString &utente)
 {
-    try {
-        const QString identita = IdentitaSessione();
-        const int32_t numero = numeroSegno(utente);
-        int16_t posto = 0;
-        for (int tentativi = 0; tentativi < 2 * kPosti && posto < kPosti; ++tentativi) {
-            QString chiave, utenteLock, gestione = kGestione, varie = identita, stato;
-            int16_t esito = EsitoBlocco::Errore;
-            {
-                TransazioneComune insieme(true);
-                esito = BloccaRecord(QStringLiteral("0"), kTipo, posto, numero, true, false, chiave, kDescrizione,
-                                     utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
-                            .toInteger();
-                if (esito == EsitoBlocco::Preso) {
-                    scriviPostazione(utente, posto, numero);
-                    insieme.conferma();
-                    m_chiave = chiave;
-                    m_posto = posto;
-                    m_numero = numero;
-                    return;
-                }
+    const QString identita = IdentitaSessione();
+    const int32_t numero = numeroSegno(utente);
+    int16_t posto = 0;
+    for (int tentativi = 0; tentativi < 2 * kPosti && posto < kPosti; ++tentativi) {
+        QString chiave, utenteLock, gestione = kGestione, varie = identita, stato;
+        int16_t esito = EsitoBlocco::Errore;
+        {
+            TransazioneComune insieme(true);
+            esito = BloccaRecord(QStringLiteral("0"), kTipo, posto, numero, true, false, chiave, kDescrizione, utenteLock,
+                                 gestione, varie, false, QString(), 0, 0, 0, stato)
+                        .toInteger();
+            if (esito == EsitoBlocco::Preso) {
+                scriviPostazione(utente, posto, numero);
+                insieme.conferma();
+                m_chiave = chiave;
+                m_posto = posto;
+                m_numero = numero;
+                return;
             }
-            if (esito == EsitoBlocco::Errore && eDatabasePerso(UltimoErroreBlocco().numero))
-                throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
-            // the place of a run that died is taken over; any other is left to its holder
-            if (esito == EsitoBlocco::InUso && textEquals(utenteLock, utente) &&
-                GiudicaSessione(varie) == StatoSessione::Terminata) {
-                SbloccaRecord(chiave, true);
-                continue;
-            }
-            ggRecLock().Chiudi(chiave);
-            ++posto;
         }
-    } catch (const AppError &e) {
-        // Without the mark the run goes on; without the database it stops, in the driver's words.
-        if (eDatabasePerso(UtilGenerali::NumeroErrore(e)))
-            throw;
-        ggRecLock().Chiudi(m_chiave);
-        m_chiave.clear();
-        m_posto = -1;
+        // A mark that could not be read or written is no place taken: the run stops, in the
+        // database's words, rather than go on where its recovery would not see it.
+        if (esito == EsitoBlocco::Errore) {
+            ggRecLock().Chiudi(chiave);
+            throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
+        }
+        // the place of a run that died is taken over; any other is left to its holder
+        if (esito == EsitoBlocco::InUso && textEquals(utenteLock, utente) &&
+            GiudicaSessione(varie) == StatoSessione::Terminata) {
+            SbloccaRecord(chiave, true);
+            continue;
+        }
+        ggRecLock().Chiudi(chiave);
+        ++posto;
     }
 }
 

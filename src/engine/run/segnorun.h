@@ -27,8 +27,9 @@ public:
     SegnoRun(const SegnoRun &) = delete;
     SegnoRun &operator=(const SegnoRun &) = delete;
 
-    // Writes the run's mark. A mark that cannot be written lets the run go all the same: it only
-    // guards the recovery. The database lost raises, with the driver's words of that loss.
+    // Writes the run's mark. A mark the database could not read or write raises its error (the
+    // run stops in the database's words, rather than go on where its recovery would not see
+    // it); every place held by a live run of the same user lets the run go unmarked.
     void prendi(const QString &utente);
     // Removes it (also on destruction).
     void rilascia() noexcept;

@@ -59,4 +59,3 @@ public:
 
 // The services every engine uses unless given its own (the program sets them once at start-up).
 void ImpostaServiziEvasione(ServiziEvasione *servizi);
-ServiziEvasione *ServiziEvasionePredefiniti();

@@ -145,12 +145,6 @@ void ModelloGriglia::AnnullaRiga()
         emit dataChanged(index(riga, 0), index(riga, columnCount() - 1));
 }
 
-void ModelloGriglia::Rinfresca()
-{
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
 int ModelloGriglia::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !m_rs ? 0 : m_rs->RecordCount();

@@ -73,8 +73,6 @@ public:
     bool SalvaRiga();
     // Drops the pending texts.
     void AnnullaRiga();
-    // The stored rows were changed behind the grid (a click toggle, a follow-up statement).
-    void Rinfresca();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

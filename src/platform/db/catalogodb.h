@@ -2,7 +2,6 @@
 // The catalogue read from an open connection.
 #include "catalogo.h"
 
-#include <QSqlDatabase>
 #include <functional>
 
 // The catalogue of an open connection, read table by table on first use and kept until the
@@ -21,8 +20,3 @@ private:
     uint64_t m_versione = 1;
     std::unordered_map<QString, std::shared_ptr<const TabellaCatalogo>, HashNome, UgualeNome> m_tabelle;
 };
-
-// A table as SQLite's catalogue describes it, and PostgreSQL's (`righePerRiga`: the result read
-// row by row); null when there is none.
-std::shared_ptr<const TabellaCatalogo> tabellaSqlite(const QSqlDatabase &db, const QString &nome);
-std::shared_ptr<const TabellaCatalogo> tabellaPostgres(const QSqlDatabase &db, const QString &nome, bool righePerRiga);

@@ -1,9 +1,8 @@
 #include "connessione.h"
 
-Connessione::Connessione(QString nome, QString nomeQt, MotoreDb motore)
-    : m_nome(std::move(nome)), m_nomeQt(std::move(nomeQt)), m_motore(motore)
+Connessione::Connessione(QString nome, std::unique_ptr<Percorso> percorso)
+    : m_nome(std::move(nome)), m_motore(percorso->motore()), m_percorso(std::move(percorso))
 {
-    m_percorso = creaPercorso(m_nomeQt, m_motore);
     m_catalogo = std::make_unique<CatalogoDb>([p = m_percorso.get()](const QString &tabella) { return p->tabella(tabella); });
     m_traduttore = std::make_unique<TraduttoreSql>(m_motore, *m_catalogo);
     m_percorso->quandoSchemaAltrove([this] { schemaCambiatoAltrove(); });
@@ -11,18 +10,9 @@ Connessione::Connessione(QString nome, QString nomeQt, MotoreDb motore)
 
 Connessione::~Connessione()
 {
-    const bool aperta = m_percorso->livello() > 0;
-    m_percorso.reset(); // its statements must be gone before the handle closes
+    m_percorso.reset(); // closes the connection
     m_traduttore.reset();
     m_catalogo.reset();
-    {
-        QSqlDatabase d = db();
-        if (d.isOpen()) {
-            if (aperta) d.rollback();
-            d.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(m_nomeQt);
 }
 
 int Connessione::esegui(const QString &sql, bool passante)
@@ -55,10 +45,4 @@ void Connessione::schemaCambiatoAltrove()
     m_percorso->schemaCambiatoAltrove();
     m_catalogo->svuota();
     m_traduttore->svuota();
-}
-
-void Connessione::impostaAttesaBlocchi(int ms)
-{
-    m_attesaMs = ms;
-    m_percorso->impostaAttesaBlocchi(ms);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// One open connection of a ConnessioneDb: the Qt SQL connection, its engine, catalogue and
-// translator, and its route (percorsi/), which runs the statements and keeps the transaction.
+// One open connection of a ConnessioneDb: its route (percorsi/), which holds the connection,
+// runs the statements and keeps the transaction, and its catalogue and translator.
 #include "catalogodb.h"
 #include "motoredb.h"
-#include "percorsi/percorso.h"
+#include "percorso.h"
 #include "traduttoresql.h"
 
 #include <QSqlDatabase>
@@ -11,23 +11,16 @@
 #include <QString>
 #include <memory>
 
-class IstruzioniSqlite;
-
 class Connessione {
 public:
-    Connessione(QString nome, QString nomeQt, MotoreDb motore);
+    Connessione(QString nome, std::unique_ptr<Percorso> percorso);
     ~Connessione();
     Connessione(const Connessione &) = delete;
     Connessione &operator=(const Connessione &) = delete;
 
-    // A PostgreSQL connection through Qt's own client (QPSQL) rather than ODBC.
-    bool nativa() const { return m_percorso->clientePsql(); }
-    // The library's statements go through libpq rather than through Qt's driver.
-    bool viaLibpq() const { return m_percorso->viaLibpq(); }
-
     const QString &nome() const { return m_nome; }
     MotoreDb motore() const { return m_motore; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_nomeQt, false); }
+    QSqlDatabase db() const { return m_percorso->db(); }
     CatalogoDb &catalogo() { return *m_catalogo; }
     TraduttoreSql &traduttore() { return *m_traduttore; }
     Percorso &percorso() { return *m_percorso; }
@@ -41,8 +34,6 @@ public:
     // raises the mapped error; `scrive` tells a statement that may change rows. A statement that
     // fails inside a transaction leaves the rest of the transaction standing.
     void eseguiIstruzione(QSqlQuery &q, bool scrive, const QString *sql = nullptr) { m_percorso->eseguiQuery(q, scrive, sql); }
-    // SQLite: the record sets' reads, prepared on the engine's own handle; null elsewhere.
-    IstruzioniSqlite *istruzioniSqlite() { return m_percorso->istruzioniSqlite(); }
 
     // Nested transactions (see Percorso).
     void inizia() { m_percorso->inizia(); }
@@ -56,8 +47,7 @@ public:
     uint64_t transazioni() const { return m_percorso->transazioni(); }
 
     // How long a statement waits for another user's lock before it fails with 3260.
-    void impostaAttesaBlocchi(int ms);
-    int attesaBlocchi() const { return m_attesaMs; }
+    void impostaAttesaBlocchi(int ms) { m_percorso->impostaAttesaBlocchi(ms); }
 
     void schemaCambiato();
     // Another program changed the schema: the catalogue, the translations made from it and the
@@ -71,9 +61,7 @@ public:
 
 private:
     QString m_nome;
-    QString m_nomeQt;
     MotoreDb m_motore;
-    int m_attesaMs = 2000;
     std::unique_ptr<CatalogoDb> m_catalogo;
     std::unique_ptr<TraduttoreSql> m_traduttore;
     std::unique_ptr<Percorso> m_percorso;

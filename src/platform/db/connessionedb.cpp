@@ -1,9 +1,8 @@
 #include "connessionedb.h"
 
+#include "apripercorso.h"
 #include "connessione.h"
-#include "percorsi/percorsolibpq.h"
-#include "percorsi/percorsoodbc.h"
-#include "percorsi/percorsosqlite.h"
+#include "errori.h"
 #include "testoodbc.h"
 #include "utilgenerali.h"
 #include "winpaths.h"
@@ -17,11 +16,6 @@ int gContatore = 0;
 // The route to a PostgreSQL server: a setting of the connection, or a key of the company's
 // connect text (or of its file data source), which the drivers never see.
 const QString kPgNativo = QStringLiteral("DbPgNativo");
-
-QString senzaVia(const QString &testo)
-{
-    return testoOdbcSenzaChiave(testo, kPgNativo);
-}
 
 } // namespace
 
@@ -48,6 +42,9 @@ QString ConnessioneDb::Connetti(const QString &nomeDb, int16_t, bool, bool solaL
 {
     if (!QCoreApplication::instance())
         throw AppError(ErrNum::InvalidCall, QStringLiteral("Connessione al database senza applicazione"));
+    AperturaPercorso a;
+    a.attesaS = m_attesaConnessione;
+    a.solaLettura = solaLettura;
     const QString nome = nomeDb.trimmed();
     const QString aggiunta = connetti.trimmed().startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)
                                  ? connetti.trimmed().mid(5)
@@ -57,10 +54,9 @@ QString ConnessioneDb::Connetti(const QString &nomeDb, int16_t, bool, bool solaL
         const QString pwd = Impostazione(QStringLiteral("DbAccPWD")).text();
         if (!pwd.isEmpty() && !testoOdbcHaChiave(testo, QStringLiteral("PWD")))
             testo += QStringLiteral(";PWD=") + valoreOdbcTraGraffe(pwd);
-        return pgNativo(testo) ? apriPgNativo(senzaVia(testo)) : apriOdbc(senzaVia(testo));
-    }
-    const bool fileDsn = nome.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive);
-    if (fileDsn || !nome.contains(QLatin1Char('.'))) {
+        server(a, testo, pgNativo(testo));
+    } else if (const bool fileDsn = nome.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive);
+               fileDsn || !nome.contains(QLatin1Char('.'))) {
         // The driver manager here does not read file data sources: their keys go in the text.
         QString testo = fileDsn ? testoFileDsn(nome) : QStringLiteral("DSN=") + valoreOdbcSemplice(nome, QStringLiteral("DSN"));
         const QString uid = Impostazione(QStringLiteral("DbSqlPubUID")).text();
@@ -68,36 +64,24 @@ QString ConnessioneDb::Connetti(const QString &nomeDb, int16_t, bool, bool solaL
         if (!uid.isEmpty()) testo += QStringLiteral(";UID=") + valoreOdbcSemplice(uid, QStringLiteral("UID"));
         if (!pwd.isEmpty()) testo += QStringLiteral(";PWD=") + valoreOdbcTraGraffe(pwd);
         if (!aggiunta.isEmpty()) testo += QLatin1Char(';') + aggiunta;
-        return fileDsn && pgNativo(testo) ? apriPgNativo(senzaVia(testo)) : apriOdbc(senzaVia(testo));
+        server(a, testo, fileDsn && pgNativo(testo));
+    } else {
+        a.dove = mapWindowsPath(nome);
     }
-    return apriSqlite(mapWindowsPath(nome), solaLettura);
-}
-
-QString ConnessioneDb::registra(const QString &nomeQt, MotoreDb motore)
-{
-    const QString nome = QStringLiteral("Conn%1").arg(++gContatore);
-    m_connessioni.push_back(std::make_shared<Connessione>(nome, nomeQt, motore));
-    Impostazione(nome + QStringLiteral(":DbTipoSql"), 12, Variant(false));
+    std::unique_ptr<Percorso> percorso = apriPercorso(a);
+    const QString nomeConn = QStringLiteral("Conn%1").arg(++gContatore);
+    m_connessioni.push_back(std::make_shared<Connessione>(nomeConn, std::move(percorso)));
+    Impostazione(nomeConn + QStringLiteral(":DbTipoSql"), 12, Variant(false));
     UtilGenerali::registraConnessione(this);
-    return nome;
+    return nomeConn;
 }
 
-QString ConnessioneDb::apriSqlite(const QString &percorso, bool solaLettura)
+void ConnessioneDb::server(AperturaPercorso &a, const QString &testo, bool nativo) const
 {
-    return registra(PercorsoSqlite::apri(percorso, solaLettura), MotoreDb::SQLite);
-}
-
-QString ConnessioneDb::apriOdbc(const QString &testoConnessione)
-{
-    return registra(PercorsoOdbc::apri(testoConnessione, m_attesaConnessione), MotoreDb::PostgreSQL);
-}
-
-QString ConnessioneDb::apriPgNativo(const QString &testoConnessione)
-{
-    const QString nomeQt = PercorsoLibpq::apri(testoConnessione, m_attesaConnessione);
-    if (nomeQt.isEmpty())
-        return apriOdbc(testoConnessione); // a text that names no server: the driver's own defaults
-    return registra(nomeQt, MotoreDb::PostgreSQL);
+    // The key that asks for Qt's own client goes to neither driver; without a server named (a
+    // data source's own defaults) the route is ODBC.
+    a.dove = testoOdbcSenzaChiave(testo, kPgNativo);
+    a.tipo = nativo && !serverTestoOdbc(a.dove).isEmpty() ? TipoPercorso::Libpq : TipoPercorso::Odbc;
 }
 
 bool ConnessioneDb::pgNativo(const QString &testoConnessione) const

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Connessione;
+struct AperturaPercorso;
 
 // Esegui's option: the text goes to the engine as written.
 inline constexpr int32_t dbSQLPassThrough = 64;
@@ -76,12 +77,14 @@ public:
     MotoreDb Motore(const QString &nomeConn = {}) const;
     // The server's own session behind the connection, for a record that must later tell whether
     // its holder is still connected: on PostgreSQL the backend's process number and a digest of
-    // its start ("pid:digest"); empty on SQLite (no server) or when the server does not tell.
+    // its start ("pid:digest"); empty on SQLite (no server) or when the server does not tell. A
+    // question that fails raises its error.
     QString SessioneServer(const QString &nomeConn = {});
     // Whether the server session of such a text still exists; nullopt when the engine cannot
-    // tell (SQLite, an empty or foreign text, a failed question).
+    // tell (SQLite, an empty or foreign text). A question that fails raises its error.
     std::optional<bool> SessioneServerAttiva(const QString &sessione, const QString &nomeConn = {});
-    // How long a statement waits for another user's lock before failing with 3260 (default 2 s).
+    // How long a statement waits for another user's lock before failing with 3260 (by default 15 s
+    // on a SQLite file, 2 s on PostgreSQL).
     void ImpostaAttesaBlocchi(int millisecondi, const QString &nomeConn = {});
     // How long Connetti waits for a PostgreSQL server that does not answer (default 15 s).
     void ImpostaAttesaConnessione(int secondi) { m_attesaConnessione = secondi; }
@@ -94,12 +97,10 @@ public:
     std::shared_ptr<Connessione> condivisa(const QString &nomeConn);
 
 private:
-    QString apriSqlite(const QString &percorso, bool solaLettura);
-    QString apriOdbc(const QString &testoConnessione);
-    QString apriPgNativo(const QString &testoConnessione);
+    // Whether the company's connect text (or file data source) asks for Qt's own client.
     bool pgNativo(const QString &testoConnessione) const;
-    // The connection of Qt's opened by a route, registered under a name of the library's.
-    QString registra(const QString &nomeQt, MotoreDb motore);
+    // The route to the server of the connect text.
+    void server(AperturaPercorso &a, const QString &testo, bool nativo) const;
 
     std::vector<std::shared_ptr<Connessione>> m_connessioni;
     std::unordered_map<QString, Variant, HashNome, UgualeNome> m_impostazioni;

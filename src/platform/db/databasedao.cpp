@@ -22,7 +22,7 @@ TabellaDao DatabaseDao::TableDefs(const QString &tabella) const
 bool DatabaseDao::EsisteTabella(const QString &tabella) const noexcept
 {
     try {
-        return !tabella.trimmed().isEmpty() && m_catalogo && m_catalogo->tabella(tabella.trimmed()) != nullptr;
+        return HaTabella(tabella);
     } catch (...) {
         return false;
     }
@@ -31,9 +31,19 @@ bool DatabaseDao::EsisteTabella(const QString &tabella) const noexcept
 bool DatabaseDao::EsisteCampo(const QString &tabella, const QString &campo) const noexcept
 {
     try {
-        const auto t = m_catalogo ? m_catalogo->tabella(tabella.trimmed()) : nullptr;
-        return t && !campo.trimmed().isEmpty() && t->indice(campo.trimmed()) >= 0;
+        return HaCampo(tabella, campo);
     } catch (...) {
         return false;
     }
+}
+
+bool DatabaseDao::HaTabella(const QString &tabella) const
+{
+    return !tabella.trimmed().isEmpty() && m_catalogo && m_catalogo->tabella(tabella.trimmed()) != nullptr;
+}
+
+bool DatabaseDao::HaCampo(const QString &tabella, const QString &campo) const
+{
+    const auto t = m_catalogo ? m_catalogo->tabella(tabella.trimmed()) : nullptr;
+    return t && !campo.trimmed().isEmpty() && t->indice(campo.trimmed()) >= 0;
 }

@@ -40,6 +40,10 @@ public:
     // The existence checks of the suite: never raise, answer false on any doubt.
     bool EsisteTabella(const QString &tabella) const noexcept;
     bool EsisteCampo(const QString &tabella, const QString &campo) const noexcept;
+    // The same, except that a catalogue the database could not read raises its error: a table
+    // the engine did not describe is not a table it lacks.
+    bool HaTabella(const QString &tabella) const;
+    bool HaCampo(const QString &tabella, const QString &campo) const;
 
 private:
     Catalogo *m_catalogo;

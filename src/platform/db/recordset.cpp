@@ -90,7 +90,7 @@ public:
         m_r.m_celle.imposta(n);
     }
     QVariant *riga() override { return m_r.m_celle.aggiungi(); }
-    void grezzo(QVariant *cella, QByteArray &&byte) override { m_r.m_grezzi.emplace(cella, std::move(byte)); }
+    void byteMemorizzati(QVariant *cella, QByteArray &&byte) override { m_r.m_grezzi.emplace(cella, std::move(byte)); }
     int righe() const override { return m_r.righe(); }
     const std::shared_ptr<FormaRecordset> &forma() const override { return m_r.m_f; }
 
@@ -452,8 +452,8 @@ void Recordset::ripartisciColonne(Piano &p, const Base &b, const std::vector<int
     // is read back only when one of them is wanted: most rows added are never read again. A key
     // field not written (or a table without a key among the fields) is read back at once.
     // A field the catalogue knows starts as Null (no default, no trigger, no rule) is not read
-    // at all, as long as the table is still as described: on PostgreSQL the insert tells it, on
-    // SQLite the schema's version (otherwise the field is read back as the others).
+    // at all, as long as the table is still as described: the insert tells it where the route's
+    // insert can, the schema's version elsewhere (otherwise the field is read back as the others).
     const bool chiaveLetta = !b.chiave.empty() && std::find(b.chiave.begin(), b.chiave.end(), -1) == b.chiave.end();
     const auto nullaSeTaciuta = [&](int i) {
         if (!b.catalogo || std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) return false;
@@ -529,7 +529,6 @@ void Recordset::scriviModifica(Piano &p, const Base &b, const std::vector<int> &
     // Every other field as read: a row changed by another user since is not overwritten.
     // Bytes that are not a text are compared as they are stored.
     const Dialetto &d = conn().percorso().dialetto();
-    const QString uguale = QLatin1String(d.ugualeONullo());
     for (int i : colonne) {
         if (std::find(b.chiave.begin(), b.chiave.end(), i) != b.chiave.end()) continue;
         if (cellaNulla(cella(m_pos, i))) {
@@ -537,7 +536,7 @@ void Recordset::scriviModifica(Piano &p, const Base &b, const std::vector<int> &
             p.nulli.push_back(i);
         } else {
             const bool g = grezzo(cella(m_pos, i)) != nullptr;
-            dove += QStringLiteral(" AND ") + colonnaBase(i) + (g ? QStringLiteral(" IS CAST(? AS TEXT)") : uguale);
+            dove += QStringLiteral(" AND ") + colonnaBase(i) + QLatin1String(g ? d.ugualeMemorizzato() : d.ugualeONullo());
             p.controllo.push_back(i);
             if (g) p.grezzi.push_back(i);
         }
@@ -548,8 +547,8 @@ void Recordset::scriviModifica(Piano &p, const Base &b, const std::vector<int> &
         p.sql += colonnaBase(p.scritte[k]) + QStringLiteral(" = ?");
     }
     p.sql += dove;
-    // The check alone takes the row as the change would (PostgreSQL: its row lock, waiting
-    // for another user's; SQLite holds the whole file in a transaction).
+    // The check alone takes the row as the change would: the dialect's row lock, waiting for
+    // another user's (nothing where a transaction holds the whole database).
     p.sqlVerifica = QStringLiteral("SELECT ") + colonnaBase(b.chiave.front()) + QStringLiteral(" FROM ") + b.tabella + dove;
     p.sqlVerifica += QLatin1String(d.bloccaRiga());
 }
@@ -680,19 +679,7 @@ void Recordset::verificaBase(int indiceBase)
     IstruzionePropria &istr = istruzioneDelPiano(cn, p.sqlVerifica, p.istruzioneVerifica, p.generazioneVerifica);
     m_valori.resize(b.chiave.size() + p.controllo.size());
     valoriControllo(p, m_valori.data());
-    // Outside a transaction SQLite takes the file for the check as for a write: another user's
-    // write is waited for (3260 when it does not end in time).
-    const bool propria = cn.percorso().verificaInTransazione() && cn.livello() == 0;
-    if (propria) cn.inizia();
-    bool trovata = false;
-    try {
-        trovata = cn.percorso().esegui(istr, m_valori, 1, true).riga;
-        if (propria) cn.conferma();
-    } catch (...) {
-        if (propria) cn.annulla();
-        throw;
-    }
-    if (!trovata)
+    if (!cn.percorso().verifica(istr, m_valori))
         throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
 }
 

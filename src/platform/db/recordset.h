@@ -135,7 +135,7 @@ private:
     void leggi(const QString &sql);
     // Takes the rows of a read from the connection's route.
     class Lettore;
-    // `nome(i)` the engine's name of column i; `meta(i)` its Qt type (PostgreSQL).
+    // `nome(i)` the engine's name of column i; `meta(i)` its Qt type, where the engine types it.
     void preparaCampi(const Traduzione &t, int n, const std::function<QString(int)> &nome,
                       const std::function<QMetaType(int)> &meta);
     void richiediAggiornabile() const;
@@ -149,7 +149,8 @@ private:
     // and not held by another user, as for a change that writes.
     void verificaBase(int base);
     // Nothing can have changed the row since it was read: read inside the transaction still
-    // open on SQLite (which holds the whole file from its start), nothing written or undone since.
+    // open, where a transaction holds the whole database from its start, nothing written or
+    // undone since.
     bool intattaDallaLettura() const;
     // The stored bytes of the cell when they are not a text; null otherwise.
     const QByteArray *grezzo(const QVariant &cella) const
@@ -171,10 +172,11 @@ private:
     // Mutable: a row added is completed from its table on first read.
     mutable CelleRighe m_celle;
     bool m_rinvii = false; // some row added has fields still to read back
-    // SQLite: the stored bytes of the cells whose text is not UTF-8, by cell.
+    // The stored bytes of the cells whose text is not one (an engine that checks no encoding), by
+    // cell.
     std::unordered_map<const QVariant *, QByteArray> m_grezzi;
     // When the rows were read: the connection's transaction (0 outside one), its rollbacks and
-    // (SQLite) the rows it had changed.
+    // the rows it had changed (where its route counts them).
     uint64_t m_letturaTransazione = 0;
     uint64_t m_letturaAnnullamenti = 0;
     int64_t m_letturaCambiate = -1;
@@ -208,8 +210,8 @@ private:
         std::vector<int> ritorno;  // fields read back at once (RETURNING), in order
         std::vector<int> rinviate; // fields of a new row read back on first use
         std::vector<int> nulle;    // fields of a new row that are Null without reading them
-        // PostgreSQL: the insert also returns whether those fields are all Null (1), as the
-        // catalogue said; otherwise they are read back on first use.
+        // The insert also returns whether those fields are all Null (1), as the catalogue said
+        // (where the route's insert can tell it); otherwise they are read back on first use.
         bool provaNulle = false;
         std::vector<int> controllo; // fields checked against their value as read
         std::vector<int> grezzi;    // of those, the ones checked against stored bytes that are not a text

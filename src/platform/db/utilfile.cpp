@@ -8,9 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QUuid>
 
 namespace {
 
@@ -145,23 +142,7 @@ int32_t LeggiChiaveIni(const QString &sezione, const QString &chiave, const Vari
 int32_t RecuperaDatabase(const QString &nomeDb)
 {
     const QString percorso = mapWindowsPath(nomeDb.trimmed());
-    if (!QFileInfo(percorso).isFile()) return 1;
-    const QString nome = QStringLiteral("evasord_verifica_") + QUuid::createUuid().toString(QUuid::Id128);
-    int32_t esito = 1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(percorso);
-        if (db.open()) {
-            FileSqlite::registraConfrontoTesti(db);
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok"))
-                esito = 0;
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(nome);
-    return esito;
+    return QFileInfo(percorso).isFile() && FileSqlite::integro(percorso) ? 0 : 1;
 }
 
 } // namespace UtilGenerali

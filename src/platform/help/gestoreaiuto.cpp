@@ -161,6 +161,7 @@ int16_t GestoreAiuto::DecodificaMuta(const QString &tipo, const Variant &codice,
                                      Variant &listaCampi, const QString &filtro)
 {
     descrizione.clear();
+    m_erroreLettura.reset();
     const TipoAiuto *t = trovaTipoAiuto(tipo);
     const QString testo = codice.text().trimmed();
     Variant campi = listaCampi;
@@ -177,7 +178,8 @@ int16_t GestoreAiuto::DecodificaMuta(const QString &tipo, const Variant &codice,
         descrizione = descr;
         listaCampi = campi;
         return 0;
-    } catch (const AppError &) {
+    } catch (const AppError &e) {
+        m_erroreLettura = e;
         return 1;
     }
 }
@@ -244,7 +246,7 @@ Variant GestoreAiuto::MostraAiuto(const QString &tipo, QObject *codice, QObject 
 
 Variant GestoreAiuto::LeggiCambio(const QString &moneta, const Variant &data, double &cambio, Date &dataCambio)
 {
-    if (data.isBlank() || !db().Database(m_impostazioni.nomeConn).EsisteTabella(QStringLiteral("Cambi")))
+    if (data.isBlank() || !db().Database(m_impostazioni.nomeConn).HaTabella(QStringLiteral("Cambi")))
         return Variant(false);
     const MotoreDb motore = db().Motore(m_impostazioni.nomeConn);
     const QString sql = QStringLiteral("Select top 1 Cambio, Data from Cambi where Moneta = ")

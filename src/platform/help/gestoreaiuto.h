@@ -10,6 +10,7 @@
 //   int16_t esito = aiuto->DecodificaMuta("FattDocumento", "OC", descr, std::nullopt, lavoro, 0, 8, "", 0, campi, "");
 //
 // Controls are reached through their "text" property (QLineEdit, QLabel and the like).
+#include "apperror.h"
 #include "eventiaiuto.h"
 #include "finestraaiuto.h"
 #include "parametriaiuto.h"
@@ -70,10 +71,14 @@ public:
                        const QString &filtro);
 
     // The same without controls: 0 found, -1 not found (an empty code too), 1 the master table
-    // could not be read. Unless found, the description is "" and every field's value is Empty.
+    // could not be read (its error kept in ErroreLettura). Unless found, the description is ""
+    // and every field's value is Empty.
     int16_t DecodificaMuta(const QString &tipo, const Variant &codice, QString &descrizione,
                            const std::optional<Variant> &opzione, int16_t &lavoro, int16_t opzione5, int16_t opzione6,
                            const QString &opzioneTesto, int16_t opzione8, Variant &listaCampi, const QString &filtro);
+
+    // The database's error behind DecodificaMuta's last outcome 1; nullopt after any other.
+    const std::optional<AppError> &ErroreLettura() const { return m_erroreLettura; }
 
     OggettoRicercaAiuto &OggettoRicerca() { return m_ricerca; }
     OggettoDecodificaAiuto &OggettoDecodifica() { return m_decodifica; }
@@ -117,6 +122,7 @@ private:
     OggettoDecodificaAiuto m_decodifica;
     ParametriAiuto m_parametri;
     std::unique_ptr<FinestraAiuto> m_finestra;
+    std::optional<AppError> m_erroreLettura;
 };
 
 // The text of a control (its "text" property); 438 when the control has none.

@@ -32,6 +32,7 @@ public:
     Avvolto mediaValuta() const override { return {"CAST(round(avg", ") AS INTEGER)"}; }
     Avvolto mediaNumeri() const override { return {"", ""}; }
     const char *ugualeONullo() const override { return " IS ?"; }
+    const char *ugualeMemorizzato() const override { return " IS CAST(? AS TEXT)"; }
     const char *bloccaRiga() const override { return ""; }
     // SQLite sorts Null lowest, as Jet.
     const char *nulliComeJet(bool) const override { return ""; }
@@ -85,6 +86,7 @@ public:
     Avvolto mediaValuta() const override { return {"round(avg", ", 4)"}; }
     Avvolto mediaNumeri() const override { return {"CAST(", " AS double precision)"}; }
     const char *ugualeONullo() const override { return " IS NOT DISTINCT FROM ?"; }
+    const char *ugualeMemorizzato() const override { return ugualeONullo(); }
     const char *bloccaRiga() const override { return " FOR NO KEY UPDATE"; }
     // PostgreSQL sorts Null highest by default.
     const char *nulliComeJet(bool discendente) const override { return discendente ? " NULLS LAST" : " NULLS FIRST"; }

@@ -57,6 +57,9 @@ public:
     virtual Avvolto mediaNumeri() const = 0;
     // A column compared with a bound value, Null equal to Null.
     virtual const char *ugualeONullo() const = 0;
+    // A text column compared with bytes bound as the engine stored them, where it stores a text
+    // that is not one (an engine that checks no encoding; elsewhere as ugualeONullo).
+    virtual const char *ugualeMemorizzato() const = 0;
     // What a SELECT of a row adds to take the row as a change would ("" where a transaction
     // holds the whole database).
     virtual const char *bloccaRiga() const = 0;

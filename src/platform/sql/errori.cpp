@@ -89,6 +89,11 @@ bool eDatabasePerso(int32_t numero)
            numero == ErrDb::ConnessionePersa;
 }
 
+bool eErroreDatabase(int32_t numero)
+{
+    return numero >= 3000 && numero < 4000;
+}
+
 int32_t numeroJet(const GuastoMotore &g)
 {
     if (const int32_t n = marcaJet(g.messaggio)) return n;

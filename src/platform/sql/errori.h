@@ -37,6 +37,9 @@ inline constexpr int32_t ConnessionePersa = 3151;   // the link with the databas
 // Whether a Jet number is one of the database itself lost (its link, its disk, its file), as
 // against an error of one statement or one record.
 bool eDatabasePerso(int32_t numero);
+// Whether a Jet number is one of the database's (Jet's 3000s): a statement the database did not
+// carry out, as against an error of the program's own arithmetic or checks.
+bool eErroreDatabase(int32_t numero);
 
 // An error of the library with its standard Italian description; `dettaglio` (the engine's own
 // message, a name) is appended when given.

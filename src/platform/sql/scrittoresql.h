@@ -176,7 +176,6 @@ protected:
     void select(int si, const std::vector<TipoCampo> *suggeriti, const std::vector<TipoJet> *tipi = nullptr);
     void corpoSelect(int si, const std::vector<TipoCampo> *suggeriti, const std::vector<TipoJet> *tipi);
     std::vector<TipoJet> tipiUnione(int si);
-    void raggruppaRighe(int si);
     void fontiUsate(int e, std::vector<const Fonte *> &usate);
     template <typename Scrivi>
     void elenco(const char *parola, int primo, Scrivi scrivi);

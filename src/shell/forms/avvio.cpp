@@ -266,12 +266,6 @@ Variant TornaAlMenuPrg()
     return {};
 }
 
-Variant RichiediChiusuraPrg(int16_t &flag)
-{
-    RichiediChiusura(flag != 0);
-    return {};
-}
-
 Variant PrepDecodPrg(const QString &, const QString &, const Variant &, const Variant &,
                      const std::optional<Variant> &, const std::optional<Variant> &)
 {

@@ -34,7 +34,6 @@ void LeggiFattoriRisoluzione();
 // The hooks.
 void installaAgganciProgramma();
 Variant TornaAlMenuPrg();
-Variant RichiediChiusuraPrg(int16_t &flag);
 Variant PrepDecodPrg(const QString &keyBase, const QString &campo, const Variant &valore, const Variant &soloDecod,
                      const std::optional<Variant> &opzione5 = std::nullopt,
                      const std::optional<Variant> &opzione6 = std::nullopt);

@@ -220,7 +220,7 @@ QVariant ProvaEvasione::testata(int32_t numRif, const QString &campo) const
                               QString::number(numRif));
     // SQLite keeps an amount as its ten-thousandths: the amount itself is what the tests compare.
     const suite::FieldDef *f = suite::Schema::suite().tableOrThrow(eva.msTabTesta).field(campo);
-    if (f && f->type == suite::FieldType::Currency && !v.isNull() && suite::engineOf(m_q) == suite::SqlEngine::SQLite)
+    if (f && f->type == suite::FieldType::Currency && !v.isNull() && suite::engineOf(m_q) == MotoreDb::SQLite)
         return QVariant(Currency::fromUnits(v.toLongLong()).toDouble());
     return v;
 }

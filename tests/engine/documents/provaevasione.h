@@ -60,7 +60,7 @@ private:
     int m_volte = 0;
 };
 
-class ProvaEvasione : public ::testing::TestWithParam<Engine> {
+class ProvaEvasione : public ::testing::TestWithParam<MotoreDb> {
 protected:
     ProvaEvasione();
     void SetUp() override;
@@ -89,7 +89,7 @@ protected:
     QVariant testata(int32_t numRif, const QString &campo) const;
     int conta(const QString &tabella) const;
 
-    bool pg() const { return GetParam() == Engine::PostgreSQL; }
+    bool pg() const { return GetParam() == MotoreDb::PostgreSQL; }
     QString sql(const QString &testo) const;
 
     ContestoDiProva c;

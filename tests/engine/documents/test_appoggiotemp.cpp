@@ -83,10 +83,14 @@ TEST_P(AppoggioTemp, AFailedInsertIsCountedAndReportedOnce)
     EXPECT_EQ(InserAppoggioTemp(eva, kUtente, "scEvaOrdVen", "osMoneta", Variant("v"), 1).toLong(), 0);
     // osMoneta is stored already: that one insert fails, the others are stored.
     EXPECT_EQ(CreaAppoggioTemp(eva), 1);
-    EXPECT_EQ(dialoghi->testi, QStringList{"Errore durante la creazione del file temporaneo delle selezioni"});
+    // once, with what the database said of the row it did not take
+    ASSERT_EQ(dialoghi->testi.size(), 1);
+    EXPECT_TRUE(dialoghi->testi[0].startsWith("Errore durante la creazione del file temporaneo delle selezioni: "))
+        << dialoghi->testi[0].toStdString();
+    EXPECT_TRUE(dialoghi->testi[0].contains("duplicati")) << dialoghi->testi[0].toStdString();
     EXPECT_EQ(conta("Select * from AppoggioTemp"), 26);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, AppoggioTemp, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, AppoggioTemp, kBothEngines, engineParamName);
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_P(SpeseDocumento, OnlyTheUsersSelectionAfterTheLastRow)
     esci = false;
     EvadoOrdSpese(eva, esci);
     EXPECT_EQ(righe(), QStringList({"4 ZZZ null null null null null null", "5 TRA 10 22 0 0 0 N"}));
-    EXPECT_EQ(eva.msFase, QStringLiteral("Evasione spese: Creazione spese fattura"));
+    EXPECT_EQ(eva.msFase, QStringLiteral("Evasione spese: Creazione spese DDT"));
 }
 
 TEST_P(SpeseDocumento, ANullAmountIsSummedAsZero)
@@ -163,7 +163,7 @@ TEST_P(SpeseDocumento, AnExpenseCodeMissingFromTheMasterStopsTheTransfer)
     bool esci = false;
     EXPECT_THROW(EvadoOrdSpese(eva, esci), AppError);
     EXPECT_EQ(righe(), QStringList({"1 TRA 10 22 0 0 0 N"}));
-    EXPECT_EQ(eva.msFase, QStringLiteral("Evasione spese: Creazione spese fattura"));
+    EXPECT_EQ(eva.msFase, QStringLiteral("Evasione spese: Creazione spese DDT"));
 }
 
 TEST_P(SpeseDocumento, ANewInvoicesChargesComeBeforeTheOrdersExpenses)

@@ -133,7 +133,7 @@ TEST_P(EvasioneRighe, AFailureInTheSecondLineKeepsTheFirstAndUndoesTheSecondWhol
     EXPECT_EQ(eva.miNumErrori, 1);
     // the order, its line and the step that failed, not the search of the last line before it
     EXPECT_ERRORE(eva, QStringLiteral("Errore n\u00b03146 : Ordine n.rif %1 anno 2024, riga 2: guasto di prova in Evasione "
-                                      "dettagli: Creazione dettagli fattura: Creazione dettaglio di Evasione Ordini")
+                                      "dettagli: Creazione dettagli DDT: Creazione dettaglio di Evasione Ordini")
                            .arg(n));
 
     const auto doc = righeDocumento();
@@ -284,7 +284,7 @@ TEST_P(EvasioneRighe, AFailureInTheSecondLevelUndoesTheLineWithAllItsLevels)
 
     const Esito e = converti(eva);
     EXPECT_TRUE(e.esci);
-    EXPECT_ERRORE(eva, "in Evasione dettagli: Creazione dettagli fattura: Creazione livello di Evasione Ordini");
+    EXPECT_ERRORE(eva, "in Evasione dettagli: Creazione dettagli DDT: Creazione livello di Evasione Ordini");
     // Neither the document line nor the level already written stays: the line is as the
     // run's marking left it, to be converted again.
     EXPECT_EQ(rigaOrdine(n, 1).flagStato, "4");

@@ -31,7 +31,7 @@ MenuConfig configurazione()
     return c;
 }
 
-class Ripristino : public ::testing::TestWithParam<Engine> {
+class Ripristino : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {
@@ -121,7 +121,7 @@ protected:
         rifiutaScrittura(q, GetParam(), QStringLiteral("fermata"), QStringLiteral("DdtDett"), QStringLiteral("INSERT"),
                          QStringLiteral("NEW.NumRifProv = %1").arg(numRif));
         run();
-        righeTesto(q, GetParam() == Engine::SQLite ? QStringLiteral("DROP TRIGGER fermata")
+        righeTesto(q, GetParam() == MotoreDb::SQLite ? QStringLiteral("DROP TRIGGER fermata")
                                                    : QStringLiteral("DROP TRIGGER fermata ON DdtDett"));
         ASSERT_GT(conta(QStringLiteral("SELECT Anno FROM DocDaElab")), 0) << "la run non ha lasciato documenti";
     }
@@ -217,6 +217,6 @@ TEST_P(Ripristino, WithNothingInterruptedItEndsAtOnceAndWritesNothing)
     EXPECT_EQ(aperti(), daEvadere);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Ripristino, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Ripristino, kBothEngines, engineParamName);
 
 } // namespace

@@ -74,7 +74,7 @@ public:
     std::vector<int32_t> massimi;
 };
 
-class EvasioneDiProva : public ::testing::TestWithParam<Engine> {
+class EvasioneDiProva : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override;
     void TearDown() override;

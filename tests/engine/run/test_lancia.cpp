@@ -323,6 +323,6 @@ TEST_P(Lancia, NoSecondRunStartsInsideARun)
     EXPECT_EQ(stati(), (QStringList{"1|E", "2|E"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Lancia, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Lancia, kBothEngines, engineParamName);
 
 } // namespace

@@ -208,7 +208,7 @@ TEST_P(Ordine, ReopeningAnOrderAndItsDocumentSaysWhatIsMissing)
     EXPECT_TRUE(eva.mgRecs().Aperto(eva.msAliasDocDaElab));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Ordine, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Ordine, kBothEngines, engineParamName);
 
 TEST(ErroriEvasione, ThirtyLinesThenDotsAndTheCountGoesOn)
 {

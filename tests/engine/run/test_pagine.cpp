@@ -119,6 +119,6 @@ TEST_P(Pagine, AManualRunWalksThePickedOrdersInPages)
     EXPECT_EQ(lock(), QStringList{"2024|3|mario"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Pagine, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Pagine, kBothEngines, engineParamName);
 
 } // namespace

@@ -175,7 +175,7 @@ TEST_P(Selezione, TheFourFormsOfTheSelectionRunAndReadTheirFields)
     EXPECT_EQ(rs.LeggiCampo(a, u"PianoConti.Descrizione").text(), "Cliente 0001");
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Selezione, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Selezione, kBothEngines, engineParamName);
 
 // ------------------------------------------------------------------ lines of an order
 
@@ -424,6 +424,6 @@ TEST_P(RigheOrdine, TheReReadsFindTheLineAndTheLevelOfTheCurrentRow)
     EXPECT_EQ(liv.LeggiCampo(a, u"Qta").toDouble(), 2.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, RigheOrdine, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, RigheOrdine, kBothEngines, engineParamName);
 
 } // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-class ModelloSuStaging : public ::testing::TestWithParam<Engine> {
+class ModelloSuStaging : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {

@@ -191,4 +191,4 @@ TEST_P(SchermoManuale, OnASmallScreenTheWindowStaysWithinIt)
                                    << form->frameGeometry().width() << "x" << form->frameGeometry().height();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SchermoManuale, ::testing::Values(Engine::SQLite), engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, SchermoManuale, ::testing::Values(MotoreDb::SQLite), engineParamName);

@@ -28,7 +28,7 @@ QString ddlTabella(MotoreDb motore, const QString &nome, const std::vector<Colon
 
 QString nomeConnessione(const ScratchDb &s)
 {
-    if (s.engine() == Engine::SQLite) {
+    if (s.engine() == MotoreDb::SQLite) {
         QFile f(s.location());
         if (!f.exists()) {
             f.open(QIODevice::WriteOnly);

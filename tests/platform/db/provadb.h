@@ -23,12 +23,12 @@ QString ddlTabella(MotoreDb motore, const QString &nome, const std::vector<Colon
 // The connect argument of ConnessioneDb::Connetti for a scratch database.
 QString nomeConnessione(const ScratchDb &db);
 
-class ProvaDb : public ::testing::TestWithParam<Engine> {
+class ProvaDb : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    MotoreDb motore() const { return GetParam() == Engine::SQLite ? MotoreDb::SQLite : MotoreDb::PostgreSQL; }
+    MotoreDb motore() const { return GetParam(); }
     void crea(const QString &nome, const std::vector<ColonnaProva> &colonne, const QStringList &chiave);
     void esegui(const QString &sql) { db.Esegui(conn, sql); }
     // The first field of the statement's first row (Null kept), or Empty without a row.

@@ -229,6 +229,42 @@ TEST_P(Concorrenza, ExistenceChecksAnswerFromTheCatalogue)
     EXPECT_FALSE(db.Impostazione(conn + QStringLiteral(":DbTipoSql")).toBool());
 }
 
+// A table whose description the server could not give (the session ended under it, as a
+// statement the server cancels would leave it) is no table the database lacks: the error says
+// what happened, nothing is kept of it, and the checks that must not raise answer False.
+TEST_P(Concorrenza, ACatalogueThatCannotBeReadIsNoMissingTable)
+{
+    if (GetParam() != MotoreDb::PostgreSQL)
+        GTEST_SKIP() << "SQLite legge il catalogo dal file che tiene aperto";
+    db2.Esegui(conn2, ddlTabella(motore(), QStringLiteral("Altra"), {{"Codice", TipoCampo::Testo, 8}}, {QStringLiteral("Codice")}),
+               dbSQLPassThrough);
+    const QString pid = db.SessioneServer(conn).section(QLatin1Char(':'), 0, 0);
+    ASSERT_FALSE(pid.isEmpty());
+    {
+        QSqlDatabase altro = scratch->open(QStringLiteral("termina"));
+        QSqlQuery q(altro);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)));
+        q = QSqlQuery();
+        altro.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("termina"));
+    DatabaseDao d = db.Database(conn);
+    EXPECT_EQ(numeroErrore([&] { d.TableDefs(QStringLiteral("Altra")); }), ErrDb::ConnessionePersa);
+    // asked again on the dead link, still no answer (the driver's words of a later statement)
+    for (const int32_t numero : {numeroErrore([&] { d.HaTabella(QStringLiteral("Altra")); }),
+                                 numeroErrore([&] { d.HaCampo(QStringLiteral("Altra"), QStringLiteral("Codice")); })}) {
+        EXPECT_NE(numero, 0);
+        EXPECT_NE(numero, ErrDb::ElementoNonTrovato);
+    }
+    EXPECT_FALSE(d.EsisteTabella(QStringLiteral("Altra")));
+    EXPECT_FALSE(d.EsisteCampo(QStringLiteral("Altra"), QStringLiteral("Codice")));
+    // a new connection describes it
+    ConnessioneDb nuova;
+    const QString n = nuova.Connetti(nomeConnessione(*scratch));
+    EXPECT_TRUE(nuova.Database(n).HaCampo(QStringLiteral("Altra"), QStringLiteral("Codice")));
+    EXPECT_FALSE(nuova.Database(n).HaTabella(QStringLiteral("Manca")));
+}
+
 // A change that gives every field the value it read writes nothing, but still meets what
 // another user did since: a change or a delete (3197), a row held in an open transaction (3260),
 // inside a transaction of its own or outside one.
@@ -345,6 +381,6 @@ TEST_P(Concorrenza, BytesThatAreNotATextAreCheckedAsStored)
     grezza.close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Concorrenza, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Concorrenza, kBothEngines, engineParamName);
 
 } // namespace

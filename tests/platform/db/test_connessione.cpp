@@ -2,6 +2,8 @@
 // and connect-text values that must not change the connect text.
 #include "connessione.h"
 #include "errori.h"
+#include "percorsolibpq.h"
+#include "percorsoodbc.h"
 #include "provadb.h"
 #include "testoodbc.h"
 #include "utilgenerali.h"
@@ -40,7 +42,7 @@ QString connettiPg(ConnessioneDb &db, const ScratchDb &s, bool nativo, const QSt
 
 TEST(Connessione, AFileThatIsMissingOrNotADatabaseIsReported)
 {
-    auto s = ScratchDb::create(Engine::SQLite); // also makes the application object
+    auto s = ScratchDb::create(MotoreDb::SQLite); // also makes the application object
     QTemporaryDir dir;
     ConnessioneDb db;
     EXPECT_EQ(numeroErrore([&] { db.Connetti(dir.filePath(QStringLiteral("manca.db"))); }), ErrDb::FileNonTrovato);
@@ -64,7 +66,7 @@ TEST(Connessione, AFileThatIsMissingOrNotADatabaseIsReported)
 // to the disk, a reader is not held up by a writer and a second writer waits for the first.
 TEST(Connessione, ACompanyFileIsSharedByProgramsThatWaitForEachOther)
 {
-    auto s = ScratchDb::create(Engine::SQLite);
+    auto s = ScratchDb::create(MotoreDb::SQLite);
     const QString file = nomeConnessione(*s);
     const auto scalare = [](const QSqlDatabase &d, const QString &sql) {
         QSqlQuery q(d);
@@ -119,7 +121,7 @@ TEST(Connessione, ACompanyFileIsSharedByProgramsThatWaitForEachOther)
 // key is found again, whatever the case of its letters.
 TEST(Connessione, AFileFromElsewhereHasItsTextIndexesRebuilt)
 {
-    auto s = ScratchDb::create(Engine::SQLite);
+    auto s = ScratchDb::create(MotoreDb::SQLite);
     const QString file = nomeConnessione(*s);
     const QStringList codici{"È1", "à1", "é1", "Ù2", "ò3", "Ì4", "a", "z", "Ñ5", "ö6"};
     const QString altrove = QStringLiteral("altro_programma");
@@ -159,7 +161,7 @@ TEST(Connessione, AFileFromElsewhereHasItsTextIndexesRebuilt)
 
 TEST(Connessione, ServerLoginsAreQuotedAndRefusalsGive3059)
 {
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     const auto server = pgServer();
     // A role whose password holds the connect text's own separators.
     const QString ruolo = QStringLiteral("r_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -208,7 +210,7 @@ TEST(Connessione, ServerLoginsAreQuotedAndRefusalsGive3059)
 
 TEST(Connessione, AServerThatTakesTheConnectionAndNeverAnswersIsGivenUp)
 {
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     // The listener's queue takes the connection; nobody ever reads from it.
     QTcpServer muto;
     ASSERT_TRUE(muto.listen(QHostAddress::LocalHost));
@@ -252,7 +254,7 @@ TEST(Connessione, ValuesAreReadFromAnOdbcConnectText)
 // over it; nothing else (the environment of the program among them) does.
 TEST(Connessione, TheConnectTextChoosesTheRouteToPostgreSQL)
 {
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     const struct {
         const char *chiave;
         std::optional<bool> impostazione;
@@ -273,13 +275,15 @@ TEST(Connessione, TheConnectTextChoosesTheRouteToPostgreSQL)
 
 TEST(Connessione, APostgreSQLServerIsReachedThroughQtsOwnClientWhenAsked)
 {
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     for (const bool nativo : {false, true}) {
         ConnessioneDb db;
         db.Impostazione(QStringLiteral("DbPgNativo"), 12, Variant(nativo));
         const QString n = db.Connetti(nomeConnessione(*s));
-        EXPECT_EQ(db.connessione(n).nativa(), nativo);
-        EXPECT_EQ(db.connessione(n).viaLibpq(), nativo); // the library's statements go through libpq
+        // the library's statements go through libpq, or through ODBC
+        Percorso *percorso = &db.connessione(n).percorso();
+        EXPECT_EQ(dynamic_cast<PercorsoLibpq *>(percorso) != nullptr, nativo);
+        EXPECT_EQ(dynamic_cast<PercorsoOdbc *>(percorso) != nullptr, !nativo);
         EXPECT_EQ(db.connessione(n).db().driverName(), nativo ? QStringLiteral("QPSQL") : QStringLiteral("QODBC"));
         EXPECT_EQ(db.Motore(n), MotoreDb::PostgreSQL);
     }
@@ -289,7 +293,7 @@ TEST(Connessione, ValuesWrittenAndCheckedAgainAreTheSameOnBothRoutes)
 {
     // Through QPSQL the record sets' statements carry their values bound, in the server's input
     // form: a row written must be found again by the checked update with every value as read.
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     int k = 0;
     for (const bool nativo : {false, true}) {
         ConnessioneDb db;
@@ -326,7 +330,7 @@ TEST(Connessione, ValuesWrittenAndCheckedAgainAreTheSameOnBothRoutes)
 
 TEST(Connessione, ADateAndTimeIsStoredAsWrittenWhateverTheServersZone)
 {
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     {
         // A server far from the program's zone (and a zone with no daylight saving, so that the
         // difference shows on any date).
@@ -359,7 +363,7 @@ TEST(Connessione, LiteralsKeepTheirMeaningWhenBoundOnBothRoutes)
 {
     // The literals of comparisons and value lists travel as bound values: a date, an amount, a
     // truth value, Null, a text with quotes and markers, whole numbers either side of 32 bits.
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     int k = 0;
     for (const bool nativo : {false, true}) {
         ConnessioneDb db;
@@ -406,7 +410,7 @@ TEST(Connessione, StatementsKeptOnTheServerOutliveRollbacksAndFollowTheSchema)
     // A text that comes again runs as a statement the server keeps: it must outlive the
     // transaction it was made in, fail as the text would, follow a change of the schema, and the
     // bound on how many are kept must not drop the statements the driver keeps for itself.
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     for (const bool nativo : {false, true}) {
         SCOPED_TRACE(nativo ? "QPSQL" : "ODBC");
         ConnessioneDb db;
@@ -491,7 +495,7 @@ TEST(Connessione, ARowReadsTheSameOnBothRoutesFirstTimeAndAgain)
     // Through ODBC the record sets read on a handle of their own and keep a statement's columns
     // once described: every type, Null, a long text and an expression must read as through
     // QPSQL, and the same the first time, when the statement is named, and once it is kept.
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     const QString lungo = QString(3000, QChar(0x20AC)) + QStringLiteral("fine \u00e8");
     const QString sql = QStringLiteral("Select *, K + 1 AS E, T & '!' AS U, V * 2 AS W, G AS X, Len(M) AS L from Tipi Order By K");
     std::vector<QStringList> letture;
@@ -541,7 +545,7 @@ TEST(Connessione, ARowReadsTheSameOnBothRoutesFirstTimeAndAgain)
 TEST(Connessione, ARecordSetUpdateThatChangesNothingWritesNothing)
 {
     // The server writes a new version of a row even when its values stay the same.
-    auto s = SCRATCH_DB_OR_SKIP(Engine::PostgreSQL);
+    auto s = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
     const auto versione = [&] {
         QString v;
         {

@@ -7,7 +7,7 @@ namespace {
 
 using UtilGenerali::SqlValore;
 
-class Dialetto : public ProvaDb {
+class DialettoJet : public ProvaDb {
 protected:
     void SetUp() override
     {
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_P(Dialetto, TextLiteralsRoundTripAndMatchThemselves)
+TEST_P(DialettoJet, TextLiteralsRoundTripAndMatchThemselves)
 {
     const QStringList testi = {QStringLiteral("O'Brien"), QStringLiteral("c:\\dati\\x"), QStringLiteral("50% sconto"),
                                QStringLiteral("a_b"), QStringLiteral("a*b?c#"), QStringLiteral("[x]"), QStringLiteral("àèìòù €"),
@@ -49,7 +49,7 @@ TEST_P(Dialetto, TextLiteralsRoundTripAndMatchThemselves)
     EXPECT_EQ(numeroErrore([] { SqlValore(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 8); }), ErrNum::InvalidCall);
 }
 
-TEST_P(Dialetto, TextComparesIgnoringCaseEverywhere)
+TEST_P(DialettoJet, TextComparesIgnoringCaseEverywhere)
 {
     voce(1, "Alfa", "s");
     voce(2, "beta", "N");
@@ -63,7 +63,7 @@ TEST_P(Dialetto, TextComparesIgnoringCaseEverywhere)
     EXPECT_EQ(codici(QString(), " ORDER BY Testo & ''"), (std::vector<int>{1, 2, 3}));
 }
 
-TEST_P(Dialetto, ConcatenationTakesNullAsEmptyAndArithmeticKeepsNull)
+TEST_P(DialettoJet, ConcatenationTakesNullAsEmptyAndArithmeticKeepsNull)
 {
     voce(1, "a", Variant::null(), 2.5);
     voce(2, Variant::null(), "b");
@@ -74,7 +74,7 @@ TEST_P(Dialetto, ConcatenationTakesNullAsEmptyAndArithmeticKeepsNull)
     EXPECT_DOUBLE_EQ(scalare("SELECT Codice / 2 AS T FROM Voci WHERE Codice = 1").toDouble(), 0.5);
 }
 
-TEST_P(Dialetto, JetFunctionsTopAndDelete)
+TEST_P(DialettoJet, JetFunctionsTopAndDelete)
 {
     voce(1, "abc", Variant::null(), 3.0);
     voce(2, "de", "x", Variant::null());
@@ -90,7 +90,7 @@ TEST_P(Dialetto, JetFunctionsTopAndDelete)
     EXPECT_EQ(codici(QString()), (std::vector<int>{1, 3}));
 }
 
-TEST_P(Dialetto, DateLiteralsCompareAsDates)
+TEST_P(DialettoJet, DateLiteralsCompareAsDates)
 {
     const auto d = [](int a, int m, int g, int h = 0) { return SqlValore(Date::fromYmd(a, m, g, h), 7); };
     esegui("INSERT INTO Voci (Codice, Giorno, Momento) VALUES (1, " + d(2024, 3, 5) + ", " + d(2024, 3, 5) + ")");
@@ -104,7 +104,7 @@ TEST_P(Dialetto, DateLiteralsCompareAsDates)
     EXPECT_EQ(scalare("SELECT Momento FROM Voci WHERE Codice = 3").toDate(), Date::fromYmd(100, 1, 1));
 }
 
-TEST_P(Dialetto, UpdateOverAJoinChangesTheRowsTheJoinSelects)
+TEST_P(DialettoJet, UpdateOverAJoinChangesTheRowsTheJoinSelects)
 {
     crea(QStringLiteral("Righe"), {{"Codice", TipoCampo::Lungo}, {"Riga", TipoCampo::Lungo}, {"Flag", TipoCampo::Testo, 1}},
          {QStringLiteral("Codice"), QStringLiteral("Riga")});
@@ -121,6 +121,6 @@ TEST_P(Dialetto, UpdateOverAJoinChangesTheRowsTheJoinSelects)
     EXPECT_EQ(conta(QStringLiteral("Voci WHERE Altro = 'Z'")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Dialetto, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, DialettoJet, kBothEngines, engineParamName);
 
 } // namespace

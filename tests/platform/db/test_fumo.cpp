@@ -47,6 +47,6 @@ TEST_P(Prova, AStatementTellsTheRowsItChangedAndRollbacksAreCounted)
     EXPECT_EQ(conta(QStringLiteral("Conti")), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Prova, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Prova, kBothEngines, engineParamName);
 
 } // namespace

@@ -116,6 +116,6 @@ TEST_P(FusiOrari, DatesAndTimesAreStoredReadAndComparedAsWritten)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, FusiOrari, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, FusiOrari, kBothEngines, engineParamName);
 
 } // namespace

@@ -1036,6 +1036,6 @@ TEST_P(Istruzioni, ChargesScheduleAndPicking)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Istruzioni, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Istruzioni, kBothEngines, engineParamName);
 
 } // namespace

@@ -503,6 +503,6 @@ TEST_P(Insiemi, AWrittenRowHoldsEachValueAsTheEngineStoresIt)
     QSqlDatabase::removeDatabase(QStringLiteral("grezza_classi"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Insiemi, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Insiemi, kBothEngines, engineParamName);
 
 } // namespace

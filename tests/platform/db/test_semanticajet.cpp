@@ -343,6 +343,6 @@ TEST_P(SemanticaJet, DistinctRowTopAndUnion)
               C("1").typeName());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, SemanticaJet, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, SemanticaJet, kBothEngines, engineParamName);
 
 } // namespace

@@ -116,6 +116,6 @@ TEST_P(Sicurezza, CriteriaOverflowAsJetDoesInsteadOfStoppingTheProgram)
     rs.Chiudi(a);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, Sicurezza, kBothEngines, engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, Sicurezza, kBothEngines, engineParamName);
 
 } // namespace

@@ -13,7 +13,7 @@ QString nomeDb(const ScratchDb &s)
 
 } // namespace
 
-bool DittaAiuto::apri(Engine engine)
+bool DittaAiuto::apri(MotoreDb engine)
 {
     scratch = ScratchDb::create(engine);
     if (!scratch)

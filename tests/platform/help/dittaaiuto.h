@@ -16,7 +16,7 @@ struct DittaAiuto {
 
     // Builds the fixture and binds the component; false (the test skipped or failed) when the
     // engine is not available.
-    bool apri(Engine engine);
+    bool apri(MotoreDb engine);
     // One row into a table of the company, through a connection of its own.
     void inserisci(const QString &tabella, const suite::FieldValues &valori);
 };

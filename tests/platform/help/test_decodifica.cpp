@@ -9,7 +9,7 @@
 
 namespace {
 
-class Decodifica : public ::testing::TestWithParam<Engine> {
+class Decodifica : public ::testing::TestWithParam<MotoreDb> {
 protected:
     void SetUp() override
     {

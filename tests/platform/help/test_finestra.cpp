@@ -27,7 +27,7 @@ class FinestraAiutoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!d.apri(Engine::SQLite))
+        if (!d.apri(MotoreDb::SQLite))
             GTEST_SKIP();
         InstallaFinestraAiuto(*d.aiuto);
     }

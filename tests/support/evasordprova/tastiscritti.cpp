@@ -2,6 +2,7 @@
 
 #include "formprogramma.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -135,7 +136,16 @@ void premi(const Tasto &t)
         altraFinestra();
         return;
     }
+    // a modal window just shown is the active one before a key reaches it: the headless screen
+    // may not have said so yet, and a key sent past it would reach the window it blocks
+    QWidget *modale = QApplication::activeModalWidget();
+    if (modale && modale->isVisible() && QApplication::activeWindow() != modale->window()) {
+        modale->activateWindow();
+        QCoreApplication::processEvents();
+    }
     QWidget *dove = QApplication::focusWidget();
+    if (modale && modale->isVisible() && (!dove || dove->window() != modale->window()))
+        dove = modale->focusWidget() ? modale->focusWidget() : modale;
     if (!dove)
         dove = QApplication::activeWindow();
     if (!dove)
@@ -169,7 +179,14 @@ std::vector<QPointer<QWidget>> &modaliDeiTasti()
 bool inAttesa()
 {
     const auto &modali = modaliDeiTasti();
-    return !modali.empty() && QApplication::activeModalWidget() == modali.back();
+    if (!modali.empty() && QApplication::activeModalWidget() == modali.back())
+        return true;
+    // a button's Alt+letter presses it now and clicks it a moment later: the key is still being
+    // handled until the click has come
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isDown() && b->isVisible())
+            return true;
+    return false;
 }
 
 // The next key is due before this one is handled: its handling may last (a modal window).

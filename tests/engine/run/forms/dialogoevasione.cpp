@@ -17,7 +17,7 @@ void ManualeDiProva::EvasioneManuale()
     motore = ogEvaOrd.get();
 }
 
-bool DialogoEvasione::prepara(Engine motore)
+bool DialogoEvasione::prepara(MotoreDb motore)
 {
     MenuConfig config;
     config.dataLavoro = Date::fromYmd(2024, 6, 30);

@@ -33,11 +33,11 @@ public:
 
 class DialogoEvasione : public ::testing::Test {
 protected:
-    void SetUp() override { prepara(Engine::SQLite); }
+    void SetUp() override { prepara(MotoreDb::SQLite); }
     void TearDown() override;
 
     // The company on the engine; false when the engine's server is missing (test skipped).
-    bool prepara(Engine motore);
+    bool prepara(MotoreDb motore);
     // A new dialog, loaded, shown and active.
     void nuovoDialogo();
 

@@ -63,7 +63,7 @@ void scriviCambio(FrmInpCambi &f, const QString &moneta, const QString &cambio)
             f.dbgCambi->item(r, FrmInpCambi::ColCambio)->setText(cambio);
 }
 
-class CambiMonete : public DialogoEvasione, public ::testing::WithParamInterface<Engine> {
+class CambiMonete : public DialogoEvasione, public ::testing::WithParamInterface<MotoreDb> {
 protected:
     void SetUp() override
     {

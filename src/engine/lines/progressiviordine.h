@@ -1,0 +1,30 @@
+#pragma once
+// The product progressives an order's conversion moves (ArticoliProg: the customer-committed
+// values, and in a cash sale the load, issue and cost-valued issue values of its movement), and
+// whether it would take one of them beyond the range of a currency amount. Such an order is
+// refused before anything of it is written: the stored values would overflow half-way through it
+// on one engine, or be stored out of range on another.
+#include <QString>
+#include <optional>
+#include <vector>
+
+class scEvaOrdVen;
+
+// One order line or level as the conversion takes it.
+struct MovimentoArticolo {
+    QString dove;                // "riga 2", "riga 2, livello S/ROSSO"
+    QString articolo;
+    QString livello1, livello2;  // empty on a line without levels
+    bool magazzino = false;      // Articoli.ArtMag "S": the article moves stock
+    double rapporto = 0;         // share of the ordered values released now (1: the whole line)
+    double valEuro = 0, valLire = 0; // the order's values of the whole ordered quantity
+    double movEuro = 0, movLire = 0; // the values the movement row takes (before VAT is taken out)
+    double qta = 0;              // the quantity moved
+};
+
+// Why the conversion of the current order of the run cannot be done, naming the line, the
+// article and the progressive: nullopt when every progressive it moves stays in range. Each
+// progressive is judged by the most the order may move it each way, so that no rounding of the
+// conversion can take it out.
+std::optional<QString> ProgressiviFuoriLimite(scEvaOrdVen &eva, const std::vector<MovimentoArticolo> &pMovimenti,
+                                              bool pbSoloASaldo);
