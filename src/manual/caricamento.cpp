@@ -6,6 +6,7 @@
 #include "databaseditta.h"
 #include "parametri.h"
 #include "presentazione.h"
+#include "runinterrotta.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utentemenu.h"
@@ -103,6 +104,13 @@ void ControlloEvaManu::EvasioneManuale()
         msPartitaEnse = LeggiParamPers(QStringLiteral("Ddt"), QStringLiteral("PartitaEnse"), Variant(QString())).text();
         msGesTaglie = eSi(LeggiParamMenu(QStringLiteral("Mag.GesTaglie"))) ? QStringLiteral("S") : QStringLiteral("N");
         if (!PrendiSessione()) {
+            m_vista.Chiudi();
+            return;
+        }
+        // Nothing is picked for a run that would be refused: beside another run or a recovery of
+        // the user, or over an interrupted run of the user waiting for the recovery.
+        if (const std::optional<QString> rifiuto = RifiutoAltreElaborazioni(Utente())) {
+            Messaggio(*rifiuto);
             m_vista.Chiudi();
             return;
         }

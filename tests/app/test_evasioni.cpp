@@ -287,7 +287,12 @@ TEST_P(Evasioni, AnInterruptedRunIsRefusedUntilRecovered)
     r.esegui(QStringLiteral("DELETE FROM LockGest WHERE Utente = 'mario'"));
     const QStringList documenti = r.righe("SELECT NumRif, TotDocum FROM DdtTest ORDER BY NumRif");
     testi = r.esegui(Richiesta{}, QStringLiteral("Risultano delle elaborazioni interrotte"));
-    EXPECT_TRUE(testi.contains("(DocDaElab) Risultano delle elaborazioni interrotte. Lanciare il programma di ripristino."))
+    EXPECT_EQ(testi.filter(QRegularExpression(
+                  QStringLiteral("^\\(DocDaElab\\) Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente demo in DDT "
+                                 "dell'anno 2024, lanciata dalla voce di menu \\S+ sulla postazione \\S+ il \\d\\d/\\d\\d/\\d{4} "
+                                 "alle \\d\\d:\\d\\d, non \u00e8 terminata\\. Lanciare il programma di ripristino\\.$")))
+                  .size(),
+              1)
         << testi.join(" | ").toStdString();
     EXPECT_EQ(r.righe("SELECT NumRif, TotDocum FROM DdtTest ORDER BY NumRif"), documenti);
     EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 null"}));

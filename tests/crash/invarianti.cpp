@@ -330,6 +330,32 @@ QStringList violazioniDopoRipristino(const QSqlDatabase &db)
     return out;
 }
 
+QStringList violazioniDocumenti(const QSqlDatabase &db)
+{
+    QStringList out;
+    for (const auto &[testa, dett] : {std::pair{"DdtTest", "DdtDett"}, std::pair{"FatTest", "FatDett"}}) {
+        for (const QVariantList &r :
+             righeQuery(db, QStringLiteral("SELECT t.Anno, t.NumRif, t.TotDocum, (SELECT COUNT(*) FROM %2 d WHERE d.Anno ="
+                                           " t.Anno AND d.NumRif = t.NumRif) FROM %1 t ORDER BY t.Anno, t.NumRif")
+                                .arg(QLatin1String(testa), QLatin1String(dett)))) {
+            const QString nome = QStringLiteral("%1 %2/%3").arg(QLatin1String(testa)).arg(r[0].toInt()).arg(r[1].toInt());
+            if (r[2].isNull())
+                out << nome + QStringLiteral(" senza totali");
+            if (r[3].toInt() == 0)
+                out << nome + QStringLiteral(" senza righe");
+        }
+        for (const QVariantList &r : righeQuery(db, QStringLiteral("SELECT Anno, COUNT(*), MAX(NumRif) FROM %1 GROUP BY Anno")
+                                                        .arg(QLatin1String(testa))))
+            if (r[1].toInt() != r[2].toInt())
+                out << QStringLiteral("%1 %2: %3 documenti numerati fino a %4")
+                           .arg(QLatin1String(testa))
+                           .arg(r[0].toInt())
+                           .arg(r[1].toInt())
+                           .arg(r[2].toInt());
+    }
+    return out;
+}
+
 ValoriMovimenti::ValoriMovimenti(const QSqlDatabase &db)
 {
     // movement row (Anno, NumReg, RigLiv) -> the order line it comes from

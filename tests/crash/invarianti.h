@@ -58,6 +58,10 @@ private:
 // and no movement lock left. The faults found, one text each.
 QStringList violazioniDopoRipristino(const QSqlDatabase &db);
 
+// The delivery notes and invoices: each with its totals and a line at least, numbered 1, 2, 3 ...
+// in each year without a hole. The faults found, one text each.
+QStringList violazioniDocumenti(const QSqlDatabase &db);
+
 // The values the cash sales gave: those of the movement rows of each order line and level
 // (posted or still to post) and the issued quantities and values of the progressives, every
 // year summed.

@@ -131,6 +131,17 @@ bool scritturaTenuta(const ScratchDb &db)
 
 bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &run, const QString &tabella) const
 {
+    int pid = 0;
+    const bool fermo = stalloRaggiunto(db, q, run, &pid);
+    if (run.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+    run.waitForFinished(10000);
+    togliStallo(q, tabella, pid);
+    return fermo;
+}
+
+bool ProvaCrash::stalloRaggiunto(const ScratchDb &db, const QSqlDatabase &q, const QProcess &run, int *pidServer) const
+{
     QElapsedTimer attesa;
     attesa.start();
     bool fermo = false;
@@ -157,9 +168,13 @@ bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &ru
                 QThread::msleep(50);
         }
     }
-    if (run.state() == QProcess::Running)
-        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
-    run.waitForFinished(10000);
+    if (pidServer)
+        *pidServer = pid;
+    return fermo;
+}
+
+void ProvaCrash::togliStallo(const QSqlDatabase &q, const QString &tabella, int pid) const
+{
     if (GetParam() == MotoreDb::SQLite) {
         righeQuery(q, QStringLiteral("DROP TRIGGER stallo"));
         righeQuery(q, QStringLiteral("DROP TABLE StalloProva"));
@@ -176,7 +191,17 @@ bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &ru
         righeQuery(q, QStringLiteral("DROP TRIGGER stallo ON ") + tabella);
         righeQuery(q, QStringLiteral("DROP FUNCTION stallo()"));
     }
-    return fermo;
+}
+
+QStringList ProvaCrash::documentiConTotali(const QSqlDatabase &q, const QString &tipo)
+{
+    const bool fattura = tipo == QLatin1String("FAT");
+    const QString testa = fattura ? QStringLiteral("FatTest") : QStringLiteral("DdtTest");
+    const QString dett = fattura ? QStringLiteral("FatDett") : QStringLiteral("DdtDett");
+    return testi(q, QStringLiteral("SELECT t.Anno, t.NumRif, t.GruppoCli || t.MastroCli || t.ContoCli, (SELECT COUNT(*) FROM"
+                                   " %2 r WHERE r.Anno = t.Anno AND r.NumRif = t.NumRif), t.TotMerce, t.TotDocum FROM %1 t"
+                                   " ORDER BY t.Anno, t.NumRif")
+                        .arg(testa, dett));
 }
 
 int ProvaCrash::righe(const QSqlDatabase &db, const QString &sql)
@@ -267,4 +292,22 @@ void ProvaCrash::integrita(const QSqlDatabase &db, MotoreDb engine)
     const auto r = righeQuery(db, QStringLiteral("PRAGMA integrity_check"));
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.front().front().toString(), QStringLiteral("ok"));
+}
+
+bool ProvaCrashDitta::ditta(const std::function<void(QSqlDatabase &)> &prepara)
+{
+    if (m_q.isOpen())
+        chiudi(m_q);
+    m_db = nuovaDitta(prepara);
+    if (!m_db)
+        return false;
+    m_q = m_db->open(QStringLiteral("controllo"));
+    m_prima.emplace(m_q);
+    return true;
+}
+
+void ProvaCrashDitta::TearDown()
+{
+    if (m_q.isOpen())
+        chiudi(m_q);
 }

@@ -2,6 +2,7 @@
 // What the crash and recovery tests share: a small company on each engine whose order type has
 // its stock causal for cash sales, evasord_run started on it (and killed when asked), queries on
 // it, and a failure the database raises on a chosen row to stop a run where a test wants it.
+#include "invarianti.h"
 #include "scratchdb.h"
 #include "stampaqt.h"
 
@@ -47,6 +48,15 @@ protected:
     // Waits until the run is held inside that write (false after two minutes), kills it, and
     // takes the stall away: the database as a kill at that instant leaves it.
     bool stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &run, const QString &tabella) const;
+    // Waits until the run is held inside that write (false after two minutes, or when it ended);
+    // on PostgreSQL `pidServer` gets its server process. The run is left there.
+    bool stalloRaggiunto(const ScratchDb &db, const QSqlDatabase &q, const QProcess &run, int *pidServer = nullptr) const;
+    // Takes the stall away (on PostgreSQL, after ending the killed run's server process `pid`).
+    void togliStallo(const QSqlDatabase &q, const QString &tabella, int pid) const;
+
+    // The documents of a kind ("DDT", "FAT"), one text each: year, number, customer, how many lines,
+    // goods and document totals.
+    static QStringList documentiConTotali(const QSqlDatabase &q, const QString &tipo);
 
     static int righe(const QSqlDatabase &db, const QString &sql);
     // The rows of a query, each one's values joined by blanks.
@@ -71,4 +81,18 @@ protected:
 
     // On SQLite, the file's integrity check.
     static void integrita(const QSqlDatabase &db, MotoreDb engine);
+};
+
+// The same, on one company a test works on: its connection "controllo" and a picture of its
+// orders made before anything ran.
+class ProvaCrashDitta : public ProvaCrash {
+protected:
+    // A new company, the test's connection to it and a picture of its orders; false without the
+    // engine.
+    bool ditta(const std::function<void(QSqlDatabase &)> &prepara = {});
+    void TearDown() override;
+
+    std::unique_ptr<ScratchDb> m_db;
+    QSqlDatabase m_q;
+    std::optional<FotoOrdini> m_prima;
 };

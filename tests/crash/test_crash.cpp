@@ -33,12 +33,12 @@ uint32_t seme()
     return ok ? s : static_cast<uint32_t>(std::random_device{}());
 }
 
-// The kills of one kind of run: after each, the invariants; the refusal of the next run while
-// documents of the killed one are registered, else its stop on the orders the killed one holds
-// (a cash sale registers no document: its movements are found by their locks); the recovery,
-// after which nothing of the run is left pending; a run of the rest. A cash sale's movements
-// carry the values of an undisturbed run's; every other kill of one is followed by a run and a
-// recovery in the next year, as a user who comes back to it after the new year.
+// The kills of one kind of run: after each, the invariants; while the killed run left anything
+// (registered documents, held orders, documents or movements), a run of the next year, of the
+// other kind and from another menu entry, each refused without writing; the recovery (from the
+// run's own entry, in the next year, or from another entry), after which nothing of the run is
+// left pending and every document has its totals, numbered without a hole; a run of the rest. A
+// cash sale's movements carry the values of an undisturbed run's.
 void Crash::spazzata(bool corrispettivo)
 {
     const QStringList extra = corrispettivo ? QStringList{QStringLiteral("--corrispettivo")} : QStringList{};
@@ -78,8 +78,8 @@ void Crash::spazzata(bool corrispettivo)
     for (int i = 0; i < uccisioni(); ++i) {
         const QString tipo = tipoDi(i);
         const int dopo = istante(caso);
-        // A cash sale taken up again in the next year, after a run of that year met its orders.
-        const bool annoDopo = corrispettivo && i % 2 == 1;
+        // The recovery in the next year, as a user who comes back to it after the new year.
+        const bool annoDopo = i % 3 == 1;
         const QString dataRipresa = annoDopo ? kDataAnnoDopo : kData;
         SCOPED_TRACE(QStringLiteral("uccisione %1: %2 dopo %3 ms%4")
                          .arg(i)
@@ -103,40 +103,43 @@ void Crash::spazzata(bool corrispettivo)
         EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo l'uccisione";
         EXPECT_EQ(valori(false), QStringList{}) << "dopo l'uccisione";
 
-        const bool interrotta = righe(q, QStringLiteral("SELECT Anno FROM DocDaElab")) > 0;
+        // What the killed run left (registered documents, or the orders, documents and movements it
+        // holds; not its mark, which only says it was going) waits for the recovery: whatever the
+        // user runs meanwhile, of the next year, of another kind, from another menu entry, is
+        // refused and writes nothing, so the recovery finds the killed run as it was.
+        const bool interrotta = righe(q, QStringLiteral("SELECT Anno FROM DocDaElab")) > 0 ||
+                                righe(q, QStringLiteral("SELECT Anno FROM LockGest WHERE Tipo <> 'R'")) > 0;
         if (interrotta) {
-            const Esito rifiutata = esegui(argomenti(*db, tipo, extra));
-            // A run stopped while closing its documents may have left no order to fulfil: the
-            // selection refuses first then.
-            EXPECT_TRUE((rifiutata.codice == 1
-                         && rifiutata.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte")))
-                        || (rifiutata.codice == 4 && rifiutata.giornale.contains(QStringLiteral("Non ci sono Ordini vendita"))))
-                << rifiutata.codice << " " << rifiutata.giornale.toStdString();
-        }
-        // What the killed run holds: its orders, documents, movements (not its run's mark, which
-        // only the recovery looks at).
-        const bool tenuti = righe(q, QStringLiteral("SELECT Anno FROM LockGest WHERE Tipo <> 'R'")) > 0;
-        if (!interrotta && tenuti) {
-            // Nothing registered (a cash sale registers no document): the next run meets the
-            // orders the killed one still holds and writes nothing; it replaces the request the
-            // killed run saved. (When the killed run had finished every order but the release of
-            // the last, there is no order left to select.)
+            const QString stato = QStringLiteral("SELECT Tipo, Anno, NumReg, Utente, Stato FROM LockGest WHERE Tipo <> 'R'"
+                                                 " UNION ALL SELECT 'E', Anno, NumReg, Programma, '' FROM DocDaElab"
+                                                 " UNION ALL SELECT 'A', 0, 0, IdCampo, Valorestringa FROM AppoggioTemp");
+            const QStringList tenuto = testi(q, stato);
             const QStringList movimenti = testi(q, QStringLiteral("SELECT Anno, NumReg, RigReg FROM MovMagDettApp"));
-            const Esito fermata = esegui(argomenti(*db, tipo, extra, dataRipresa));
-            EXPECT_TRUE(fermata.giornale.contains(QStringLiteral(" in uso da "))
-                        || fermata.giornale.contains(QStringLiteral("Non ci sono Ordini vendita")))
-                << fermata.giornale.toStdString();
-            EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo la run che trova gli ordini bloccati";
-            EXPECT_EQ(testi(q, QStringLiteral("SELECT Anno, NumReg, RigReg FROM MovMagDettApp")), movimenti);
+            for (const QStringList &args :
+                 {argomenti(*db, tipo, extra, kDataAnnoDopo),
+                  corrispettivo ? argomenti(*db, QStringLiteral("DDT")) : argomenti(*db, tipoDi(i + 1)),
+                  argomenti(*db, tipo, extra + QStringList{"--programma", "EVAORD 2"})}) {
+                const Esito rifiutata = esegui(args);
+                EXPECT_EQ(rifiutata.codice, 1) << args.join(u' ').toStdString() << "\n" << rifiutata.giornale.toStdString();
+                EXPECT_TRUE(rifiutata.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione "
+                                                                       "ordini dell'utente mario ")))
+                    << rifiutata.giornale.toStdString();
+                EXPECT_EQ(testi(q, stato), tenuto) << args.join(u' ').toStdString();
+                EXPECT_EQ(testi(q, QStringLiteral("SELECT Anno, NumReg, RigReg FROM MovMagDettApp")), movimenti);
+            }
+            EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo le run rifiutate";
         }
-        if (ucciso.codice == -1 && tenuti) {
+        if (ucciso.codice == -1 && interrotta) {
             ++interrotte;
             riprese += annoDopo ? 1 : 0;
         }
-        const Esito recupero = esegui(argomenti(*db, tipo, extra + QStringList{"--recupera"}, dataRipresa));
+        // the recovery from the run's own menu entry, in the next year or from another entry
+        const QStringList altraVoce = i % 3 == 2 ? QStringList{"--programma", "EVAORD 2"} : QStringList{};
+        const Esito recupero = esegui(argomenti(*db, tipo, extra + altraVoce + QStringList{"--recupera"}, dataRipresa));
         EXPECT_EQ(recupero.codice, 0) << recupero.giornale.toStdString();
         EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo il ripristino";
         EXPECT_EQ(violazioniDopoRipristino(q), QStringList{}) << "dopo il ripristino";
+        EXPECT_EQ(violazioniDocumenti(q), QStringList{}) << "dopo il ripristino";
         EXPECT_EQ(valori(false), QStringList{}) << "dopo il ripristino";
         EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM DocDaElab")), 0);
         EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM LockGest")), 0);
@@ -154,6 +157,7 @@ void Crash::spazzata(bool corrispettivo)
             << resto.codice << " " << resto.giornale.toStdString();
         EXPECT_EQ(violazioni(prima, q), QStringList{}) << "alla fine";
         EXPECT_EQ(violazioniDopoRipristino(q), QStringList{}) << "alla fine";
+        EXPECT_EQ(violazioniDocumenti(q), QStringList{}) << "alla fine";
         EXPECT_EQ(valori(true), QStringList{}) << "alla fine";
         EXPECT_EQ(ordiniAperti(q), 0);
         EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM DocDaElab")), 0);
@@ -167,8 +171,7 @@ void Crash::spazzata(bool corrispettivo)
         }
     }
     std::cout << uccisioni() << " uccisioni, " << interrotte << " a run interrotta";
-    if (corrispettivo)
-        std::cout << ", " << riprese << " di queste riprese l'anno dopo";
+    std::cout << ", " << riprese << " di queste riprese l'anno dopo";
     std::cout << "\n";
 }
 

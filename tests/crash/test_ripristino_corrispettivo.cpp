@@ -80,9 +80,9 @@ protected:
     }
 };
 
-// A run of the next year meets the orders the stopped one holds and stops at their locks: the
-// request saved is now its own. The recovery, in that year too, finishes the stopped movement of
-// the year before all the same, into the same movement, with the values an undisturbed run gives.
+// A run of the next year is refused while the stopped one waits for its recovery, and writes
+// nothing. The recovery, in that year too, finishes the stopped movement of the year before,
+// into the same movement, with the values an undisturbed run gives.
 TEST_P(RipristinoCorrispettivo, AMovementStoppedInOneYearIsFinishedByARecoveryInTheNext)
 {
     const std::optional<ValoriMovimenti> attesi = indisturbata();
@@ -100,7 +100,11 @@ TEST_P(RipristinoCorrispettivo, AMovementStoppedInOneYearIsFinishedByARecoveryIn
     ASSERT_FALSE(movimento.isEmpty());
 
     const Esito annoDopo = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo, kDataAnnoDopo));
-    EXPECT_TRUE(annoDopo.giornale.contains(QStringLiteral(" in uso da "))) << annoDopo.giornale.toStdString();
+    EXPECT_EQ(annoDopo.codice, 1) << annoDopo.giornale.toStdString();
+    EXPECT_TRUE(annoDopo.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini "
+                                                          "dell'utente mario a corrispettivo dell'anno 2024, lanciata")))
+        << annoDopo.giornale.toStdString();
+    EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la run rifiutata";
 
     ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino, kDataAnnoDopo)));
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
@@ -119,8 +123,9 @@ TEST_P(RipristinoCorrispettivo, AMovementStoppedInOneYearIsFinishedByARecoveryIn
 }
 
 // Orders 2024/62 and 2023/62 of two customers, each stopped inside its movement by a run of its
-// customer. Both movement locks name order 62 of the run's year: the recovery completes each
-// movement for the order its rows come from.
+// customer (of two users: one user's stopped run refuses the next). Both movement locks name
+// order 62 of the run's year: each user's recovery completes the movement for the order its rows
+// come from.
 TEST_P(RipristinoCorrispettivo, OrdersOfTwoYearsWithOneNumberKeepTheirOwnMovements)
 {
     const auto prepara = [](QSqlDatabase &q) {
@@ -154,17 +159,20 @@ TEST_P(RipristinoCorrispettivo, OrdersOfTwoYearsWithOneNumberKeepTheirOwnMovemen
     ASSERT_EQ(prima.violazioniCorrispettivi(q), QStringList{});
 
     // each run stops at the second row of its order 62
-    for (const auto &[cliente, scritte] : {std::pair{"14010001", 1}, std::pair{"14010004", 2}}) {
-        guasto(q, QStringLiteral("MovMagDettApp"), QStringLiteral("62"), scritte);
+    const std::pair<const char *, const char *> utenti[] = {{"14010001", "mario"}, {"14010004", "luigi"}};
+    for (const auto &[cliente, utente] : utenti) {
+        guasto(q, QStringLiteral("MovMagDettApp"), QStringLiteral("62"), utente == utenti[0].second ? 1 : 2);
         fermataDalGuasto(esegui(argomenti(*db, QStringLiteral("DDT"),
-                                          kCorrispettivo + QStringList{"--cliente-da", cliente, "--cliente-a", cliente})));
+                                          kCorrispettivo + QStringList{"--cliente-da", cliente, "--cliente-a", cliente,
+                                                                       "--utente", utente})));
         togliGuasto(q, QStringLiteral("MovMagDettApp"));
     }
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM LockGest WHERE Tipo = 'M' AND PadreAnno = 2024 AND PadreNumReg = 62")),
               2);
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo le fermate";
 
-    ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino)));
+    for (const auto &[cliente, utente] : utenti)
+        ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino + QStringList{"--utente", utente})));
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
     movimentoFinito(q, QStringLiteral("2024"), QStringLiteral("62"));
     movimentoFinito(q, QStringLiteral("2023"), QStringLiteral("62"));

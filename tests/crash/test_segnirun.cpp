@@ -18,26 +18,8 @@ namespace {
 const QStringList kRipristino{QStringLiteral("--recupera")};
 const QString kRunSegnate = QStringLiteral("SELECT Anno FROM LockGest WHERE Tipo = 'R' AND NumReg > 0");
 
-class SegniRun : public ProvaCrash {
+class SegniRun : public ProvaCrashDitta {
 protected:
-    // A new company, the test's connection to it and a picture of its orders; false without the
-    // engine.
-    bool ditta(const std::function<void(QSqlDatabase &)> &prepara = {})
-    {
-        if (m_q.isOpen())
-            chiudi(m_q);
-        m_db = nuovaDitta(prepara);
-        if (!m_db)
-            return false;
-        m_q = m_db->open(QStringLiteral("controllo"));
-        m_prima.emplace(m_q);
-        return true;
-    }
-    void TearDown() override
-    {
-        if (m_q.isOpen())
-            chiudi(m_q);
-    }
 
     // The run of every order into delivery notes held inside the third order's first line.
     std::unique_ptr<QProcess> tenuta(const std::function<void()> &figlio = {})
@@ -69,10 +51,6 @@ protected:
             EXPECT_EQ(righe(m_q, QStringLiteral("SELECT * FROM ") + QLatin1String(tabella)), 0) << tabella;
     }
     Esito ripristino(const QStringList &altri = {}) { return esegui(argomenti(*m_db, QStringLiteral("DDT"), kRipristino + altri)); }
-
-    std::unique_ptr<ScratchDb> m_db;
-    QSqlDatabase m_q;
-    std::optional<FotoOrdini> m_prima;
 };
 
 // A mark with an empty or malformed identity (no run of this program writes one: left by hand,

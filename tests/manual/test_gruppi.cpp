@@ -43,7 +43,8 @@ protected:
     {
         QString chiave, utenteLock, gestione = QStringLiteral("3"), varie, stato;
         ASSERT_EQ(BloccaRecord(QStringLiteral("0"), QStringLiteral("O"), 2024, numRif, true, false, chiave, QStringLiteral("Il Ord"),
-                               utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
+                               utenteLock, gestione, varie, false, QStringLiteral("V"), 0,
+                               controllo->NumeroSessioneAperta(), 0, stato)
                       .toInteger(),
                   EsitoBlocco::Preso);
         controllo->RegistraBloccoOrdine(2024, numRif, chiave);

@@ -195,7 +195,7 @@ TEST_P(Prosegui, DopoLEvasioneDellUltimoGruppoSiChiudeSenzaBlocchi)
     staged(1, 2, 5);
     QString chiave, utenteLock, gestione = QStringLiteral("3"), varie, stato;
     ASSERT_EQ(BloccaRecord(QStringLiteral("0"), QStringLiteral("O"), 2024, 1, true, false, chiave, QStringLiteral("Il Ord"),
-                           utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
+                           utenteLock, gestione, varie, false, QStringLiteral("V"), 0, c.NumeroSessioneAperta(), 0, stato)
                   .toInteger(),
               EsitoBlocco::Preso);
     c.RegistraBloccoOrdine(2024, 1, chiave);

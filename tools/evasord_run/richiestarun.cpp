@@ -9,7 +9,9 @@
 #include "controllidocumento.h"
 #include "decodcodice.h"
 #include "gestrecordset.h"
+#include "menuclient.h"
 #include "parametri.h"
+#include "runinterrotta.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -62,7 +64,9 @@ void raggruppa(scEvaOrdVen &eva, const QString &regola)
             ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenTest Set RagOrd = ") +
                                                 UtilGenerali::SqlValore(Variant(regola), 8) +
                                                 QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(o.anno), 2) +
-                                                QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(o.numRif), 3));
+                                                QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(o.numRif), 3) +
+                                                // fulfilled since it was selected: it keeps its rule
+                                                QStringLiteral(" And (Stato Is Null Or Stato <> 'E')"));
         } catch (const AppError &) {
             SbloccaRecord(chiave, true);
             throw;
@@ -181,8 +185,13 @@ std::optional<QString> PreparaRichiesta(const RichiestaRun &r, scEvaOrdVen &eva)
     if (eva.LetCtrFatDocOrdErr(errore))
         return errore;
 
-    if (!r.raggruppa.isEmpty())
+    if (!r.raggruppa.isEmpty()) {
+        // The rule is the run's first write: not beside another run or recovery of the user, nor
+        // over an interrupted run of the user.
+        if (std::optional<QString> rifiuto = RifiutoAltreElaborazioni(ggMenuClient->NomeUtente()))
+            return rifiuto;
         raggruppa(eva, r.raggruppa);
+    }
 
     CaricaCambiRichiesta(eva);
     for (auto it = r.cambi.cbegin(); it != r.cambi.cend(); ++it)

@@ -5,8 +5,11 @@
 #include "errori.h"
 #include "menuclient.h"
 #include "presentazione.h"
+#include "runinterrotta.h"
 #include "scevaordven.h"
 #include "utilgenerali.h"
+
+#include <QSysInfo>
 
 #include <functional>
 #include <vector>
@@ -188,6 +191,17 @@ int16_t CreaAppoggioTemp(scEvaOrdVen &eva)
     };
     for (const ValoreSalvato &c : criteri())
         inserisci(QString::fromLatin1(c.nome), c.leggi(eva), c.tipo);
+    // the run itself, which its recovery and a refused run name: its menu entry (as the menu names
+    // it), workstation and start
+    const QString programma = eva.msProgrammaRun.isEmpty()
+                                  ? gsProgramma + (gsProgrammaPar.isEmpty() ? QString() : QLatin1Char(' ') + gsProgrammaPar)
+                                  : eva.msProgrammaRun;
+    inserisci(QString::fromLatin1(RichiestaSalvata::kProgramma), Variant(programma), TipoAppoggio::Testo);
+    inserisci(QString::fromLatin1(RichiestaSalvata::kPostazione), Variant(QSysInfo::machineHostName().left(255)),
+              TipoAppoggio::Testo);
+    inserisci(QString::fromLatin1(RichiestaSalvata::kAvvio),
+              Variant(UtilGenerali::FormattaValore(Variant(Date::now()), QStringLiteral("dd/mm/yyyy hh:nn"))),
+              TipoAppoggio::Testo);
     int n = 1;
     for (const ElementoVettore &cambio : eva.ogCambi().Elementi()) {
         inserisci(QStringLiteral("ogCambiMon") + numero3(n), Variant(cambio.Chiave), TipoAppoggio::Testo);
@@ -207,6 +221,15 @@ int16_t ImportaAppoggioTemp(scEvaOrdVen &eva, const QString &psTerminaleMenu)
 {
     for (const ValoreSalvato &c : criteri())
         c.scrivi(eva, LeggiAppoggioTemp(eva, psTerminaleMenu, kProgramma, QString::fromLatin1(c.nome), c.tipo));
+    // The menu entry's identity, as its documents are registered: the entry without its first blank.
+    QString programma = LeggiAppoggioTemp(eva, psTerminaleMenu, kProgramma,
+                                          QString::fromLatin1(RichiestaSalvata::kProgramma), TipoAppoggio::Testo)
+                            .text()
+                            .trimmed();
+    if (const qsizetype spazio = programma.indexOf(QLatin1Char(' ')); spazio >= 0)
+        programma.remove(spazio, 1);
+    if (!programma.isEmpty())
+        eva.msProgrammaRun = programma;
     for (int n = 1;; ++n) {
         const QString moneta =
             LeggiAppoggioTemp(eva, psTerminaleMenu, kProgramma, QStringLiteral("ogCambiMon") + numero3(n), TipoAppoggio::Testo)

@@ -48,7 +48,7 @@ bool inFattura(const scEvaOrdVen &eva)
 QString criterioDocDaElab(const scEvaOrdVen &eva, int32_t numRif)
 {
     return QStringLiteral("Utente = ") + UtilGenerali::SqlValore(Variant(ggMenuClient->NomeUtente()), 8) +
-           QStringLiteral(" AND Programma = ") + UtilGenerali::SqlValore(Variant(gsProgramma + gsProgrammaPar), 8) +
+           QStringLiteral(" AND Programma = ") + UtilGenerali::SqlValore(Variant(eva.ProgrammaRun()), 8) +
            QStringLiteral(" AND Anno = ") + UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) +
            QStringLiteral(" AND NumReg = ") + UtilGenerali::SqlValore(Variant(numRif), 3);
 }
@@ -80,7 +80,7 @@ void registra(scEvaOrdVen &eva, const TestataInCorso &t)
     const QString &alias = eva.msAliasDocDaElab;
     rs.AddNew(alias);
     rs.ScriviCampo(alias, u"Utente", Variant(ggMenuClient->NomeUtente()));
-    rs.ScriviCampo(alias, u"Programma", Variant(gsProgramma + gsProgrammaPar));
+    rs.ScriviCampo(alias, u"Programma", Variant(eva.ProgrammaRun()));
     rs.ScriviCampo(alias, u"Anno", Variant(eva.oiAnno));
     rs.ScriviCampo(alias, u"NumReg", Variant(t.numRif));
     rs.ScriviCampo(alias, u"DataOraEvas", UtilGenerali::ConvertiTipo(Variant(Date::now()), 7));

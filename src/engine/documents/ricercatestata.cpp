@@ -193,7 +193,7 @@ int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
     const QString &tabella = eva.msTabTesta;
     const QString registrate = QStringLiteral(" AND NumRif In (Select NumReg From DocDaElab Where Utente = ") +
                                testo(Variant(ggMenuClient->NomeUtente())) + QStringLiteral(" AND Programma = ") +
-                               testo(Variant(gsProgramma + gsProgrammaPar)) + QStringLiteral(" AND Anno = ") +
+                               testo(Variant(eva.ProgrammaRun())) + QStringLiteral(" AND Anno = ") +
                                UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(")");
     const auto cerca = [&](const QString &condizione) {
         eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc,

@@ -9,6 +9,7 @@
 #include "gestrecordset.h"
 #include "menuclient.h"
 #include "scevaordven.h"
+#include "runinterrotta.h"
 #include "segnorun.h"
 #include "serviziEvasione.h"
 #include "testatamovimento.h"
@@ -70,11 +71,17 @@ std::vector<Chiave> chiavi(const QString &sql)
 
 bool esiste(const QString &sql) { return !chiavi(sql).empty(); }
 
+// Every document the user's runs registered and did not close, whatever the menu entry or year.
+QString documentiDellUtente()
+{
+    return QStringLiteral("Select Anno, NumReg from DocDaElab Where Utente = ") + T(ggMenuClient->NomeUtente());
+}
+
 // The documents the interrupted run registered and did not close.
 QString documentiDellaRun(const scEvaOrdVen &eva)
 {
     return QStringLiteral("Select Anno, NumReg from DocDaElab Where Utente = ") + T(ggMenuClient->NomeUtente())
-           + QStringLiteral(" AND Programma = ") + T(gsProgramma + gsProgrammaPar) + QStringLiteral(" AND Anno = ")
+           + QStringLiteral(" AND Programma = ") + T(eva.ProgrammaRun()) + QStringLiteral(" AND Anno = ")
            + N(eva.oiAnno);
 }
 
@@ -401,35 +408,59 @@ QString chiaveDocumento(const Chiave &doc)
     return QStringLiteral(" Where Anno = ") + N(doc.anno) + QStringLiteral(" AND NumRif = ") + N(doc.numero);
 }
 
+// The tables and the header lock of one kind of document.
+struct Tipologia {
+    QString testa, dett, liv, spese, tipoLock;
+};
+
+Tipologia tipologiaDellaRun(const scEvaOrdVen &eva)
+{
+    return {eva.msTabTesta, eva.msTabDett, eva.msTabLiv, eva.msTabSpese, eva.msTipoLockTes};
+}
+
+Tipologia tipologia(const QString &tipoLock)
+{
+    if (tipoLock == QLatin1String("F"))
+        return {QStringLiteral("FatTest"), QStringLiteral("FatDett"), QStringLiteral("FatLiv"), QStringLiteral("FatSpese"),
+                tipoLock};
+    return {QStringLiteral("DdtTest"), QStringLiteral("DdtDett"), QStringLiteral("DdtLiv"), QStringLiteral("DdtSpese"),
+            QStringLiteral("D")};
+}
+
+QString nomeTipologia(const Tipologia &t)
+{
+    return t.tipoLock == QLatin1String("F") ? QStringLiteral("Fattura") : QStringLiteral("DDT");
+}
+
 // A document the run left without the lines it was making (no line of an order; for a header
 // not yet registered, no line at all) and without totals.
-bool senzaRighe(const scEvaOrdVen &eva, const Chiave &doc, bool registrato)
+bool senzaRighe(const Tipologia &t, const Chiave &doc, bool registrato)
 {
     const QString chiave = chiaveDocumento(doc);
-    return !esiste(QStringLiteral("Select Anno, NumRif from ") + eva.msTabDett + chiave
+    return !esiste(QStringLiteral("Select Anno, NumRif from ") + t.dett + chiave
                    + (registrato ? QStringLiteral(" AND TipoProv = 'O'") : QString()))
-           && !esiste(QStringLiteral("Select Anno, NumRif from ") + eva.msTabTesta + chiave + QStringLiteral(" AND TotDocum <> 0"));
+           && !esiste(QStringLiteral("Select Anno, NumRif from ") + t.testa + chiave + QStringLiteral(" AND TotDocum <> 0"));
 }
 
 // Removes, in one transaction, the document when `elimina` (with its charge rows), its lock and
 // its registration.
-void rilasciaDocumento(const scEvaOrdVen &eva, const Chiave &doc, bool elimina)
+void rilasciaDocumento(const scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc, bool elimina)
 {
     const QString chiave = chiaveDocumento(doc);
     IniziaTransazione();
     try {
         if (elimina) {
-            QStringList tabelle{eva.msTabLiv, eva.msTabDett, eva.msTabSpese, eva.msTabTesta};
-            if (eva.msTabTesta == QLatin1String("FatTest"))
+            QStringList tabelle{t.liv, t.dett, t.spese, t.testa};
+            if (t.testa == QLatin1String("FatTest"))
                 tabelle.insert(3, QStringLiteral("FatTestFe"));
-            for (const QString &t : tabelle)
-                ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + t + chiave);
+            for (const QString &tabella : tabelle)
+                ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + tabella + chiave);
         }
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(eva.msTipoLockTes)
+        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(t.tipoLock)
                                             + QStringLiteral(" AND Anno = ") + N(doc.anno)
                                             + QStringLiteral(" AND NumReg = ") + N(doc.numero));
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from DocDaElab Where Utente = ") + T(ggMenuClient->NomeUtente())
-                                            + QStringLiteral(" AND Programma = ") + T(gsProgramma + gsProgrammaPar)
+                                            + QStringLiteral(" AND Programma = ") + T(eva.ProgrammaRun())
                                             + QStringLiteral(" AND Anno = ") + N(doc.anno)
                                             + QStringLiteral(" AND NumReg = ") + N(doc.numero));
         ConfermaTransazione();
@@ -442,9 +473,9 @@ void rilasciaDocumento(const scEvaOrdVen &eva, const Chiave &doc, bool elimina)
 // A document removed for good leaves its number unused when a later one of the year is there (a
 // run of another user numbered past it meanwhile): the list says so, since the numbering of the
 // year now has a hole.
-void numeroLasciato(scEvaOrdVen &eva, const Chiave &doc)
+void numeroLasciato(scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc)
 {
-    if (!esiste(QStringLiteral("Select Anno, NumRif from ") + eva.msTabTesta + QStringLiteral(" Where Anno = ") +
+    if (!esiste(QStringLiteral("Select Anno, NumRif from ") + t.testa + QStringLiteral(" Where Anno = ") +
                 N(doc.anno) + QStringLiteral(" AND NumRif > ") + N(doc.numero)))
         return;
     eva.msFase = QStringLiteral("Ripristino evasione ordini");
@@ -454,56 +485,86 @@ void numeroLasciato(scEvaOrdVen &eva, const Chiave &doc)
                                .arg(doc.anno));
 }
 
+// Registers a header of the run that holds lines and was not registered (a run of an older
+// version stored its lines apart from the registration): the closing then gives it its totals.
+void registraPerLaChiusura(const scEvaOrdVen &eva, const Chiave &doc)
+{
+    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) "
+                                                   "Values (") +
+                                        T(ggMenuClient->NomeUtente()) + QLatin1Char(',') + T(eva.ProgrammaRun()) +
+                                        QLatin1Char(',') + N(doc.anno) + QLatin1Char(',') + N(doc.numero) + QLatin1Char(',') +
+                                        UtilGenerali::SqlValore(Variant(Date::now()), 7) + QStringLiteral(",'C')"));
+}
+
 // What the run left of its document headers besides the ones it will close: a registered
 // document that got no line of an order would close as a document without details, and a
 // header locked but never registered (the run stopped while creating it) is never closed. The
-// empty ones are removed whole, the others only released.
-void liberaTestateIncomplete(scEvaOrdVen &eva)
+// empty ones are removed whole; one with lines of the run's kind and year is registered to be
+// closed with its totals. A header with lines of another kind or year is left, locked, for a
+// recovery of its own run: false then.
+bool liberaTestateIncomplete(scEvaOrdVen &eva)
 {
+    const Tipologia propria = tipologiaDellaRun(eva);
     for (const Chiave &doc : chiavi(documentiDellaRun(eva))) {
-        if (!senzaRighe(eva, doc, true))
+        if (!senzaRighe(propria, doc, true))
             continue;
         giornale(QStringLiteral("ripristino"), QStringLiteral("Documento %1/%2 senza righe: eliminato").arg(doc.anno).arg(doc.numero));
-        rilasciaDocumento(eva, doc, true);
-        numeroLasciato(eva, doc);
+        rilasciaDocumento(eva, propria, doc, true);
+        numeroLasciato(eva, propria, doc);
     }
-    const std::vector<Chiave> registrati = chiavi(documentiDellaRun(eva));
+    // registered by any run of the user: another's documents are not this run's to release
+    const std::vector<Chiave> registrati = chiavi(documentiDellUtente());
     const auto registrato = [&](const Chiave &c) {
         return std::any_of(registrati.begin(), registrati.end(),
                            [&](const Chiave &r) { return r.anno == c.anno && r.numero == c.numero; });
     };
-    for (const Chiave &doc : chiavi(QStringLiteral("Select Anno, NumReg from LockGest Where Tipo = ") + T(eva.msTipoLockTes)
-                                    + QStringLiteral(" AND Gestione = '3' AND Utente = ") + T(ggMenuClient->NomeUtente()))) {
-        if (registrato(doc))
-            continue;
-        const bool vuoto = senzaRighe(eva, doc, false);
-        giornale(QStringLiteral("ripristino"), QStringLiteral("Testata %1/%2 non registrata: %3")
-                                                   .arg(doc.anno)
-                                                   .arg(doc.numero)
-                                                   .arg(vuoto ? QStringLiteral("eliminata") : QStringLiteral("sbloccata")));
-        rilasciaDocumento(eva, doc, vuoto);
-        if (vuoto)
-            numeroLasciato(eva, doc);
+    bool tutte = true;
+    // both kinds: a header is found by its lock whatever the request says the run made
+    for (const Tipologia &t : {propria, tipologia(propria.tipoLock == QLatin1String("F") ? QStringLiteral("D")
+                                                                                          : QStringLiteral("F"))}) {
+        for (const Chiave &doc : chiavi(QStringLiteral("Select Anno, NumReg from LockGest Where Tipo = ") + T(t.tipoLock)
+                                        + QStringLiteral(" AND Gestione = '3' AND Utente = ") + T(ggMenuClient->NomeUtente()))) {
+            if (registrato(doc))
+                continue;
+            const QString nome = QStringLiteral("Testata %1/%2").arg(doc.anno).arg(doc.numero);
+            if (senzaRighe(t, doc, false)) {
+                giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: eliminata"));
+                rilasciaDocumento(eva, t, doc, true);
+                numeroLasciato(eva, t, doc);
+            } else if (t.tipoLock == propria.tipoLock && doc.anno == eva.oiAnno) {
+                giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: registrata per la chiusura"));
+                registraPerLaChiusura(eva, doc);
+            } else {
+                eva.msFase = QStringLiteral("Ripristino evasione ordini");
+                eva.AccodaErroreEva(0, nomeTipologia(t) + QStringLiteral(" n.rif %1 anno %2 con righe e senza totali, di "
+                                                                         "un'altra evasione interrotta: resta da ripristinare")
+                                           .arg(doc.numero)
+                                           .arg(doc.anno));
+                tutte = false;
+            }
+        }
     }
+    return tutte;
 }
 
-// Whether no run of the user is going, whatever its program identity: every order lock of the
-// user, every document the user registered, may be a live run's. A run of another workstation
-// whose end cannot be told from here is taken over when the user confirms it is over (`forza`,
-// or the answer to the question); its mark goes then.
+// Whether no run or recovery of the user is going, whatever its menu entry: every order lock of
+// the user, every document the user registered, may be a live run's. A run of another
+// workstation whose end cannot be told from here is taken over when the user confirms it is over
+// (`forza`, or the answer to the question); its mark goes then.
 bool nessunaRunViva(const QString &utente, bool forza)
 {
     const std::vector<RunSegnata> vive = RunVive(utente, true);
     const auto certa = std::find_if(vive.begin(), vive.end(), [](const RunSegnata &r) { return !r.incerta; });
     if (certa != vive.end()) {
-        frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: un'evasione ordini dell'utente ") + utente +
+        frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: ") + NomeRunSegnata(*certa) +
                               QStringLiteral(" \u00e8 ancora in corso ") + DoveEQuando(*certa) +
-                              QStringLiteral(". Lanciare il ripristino quando sar\u00e0 terminata."),
+                              (certa->ripristino ? QStringLiteral(".")
+                                                 : QStringLiteral(". Lanciare il ripristino quando sar\u00e0 terminata.")),
                           QStringLiteral("&Ok"));
         return false;
     }
     for (const RunSegnata &r : vive) {
-        const QString run = QStringLiteral("un'evasione ordini dell'utente ") + utente + QLatin1Char(' ') + DoveEQuando(r);
+        const QString run = NomeRunSegnata(r) + QLatin1Char(' ') + DoveEQuando(r);
         if (forza) {
             giornale(QStringLiteral("ripristino"), QStringLiteral("Data per terminata ") + run);
             continue;
@@ -512,7 +573,8 @@ bool nessunaRunViva(const QString &utente, bool forza)
             QStringLiteral("Risulta in corso ") + run +
             QStringLiteral(", che da questa postazione non si pu\u00f2 verificare.\r\nSe non \u00e8 pi\u00f9 in corso "
                            "(il programma \u00e8 stato chiuso o la postazione spenta) il ripristino pu\u00f2 prenderne il "
-                           "posto.\r\nL'evasione \u00e8 terminata?");
+                           "posto.\r\n") +
+            (r.ripristino ? QStringLiteral("Il ripristino \u00e8 terminato?") : QStringLiteral("L'evasione \u00e8 terminata?"));
         if (frmMsgCom::msgCom(domanda, QStringLiteral("&S\u00ec"), Variant(QStringLiteral("&No")), Variant(), Variant(), 80,
                               false, 600, Variant(), 2) != 1) {
             frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: ") + run +
@@ -523,6 +585,71 @@ bool nessunaRunViva(const QString &utente, bool forza)
     }
     TogliSegni(vive);
     return true;
+}
+
+// Without the request the interrupted run saved (a run of an older version could lose it to a
+// later run), what the run left says its menu entry, year and kind of document: its registered
+// documents, else its document headers' locks. The criteria are then those given.
+void contestoDaiResti(scEvaOrdVen &eva, const QString &utente)
+{
+    QString tipoLock;
+    Chiave doc;
+    const std::vector<std::vector<Variant>> registrati = valori(
+        QStringLiteral("Select Programma, Anno, NumReg from DocDaElab Where Utente = ") + T(utente) +
+            QStringLiteral(" Order by Anno, Programma, NumReg"),
+        3);
+    if (!registrati.empty()) {
+        eva.msProgrammaRun = registrati.front()[0].text();
+        doc = {registrati.front()[1].toInteger(), registrati.front()[2].toLong()};
+        for (const char *tipo : {"F", "D"}) {
+            if (tipoLock.isEmpty() && esiste(QStringLiteral("Select Anno, NumReg from LockGest Where Tipo = '") +
+                                             QLatin1String(tipo) + QStringLiteral("' AND Gestione = '3' AND Anno = ") +
+                                             N(doc.anno) + QStringLiteral(" AND NumReg = ") + N(doc.numero) +
+                                             QStringLiteral(" AND Utente = ") + T(utente)))
+                tipoLock = QLatin1String(tipo);
+        }
+    } else {
+        const std::vector<std::vector<Variant>> testate = valori(
+            QStringLiteral("Select Tipo, Anno, NumReg from LockGest Where Tipo In ('D','F') AND Gestione = '3' AND Utente = ") +
+                T(utente) + QStringLiteral(" Order by Anno, NumReg"),
+            3);
+        if (testate.empty())
+            return;
+        tipoLock = testate.front()[0].text();
+        doc = {testate.front()[1].toInteger(), testate.front()[2].toLong()};
+    }
+    eva.oiAnno = doc.anno;
+    if (tipoLock.isEmpty())
+        return;
+    const std::vector<std::vector<Variant>> tipo =
+        valori(QStringLiteral("Select FattDocumento from ") + tipologia(tipoLock).testa + chiaveDocumento(doc), 1);
+    if (tipo.empty() || tipo.front().front().text().trimmed().isEmpty())
+        return;
+    eva.osTipoDocEva = tipo.front().front().text().trimmed();
+    eva.obEvACorrisp = false;
+    eva.obSoloASaldo = false;
+}
+
+// Documents of the user registered under another menu entry or year than the run recovered: of
+// another interrupted run, which a recovery of its own finishes. Named in the list; false when
+// there are some.
+bool nessunAltroRegistrato(scEvaOrdVen &eva, const QString &utente)
+{
+    const std::vector<std::vector<Variant>> altri = valori(
+        QStringLiteral("Select Programma, Anno, NumReg from DocDaElab Where Utente = ") + T(utente) +
+            QStringLiteral(" AND (Programma <> ") + T(eva.ProgrammaRun()) + QStringLiteral(" OR Anno <> ") + N(eva.oiAnno) +
+            QStringLiteral(") Order by Anno, NumReg"),
+        3);
+    if (altri.empty())
+        return true;
+    eva.msFase = QStringLiteral("Ripristino evasione ordini");
+    for (const std::vector<Variant> &r : altri)
+        eva.AccodaErroreEva(0, QStringLiteral("Documento n.rif %1 anno %2 di un'altra evasione interrotta (voce di menu "
+                                              "%3): resta da ripristinare")
+                                   .arg(r[2].toLong())
+                                   .arg(r[1].toInteger())
+                                   .arg(r[0].text()));
+    return false;
 }
 
 } // namespace
@@ -538,18 +665,41 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
     int rifiutati = 0;
     // The orders left for another recovery (year 0: any year).
     std::vector<Chiave> lasciati;
+    // What another interrupted run left (another menu entry or year): for a recovery of its own.
+    bool altriResti = false;
     // the orders, documents and locks of a run still going are not the recovery's to touch
     if (!nessunaRunViva(utente, forza))
         return EsitoRipristino::Fallito;
+    // and no run or other recovery of the user starts while this one works
+    SegnoRun segno;
+    try {
+        if (const std::optional<RunSegnata> tenuta = segno.prendi(utente, true)) {
+            frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: ") + NomeRunSegnata(*tenuta) +
+                                  QStringLiteral(" \u00e8 in corso ") + DoveEQuando(*tenuta) + QLatin1Char('.'),
+                              QStringLiteral("&Ok"));
+            return EsitoRipristino::Fallito;
+        }
+    } catch (const AppError &e) {
+        eva.msFase = QStringLiteral("Ripristino evasione ordini");
+        eva.AccodaErroreEva(e.number(), e.description());
+        frmMsgCom::msgCom(eva.msErrori, QStringLiteral("&Ok"));
+        return EsitoRipristino::Fallito;
+    }
     try {
         eva.msFase = QStringLiteral("Ripristino evasione ordini");
+        // What the interrupted run was doing is its saved request: its kind of document, year,
+        // criteria, rates and menu entry. One run of the user at a time, and none while an
+        // interrupted one waits: no later run of the user has replaced it.
         const bool salvata = esiste(QStringLiteral("Select 0, 0 from AppoggioTemp Where Utente = ") + T(utente)
                                     + QStringLiteral(" AND IdProgramma = 'scEvaOrdVen'"));
+        eva.msProgrammaRun.clear();
+        if (!salvata)
+            contestoDaiResti(eva, utente);
         if (!eva.LeggiComuniOK(salvata, Variant(utente)))
             return EsitoRipristino::Fallito;
-        // What was interrupted decides, not the request saved last (a later run may have
-        // replaced or removed it): a cash sale registers no document, and the locks of its
-        // movements name their orders.
+        if (eva.ProgrammaRun() != gsProgramma + gsProgrammaPar)
+            giornale(QStringLiteral("ripristino"), QStringLiteral("Evasione della voce di menu ") + eva.ProgrammaRun());
+        // A cash sale registers no document, and the locks of its movements name their orders.
         if (!esiste(documentiDellaRun(eva)) && !movimentiFermi().empty())
             eva.obEvACorrisp = true;
         recuperaMovimenti(eva, lasciati);
@@ -561,9 +711,11 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
             return std::any_of(lasciati.begin(), lasciati.end(),
                                [&](const Chiave &l) { return l.numero == o.numero && (l.anno == 0 || l.anno == o.anno); });
         };
-        const std::vector<Chiave> ordini =
+        std::vector<Chiave> ordini =
             chiavi(QStringLiteral("Select Anno, NumReg from LockGest Where Tipo = 'O' AND Gestione = '3' AND Utente = ")
                    + T(utente) + QStringLiteral(" Order by Anno, NumReg"));
+        // the orders an open picking session of the user holds are the session's
+        std::erase_if(ordini, [&](const Chiave &o) { return OrdineDiSelezioneAperta(utente, o.anno, o.numero); });
         std::vector<Chiave> sospesi;
         for (const Chiave &o : ordini) {
             // Without the database every other order would fail the same way.
@@ -590,7 +742,7 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
         lasciati.insert(lasciati.end(), sospesi.begin(), sospesi.end());
         fallito = eva.DatabasePerso();
         if (!eva.obEvACorrisp && !fallito) {
-            liberaTestateIncomplete(eva);
+            altriResti = !liberaTestateIncomplete(eva);
             // The documents holding lines of an order left for another recovery stay open with it.
             QStringList daTenere;
             for (const Chiave &o : sospesi) {
@@ -608,6 +760,10 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
             rs.Chiudi(eva.msAliasDocDaElab);
             rs.Chiudi(eva.msAliasOrd);
         }
+        if (!fallito && !nessunAltroRegistrato(eva, utente))
+            altriResti = true;
+        // The request goes with the run it belongs to: another interrupted run's leftovers are
+        // found by a recovery of their own, from what that run left.
         if (!fallito && lasciati.empty())
             eva.servizi().CancellaAppoggioTemp(eva, utente, QStringLiteral("scEvaOrdVen"));
     } catch (const AppError &e) {
@@ -616,9 +772,13 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
     }
     eva.mgAvanzElab().Termina(true);
     eva.RilasciaRecordset();
+    if (altriResti && !fallito)
+        eva.AccodaRigaErrore(QStringLiteral("Lanciare di nuovo il programma di ripristino per completare l'altra evasione "
+                                            "interrotta."));
     if (eva.miNumErrori > 0)
         frmMsgCom::msgCom(eva.msErrori, QStringLiteral("&Ok"));
-    if (fallito || !lasciati.empty())
+    eva.msProgrammaRun.clear();
+    if (fallito || !lasciati.empty() || altriResti)
         return EsitoRipristino::Fallito;
     frmMsgCom::msgCom(QStringLiteral("Ripristino terminato"), QStringLiteral("&Ok"));
     return eva.miNumErrori > 0 || rifiutati > 0 ? EsitoRipristino::ConErrori : EsitoRipristino::Completo;

@@ -18,6 +18,11 @@ QString parametroMenu(const QString &nome) { return LeggiParamMenu(nome).text();
 
 } // namespace
 
+QString scEvaOrdVen::ProgrammaRun() const
+{
+    return msProgrammaRun.isEmpty() ? gsProgramma + gsProgrammaPar : msProgrammaRun;
+}
+
 QString scEvaOrdVen::DocumentoEvaso() const
 {
     if (obEvACorrisp)

@@ -8,6 +8,7 @@
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "presentazione.h"
+#include "runinterrotta.h"
 #include "serviziEvasione.h"
 
 using namespace sqlEva;
@@ -39,15 +40,8 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
 
 bool scEvaOrdVen::LasciatoAlRipristino()
 {
-    const QString utente = T(ggMenuClient->NomeUtente());
-    for (const QString &sql :
-         {QStringLiteral("Select Anno from DocDaElab Where Utente = ") + utente + QStringLiteral(" AND Programma = ") +
-              T(gsProgramma + gsProgrammaPar) + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno)),
-          QStringLiteral("Select Anno from LockGest Where Utente = ") + utente +
-              QStringLiteral(" AND Gestione = '3' AND Tipo In ('O', 'M', ") + T(msTipoLockTes) + QStringLiteral(")")})
-        if (CiSonoRighe(sql))
-            return true;
-    return false;
+    // the user's only run is this one: what is left of the user's is its own
+    return RunInterrottaDellUtente(ggMenuClient->NomeUtente()).has_value();
 }
 
 bool scEvaOrdVen::CiSonoRighe(const QString &sql)
@@ -88,7 +82,7 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
     // The run's documents are registered under the program's identity.
     rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
             QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(psUtente)
-                + QStringLiteral(" AND Programma = ") + T(gsProgramma + gsProgrammaPar) + QStringLiteral(" AND Anno = ")
+                + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ")
                 + I(Variant(oiAnno)),
             false, dbOpenDynaset);
 

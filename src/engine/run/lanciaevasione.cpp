@@ -16,6 +16,7 @@
 #include "paginaordini.h"
 #include "parametri.h"
 #include "presentazione.h"
+#include "runinterrotta.h"
 #include "segnorun.h"
 #include "serviziEvasione.h"
 #include "textcompare.h"
@@ -53,21 +54,6 @@ bool nienteScritto(const ChiaveOrdine &o, const QString &tabDett)
         QStringLiteral("Select Anno from ") + tabDett + QStringLiteral(" Where TipoProv = 'O' AND AnnoRifProv = ") +
             I(Variant(o.anno)) + QStringLiteral(" AND NumRifProv = ") + L(Variant(o.numRif))};
     return std::none_of(prove.begin(), prove.end(), [](const QString &sql) { return scEvaOrdVen::CiSonoRighe(sql); });
-}
-
-// The documents of another run of the user that is going, or may be going on another
-// workstation, are not an interrupted run's: the message says where that run is.
-std::optional<QString> RunNonInterrotta(const QString &utente, const std::vector<RunSegnata> &altre)
-{
-    if (altre.empty())
-        return std::nullopt;
-    const auto certa = std::find_if(altre.begin(), altre.end(), [](const RunSegnata &r) { return !r.incerta; });
-    if (certa != altre.end())
-        return QStringLiteral("Un'evasione ordini dell'utente ") + utente + QStringLiteral(" \u00e8 in corso ") +
-               DoveEQuando(*certa) + QStringLiteral(": attendere che termini prima di lanciarne un'altra.");
-    return QStringLiteral("Risulta un'evasione ordini dell'utente ") + utente + QStringLiteral(" in corso ") +
-           DoveEQuando(altre.front()) +
-           QStringLiteral(". Se non \u00e8 pi\u00f9 in corso, lanciare il programma di ripristino.");
 }
 
 // Holds one run: no second run, and no end of the program, while it lasts.
@@ -156,38 +142,45 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         mbDaOrdAperto = pbDaOrdAperto;
 
         const QString utente = ggMenuClient->NomeUtente();
-        // Documents left by an interrupted run of this user, program and year block the run. Checked
-        // before anything is touched: the saved request of that run is what its recovery reads, and
-        // the refusal must come even when no order of this request is left.
+        // One run of a user at a time, and none while what an interrupted run of the user left
+        // waits for the recovery (any year, kind of document or menu entry): the saved request
+        // is the user's, and the recovery reads the interrupted run's from it.
         msFase = QStringLiteral("Evasione Ord: Controllo elaborazioni in corso");
+        // Read first: the mark is a write, which a live run in the middle of a transaction on a
+        // SQLite file would hold up until the wait for locks ran out.
+        if (const std::optional<QString> rifiuto = RifiutoAltreElaborazioni(utente)) {
+            messaggio(*rifiuto);
+            pulizia();
+            return false;
+        }
+        // Seen by every other run and recovery of the user, which do not start beside it; what
+        // an interrupted run left is looked for again under it, for a run that ended meanwhile.
+        if (const std::optional<RunSegnata> tenuta = segno.prendi(utente)) {
+            messaggio(TestoRunInCorso(*tenuta));
+            pulizia();
+            return false;
+        }
+        if (const std::optional<RunInterrotta> interrotta = RunInterrottaDellUtente(utente)) {
+            messaggio(TestoRunInterrotta(utente, *interrotta));
+            pulizia();
+            return false;
+        }
+        msProgrammaRun.clear();
+        // The run registers its documents through this set and closes them from it.
         GestRecordset &rs = mgRecs();
         msAliasOrd = QStringLiteral("EvaOrdTestate");
         msAliasDocDaElab = QStringLiteral("EvaOrdDocDaElab");
-        const auto interrotte = [&] {
-            rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
-                    QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(utente)
-                        + QStringLiteral(" AND Programma = ") + T(gsProgramma + gsProgrammaPar)
-                        + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno)),
-                    false, dbOpenDynaset);
-            if (rs.NessunRecord(msAliasDocDaElab))
-                return false;
-            messaggio(RunNonInterrotta(utente, segno.altreRun(utente))
-                          .value_or(QStringLiteral("(DocDaElab) Risultano delle elaborazioni interrotte. Lanciare il "
-                                                   "programma di ripristino.")));
-            pulizia();
-            return true;
-        };
-        // Read first: the mark is a write, which a live run in the middle of a transaction on a
-        // SQLite file would hold up until the wait for locks ran out.
-        if (interrotte())
-            return false;
-        // Seen by the recovery of this user and program, which waits for the run's end; the
-        // documents are looked for again under it, for a run that registered some meanwhile.
-        segno.prendi(utente);
-        if (interrotte())
-            return false;
+        rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
+                QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(utente)
+                    + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ")
+                    + I(Variant(oiAnno)),
+                false, dbOpenDynaset);
 
-        servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio);
+        // A request that could not be removed would be taken for this one's by the recovery.
+        if (servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio).toInteger() != 0) {
+            pulizia();
+            return false;
+        }
         if (!LeggiComuniOK(false)) {
             pulizia();
             return false;
@@ -310,8 +303,12 @@ void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &p
                 QString utenteLock;
                 const int16_t esito = BloccaOrdine(anno, numero, false, chiave, QStringLiteral("Il Ord"), utenteLock);
                 if (esito == EsitoBlocco::InUso || esito == EsitoBlocco::Conteso) {
+                    // the user's own lock is named by what holds it
+                    QString titolare = TitolareBlocco(utenteLock);
+                    if (textEquals(utenteLock, ggMenuClient->NomeUtente()))
+                        titolare += SessioneDelBloccoOrdine(utenteLock, anno, numero);
                     if (RiprovaBlocco(QStringLiteral("Ordini vendita n.rif ") + ordine + QStringLiteral(" in uso da ")
-                                      + TitolareBlocco(utenteLock)))
+                                      + titolare))
                         continue;
                     pbEsci = true;
                 } else if (esito == EsitoBlocco::Errore) {

@@ -136,6 +136,10 @@ public:
     int32_t mlOrdiniSelezionati = 0; // orders the run selected (run driver)
     int32_t mlRighePagina = 500;   // orders the run reads at a time
     QString msFase;                // stage text, ends every error line
+    // The menu entry whose identity the run's documents are registered under (DocDaElab's
+    // Programma): empty for the program's own; the interrupted run's in its recovery.
+    QString msProgrammaRun;
+    QString ProgrammaRun() const;
     QString msTabTesta, msTabDett, msTabLiv, msTabSpese; // the target kind's four tables
     QString msTipoLockTes;         // lock type of the target headers: "F" or "D"
     QString msFattAccomp, msPrezzoDDT, msFattDocEvasione; // of the target type

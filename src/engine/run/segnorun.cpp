@@ -18,17 +18,21 @@ namespace {
 
 const QString kTipo = QStringLiteral("R");
 const QString kGestione = QStringLiteral("3");
+const QString kStatoRun = QStringLiteral("0");
+const QString kStatoRipristino = QStringLiteral("P");
 const QString kDescrizione = QStringLiteral("Evasione ordini in corso");
-// Runs of one user and program at once (two workstations, one login): one row each, Anno 0, 1, ...
+// Places of one number (Anno 0, 1, ...): another user whose name gives the same number takes the
+// next one.
 constexpr int16_t kPosti = 20;
 
 QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 QString N(int64_t numero) { return QString::number(numero); }
 
-// The same number for every run of one user and program.
+// The same number for every run of one user, whatever the menu entry: two runs of the user
+// starting together meet on the table's unique key.
 int32_t numeroSegno(const QString &utente)
 {
-    const QByteArray nome = (utente.toCaseFolded() + QLatin1Char('\n') + gsProgramma + gsProgrammaPar).toUtf8();
+    const QByteArray nome = utente.toCaseFolded().toUtf8();
     uint32_t h = 2166136261u;
     for (const char c : nome) {
         h ^= static_cast<uint8_t>(c);
@@ -69,22 +73,57 @@ void togliSegno(const RunSegnata &r)
     insieme.conferma();
 }
 
+// The marks of the user as stored, `filtro` added to the query, each with its workstation.
+std::vector<RunSegnata> leggiSegni(const QString &utente, const QString &filtro)
+{
+    std::vector<RunSegnata> segni, postazioni;
+    GestRecordset rs;
+    const QString alias =
+        rs.Apri(*ggDbAzienda, gsNomeConn, {},
+                QStringLiteral("Select Anno, NumReg, Varie, Ora, Stato from LockGest Where Tipo = ") + T(kTipo) +
+                    QStringLiteral(" And Utente = ") + T(utente) + filtro);
+    for (; !rs.Eof(alias); rs.MoveNext(alias)) {
+        RunSegnata r;
+        r.utente = utente;
+        r.posto = rs.LeggiCampo(alias, u"Anno").toInteger();
+        r.numero = rs.LeggiCampo(alias, u"NumReg").toLong();
+        r.varie = rs.LeggiCampo(alias, u"Varie").text();
+        r.avvio = rs.ValoreCampo(alias, u"Ora");
+        r.ripristino = textEquals(rs.LeggiCampo(alias, u"Stato").text(), kStatoRipristino);
+        (r.numero > 0 ? segni : postazioni).push_back(r);
+    }
+    rs.Chiudi(alias);
+    for (RunSegnata &s : segni) {
+        const auto p = std::find_if(postazioni.begin(), postazioni.end(),
+                                    [&](const RunSegnata &x) { return x.posto == s.posto && x.numero == -s.numero; });
+        if (p != postazioni.end())
+            s.postazione = p->varie;
+    }
+    // the workstation rows alone, whose mark is gone (a release cut off in between)
+    std::erase_if(postazioni, [&](const RunSegnata &p) {
+        return std::any_of(segni.begin(), segni.end(),
+                           [&](const RunSegnata &s) { return s.posto == p.posto && s.numero == -p.numero; });
+    });
+    segni.insert(segni.end(), postazioni.begin(), postazioni.end());
+    return segni;
+}
+
 } // namespace
 
 SegnoRun::~SegnoRun() { rilascia(); }
 
-void SegnoRun::prendi(const QString &utente)
+std::optional<RunSegnata> SegnoRun::prendi(const QString &utente, bool ripristino)
 {
     const QString identita = IdentitaSessione();
     const int32_t numero = numeroSegno(utente);
     int16_t posto = 0;
-    for (int tentativi = 0; tentativi < 2 * kPosti && posto < kPosti; ++tentativi) {
+    for (int tentativi = 0; tentativi < 4 * kPosti && posto < kPosti; ++tentativi) {
         QString chiave, utenteLock, gestione = kGestione, varie = identita, stato;
         int16_t esito = EsitoBlocco::Errore;
         {
             TransazioneComune insieme(true);
-            esito = BloccaRecord(QStringLiteral("0"), kTipo, posto, numero, true, false, chiave, kDescrizione, utenteLock,
-                                 gestione, varie, false, QString(), 0, 0, 0, stato)
+            esito = BloccaRecord(ripristino ? kStatoRipristino : kStatoRun, kTipo, posto, numero, true, false, chiave,
+                                 kDescrizione, utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
                         .toInteger();
             if (esito == EsitoBlocco::Preso) {
                 scriviPostazione(utente, posto, numero);
@@ -92,24 +131,43 @@ void SegnoRun::prendi(const QString &utente)
                 m_chiave = chiave;
                 m_posto = posto;
                 m_numero = numero;
-                return;
+                return std::nullopt;
             }
         }
+        ggRecLock().Chiudi(chiave);
         // A mark that could not be read or written is no place taken: the run stops, in the
         // database's words, rather than go on where its recovery would not see it.
-        if (esito == EsitoBlocco::Errore) {
-            ggRecLock().Chiudi(chiave);
+        if (esito == EsitoBlocco::Errore)
             throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
-        }
-        // the place of a run that died is taken over; any other is left to its holder
-        if (esito == EsitoBlocco::InUso && textEquals(utenteLock, utente) &&
-            GiudicaSessione(varie) == StatoSessione::Terminata) {
-            SbloccaRecord(chiave, true);
+        // stored by another program in between: read again what holds the place
+        if (esito == EsitoBlocco::Conteso)
+            continue;
+        // another user whose name gives the same number
+        if (!textEquals(utenteLock, utente)) {
+            ++posto;
             continue;
         }
-        ggRecLock().Chiudi(chiave);
-        ++posto;
+        const std::vector<RunSegnata> segno =
+            leggiSegni(utente, QStringLiteral(" And Anno = ") + N(posto) + QStringLiteral(" And NumReg In (") + N(numero) +
+                                   QLatin1Char(',') + N(-numero) + QLatin1Char(')'));
+        const auto tenuta = std::find_if(segno.begin(), segno.end(), [](const RunSegnata &r) { return r.numero > 0; });
+        if (tenuta == segno.end())
+            continue; // released in between
+        switch (GiudicaSessione(tenuta->varie)) {
+        case StatoSessione::Terminata:
+            // the place of one that died is taken over
+            togliSegno(*tenuta);
+            continue;
+        case StatoSessione::Incerta: {
+            RunSegnata r = *tenuta;
+            r.incerta = true;
+            return r;
+        }
+        case StatoSessione::Viva:
+            return *tenuta;
+        }
     }
+    throw AppError(3022, QStringLiteral("Impossibile registrare l'evasione ordini in corso dell'utente ") + utente);
 }
 
 void SegnoRun::rilascia() noexcept
@@ -120,55 +178,24 @@ void SegnoRun::rilascia() noexcept
         SbloccaRecord(m_chiave, true);
         ggDbAzienda->Esegui(gsNomeConn, delPosto(m_posto, -m_numero));
     } catch (const AppError &) {
-        // a mark left behind names a process that is over: the recovery removes it
+        // a mark left behind names a process that is over: the next run or recovery removes it
         ggRecLock().Chiudi(m_chiave);
     }
     m_chiave.clear();
     m_posto = -1;
 }
 
-std::vector<RunSegnata> SegnoRun::altreRun(const QString &utente) const
+std::vector<RunSegnata> RunVive(const QString &utente, bool togliFinite)
 {
-    std::vector<RunSegnata> runs = RunVive(utente, false);
-    std::erase_if(runs, [&](const RunSegnata &r) { return r.posto == m_posto && !m_chiave.isEmpty(); });
-    return runs;
-}
-
-std::vector<RunSegnata> RunVive(const QString &utente, bool ogniProgramma)
-{
-    std::vector<RunSegnata> segni, postazioni;
-    {
-        GestRecordset rs;
-        const QString alias = rs.Apri(
-            *ggDbAzienda, gsNomeConn, {},
-            QStringLiteral("Select Anno, NumReg, Varie, Ora from LockGest Where Tipo = ") + T(kTipo) +
-                QStringLiteral(" And Utente = ") + T(utente) +
-                (ogniProgramma ? QString()
-                               : QStringLiteral(" And NumReg In (") + N(numeroSegno(utente)) + QLatin1Char(',') +
-                                     N(-numeroSegno(utente)) + QLatin1Char(')')));
-        for (; !rs.Eof(alias); rs.MoveNext(alias)) {
-            RunSegnata r;
-            r.utente = utente;
-            r.posto = rs.LeggiCampo(alias, u"Anno").toInteger();
-            r.numero = rs.LeggiCampo(alias, u"NumReg").toLong();
-            r.varie = rs.LeggiCampo(alias, u"Varie").text();
-            r.avvio = rs.ValoreCampo(alias, u"Ora");
-            (r.numero > 0 ? segni : postazioni).push_back(r);
-        }
-        rs.Chiudi(alias);
-    }
+    const QString io = IdentitaSessione();
     std::vector<RunSegnata> vive, finite;
-    // a workstation row whose mark is gone (a release cut off in between) goes too
-    for (const RunSegnata &p : postazioni) {
-        if (std::none_of(segni.begin(), segni.end(),
-                         [&](const RunSegnata &s) { return s.posto == p.posto && s.numero == -p.numero; }))
-            ggDbAzienda->Esegui(gsNomeConn, delPosto(p.posto, p.numero) + QStringLiteral(" And Utente = ") + T(utente));
-    }
-    for (RunSegnata &s : segni) {
-        const auto p = std::find_if(postazioni.begin(), postazioni.end(),
-                                    [&](const RunSegnata &x) { return x.posto == s.posto && x.numero == -s.numero; });
-        if (p != postazioni.end())
-            s.postazione = p->varie;
+    for (RunSegnata &s : leggiSegni(utente, QString())) {
+        if (s.numero < 0) {
+            finite.push_back(s); // a workstation row alone
+            continue;
+        }
+        if (s.varie == io)
+            continue;
         switch (GiudicaSessione(s.varie)) {
         case StatoSessione::Viva:
             vive.push_back(s);
@@ -182,14 +209,19 @@ std::vector<RunSegnata> RunVive(const QString &utente, bool ogniProgramma)
             break;
         }
     }
-    TogliSegni(finite);
+    if (togliFinite)
+        TogliSegni(finite);
     return vive;
 }
 
 void TogliSegni(const std::vector<RunSegnata> &runs)
 {
-    for (const RunSegnata &r : runs)
-        togliSegno(r);
+    for (const RunSegnata &r : runs) {
+        if (r.numero > 0)
+            togliSegno(r);
+        else
+            ggDbAzienda->Esegui(gsNomeConn, delPosto(r.posto, r.numero) + QStringLiteral(" And Utente = ") + T(r.utente));
+    }
 }
 
 QString DoveEQuando(const RunSegnata &run)
@@ -197,8 +229,27 @@ QString DoveEQuando(const RunSegnata &run)
     QString testo = run.postazione.isEmpty() ? QStringLiteral("su una postazione non indicata")
                                              : QStringLiteral("sulla postazione ") + run.postazione;
     if (run.avvio.isDate())
-        testo += QStringLiteral(" (avviata il ") +
+        testo += (run.ripristino ? QStringLiteral(" (avviato il ") : QStringLiteral(" (avviata il ")) +
                  UtilGenerali::FormattaValore(run.avvio, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" alle ") +
                  UtilGenerali::FormattaValore(run.avvio, QStringLiteral("hh:nn")) + QLatin1Char(')');
     return testo;
+}
+
+QString NomeRunSegnata(const RunSegnata &run)
+{
+    return (run.ripristino ? QStringLiteral("un ripristino dell'evasione ordini dell'utente ")
+                           : QStringLiteral("un'evasione ordini dell'utente ")) +
+           run.utente;
+}
+
+QString TestoRunInCorso(const RunSegnata &run)
+{
+    if (run.incerta)
+        return QStringLiteral("Risulta ") + NomeRunSegnata(run) + QStringLiteral(" in corso ") + DoveEQuando(run) +
+               QStringLiteral(". Se non \u00e8 pi\u00f9 in corso, lanciare il programma di ripristino.");
+    QString nome = NomeRunSegnata(run);
+    nome[0] = nome[0].toUpper();
+    return nome + QStringLiteral(" \u00e8 in corso ") + DoveEQuando(run) +
+           (run.ripristino ? QStringLiteral(": attendere che termini prima di lanciare un'evasione.")
+                           : QStringLiteral(": attendere che termini prima di lanciarne un'altra."));
 }

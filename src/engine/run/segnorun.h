@@ -1,23 +1,26 @@
 #pragma once
-// The mark of a run in progress, kept in the database so that every workstation sees it: one
-// LockGest row of type "R" per run, numbered by the user and the program, with the process (and
-// its server session) in Varie and its start in Ora, and beside it (NumReg negated) the row that
-// names its workstation. The recovery of that user does not start while a run it marks is
-// alive: it would close documents the run is still writing.
+// The mark of a run, or of a recovery, in progress, kept in the database so that every
+// workstation sees it: one LockGest row of type "R" per user (its Stato "0" for a run, "P" for a
+// recovery), with the process (and its server session) in Varie and its start in Ora, and beside
+// it (NumReg negated) the row that names its workstation. One user works one run or one recovery
+// at a time, from whichever menu entry: the request a run saves, the orders and documents it
+// holds and what the recovery closes are the user's, not the menu entry's.
 #include "variant.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
-// A run of the user that may still be going, as its mark tells it.
+// A run or recovery of the user that may still be going, as its mark tells it.
 struct RunSegnata {
     QString utente;
     int16_t posto = 0;
     int32_t numero = 0;
     QString varie;      // the mark's process identity
     QString postazione; // the workstation's host name; empty when the mark does not say
-    Variant avvio;      // when the run started
-    bool incerta = false; // another workstation's run, whose end cannot be told from here
+    Variant avvio;      // when it started
+    bool ripristino = false; // a recovery, not a run
+    bool incerta = false;    // another workstation's, whose end cannot be told from here
 };
 
 class SegnoRun {
@@ -27,16 +30,13 @@ public:
     SegnoRun(const SegnoRun &) = delete;
     SegnoRun &operator=(const SegnoRun &) = delete;
 
-    // Writes the run's mark. A mark the database could not read or write raises its error (the
-    // run stops in the database's words, rather than go on where its recovery would not see
-    // it); every place held by a live run of the same user lets the run go unmarked.
-    void prendi(const QString &utente);
+    // Writes the mark of a run, or of a recovery. When a run or recovery of the same user that
+    // may still be going holds it, nothing is written and that one is returned. A mark the
+    // database could not read or write raises its error (the run stops in the database's words,
+    // rather than go on where its recovery would not see it).
+    std::optional<RunSegnata> prendi(const QString &utente, bool ripristino = false);
     // Removes it (also on destruction).
     void rilascia() noexcept;
-
-    // The other runs of `utente` and this program that may still be going (this one's own mark
-    // left out).
-    std::vector<RunSegnata> altreRun(const QString &utente) const;
 
 private:
     QString m_chiave;
@@ -44,12 +44,17 @@ private:
     int32_t m_numero = 0;
 };
 
-// The runs of `utente` that may still be going: of this program identity, or with ogniProgramma
-// of every one (the same program from another menu entry). The marks of runs that are over, and
+// The runs and recoveries of `utente` that may still be going, as their marks tell, this
+// process's own left out. Only reads; with `togliFinite` the marks of those that are over, and
 // rows that no run of this program writes, are removed.
-std::vector<RunSegnata> RunVive(const QString &utente, bool ogniProgramma);
+std::vector<RunSegnata> RunVive(const QString &utente, bool togliFinite);
 // Removes the marks of runs the user confirmed are over.
 void TogliSegni(const std::vector<RunSegnata> &runs);
-// Where and when the run started, as a message says it: "sulla postazione PC2 (avviata il
-// 13/12/2026 alle 10:02)".
+// Where and when it started, as a message says it: "sulla postazione PC2 (avviata il
+// 13/12/2026 alle 10:02)" ("avviato" for a recovery).
 QString DoveEQuando(const RunSegnata &run);
+// What it is, as a message names it: "un'evasione ordini dell'utente mario" or "un ripristino
+// dell'evasione ordini dell'utente mario".
+QString NomeRunSegnata(const RunSegnata &run);
+// The message that refuses to start a run beside it.
+QString TestoRunInCorso(const RunSegnata &run);

@@ -24,12 +24,15 @@ QByteArray leggi(const QString &percorso)
     return f.readAll().trimmed();
 }
 
+// The machine by its id and its host name together: workstations cloned from one image share
+// the id, not the name.
 QString macchina()
 {
-    QByteArray id = QSysInfo::machineUniqueId();
+    const QByteArray id = QSysInfo::machineUniqueId();
+    const QByteArray nome = QSysInfo::machineHostName().toUtf8();
     if (id.isEmpty())
-        id = QSysInfo::machineHostName().toUtf8();
-    return id.isEmpty() ? QString() : digest(id);
+        return nome.isEmpty() ? QString() : digest(nome);
+    return digest(id + '\n' + nome);
 }
 
 // What tells one start of the machine from another: its boot id, or else (some containers hide

@@ -4,6 +4,8 @@
 
 #include "contesto.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class AppoggioTemp : public EvasioneDiProva {
@@ -25,10 +27,16 @@ TEST_P(AppoggioTemp, TheRequestIsSavedAndReadBackWithItsRates)
         eva.ogCambi().setValore(m, true, 1.5);
     eva.ogCambi().setValore("GBP", true, 0.8575);
 
+    gsProgramma = "EVAORD";
+    gsProgrammaPar = "2";
     ASSERT_EQ(CreaAppoggioTemp(eva), 0);
     EXPECT_EQ(dialoghi->testi, QStringList{});
     const QStringList s = salvati();
-    EXPECT_EQ(s.size(), 26 + 6);
+    // the criteria, the run itself (its menu entry, workstation and start), the rates
+    EXPECT_EQ(s.size(), 26 + 3 + 6);
+    EXPECT_TRUE(s.contains("ProgrammaRun|EVAORD 2||")) << s.join('\n').toStdString();
+    EXPECT_EQ(s.filter(QRegularExpression("^AvvioRun\\|\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\\|\\|$")).size(), 1)
+        << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("ogCambiMon003|GBP||")) << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("ogCambiVal003||0.8575|") || s.contains("ogCambiVal003||0,8575|")) << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("obEvasManule||-1|"));
@@ -50,6 +58,9 @@ TEST_P(AppoggioTemp, TheRequestIsSavedAndReadBackWithItsRates)
     EXPECT_EQ(letto.oiPerIvaMese, 6);
     EXPECT_TRUE(letto.obSoloASaldo);
     EXPECT_FALSE(letto.obEvACorrisp);
+    // the identity its documents are registered under, whatever menu entry reads it back
+    gsProgrammaPar.clear();
+    EXPECT_EQ(letto.ProgrammaRun(), "EVAORD2");
     ASSERT_EQ(letto.ogCambi().Conta(), 4);
     EXPECT_EQ(letto.ogCambi().Elementi()[0].Chiave, "SEK"); // entries already there stay
     EXPECT_EQ(letto.ogCambi().Valore("USD"), 1.5);
@@ -88,7 +99,7 @@ TEST_P(AppoggioTemp, AFailedInsertIsCountedAndReportedOnce)
     EXPECT_TRUE(dialoghi->testi[0].startsWith("Errore durante la creazione del file temporaneo delle selezioni: "))
         << dialoghi->testi[0].toStdString();
     EXPECT_TRUE(dialoghi->testi[0].contains("duplicati")) << dialoghi->testi[0].toStdString();
-    EXPECT_EQ(conta("Select * from AppoggioTemp"), 26);
+    EXPECT_EQ(conta("Select * from AppoggioTemp"), 26 + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AppoggioTemp, kBothEngines, engineParamName);

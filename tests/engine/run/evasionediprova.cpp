@@ -8,6 +8,7 @@
 #include "elaborazione.h"
 #include "gestrecordset.h"
 #include "presentazione.h"
+#include "sessioneprocesso.h"
 #include "rowwriter.h"
 #include "utilgenerali.h"
 
@@ -214,6 +215,18 @@ QStringList EvasioneDiProva::righe(const QString &sql)
         out << campi.join(QLatin1Char('|'));
     }
     return out;
+}
+
+void EvasioneDiProva::lockDellaSelezione(int32_t numRif)
+{
+    if (righe("Select NumReg from LockGest Where Tipo = 'V'").isEmpty())
+        suite::insertRow(fixture, QStringLiteral("LockGest"),
+                         {{"Tipo", "V"}, {"Anno", static_cast<int16_t>(0)}, {"NumReg", 1}, {"Utente", kUtente},
+                          {"Stato", "1"}, {"Gestione", "3"}, {"Varie", IdentitaSessione()}});
+    suite::insertRow(fixture, QStringLiteral("LockGest"),
+                     {{"Tipo", "O"}, {"Anno", static_cast<int16_t>(2024)}, {"NumReg", numRif}, {"Utente", kUtente},
+                      {"Stato", "0"}, {"Gestione", "3"}, {"PadreTipo", "V"}, {"PadreAnno", static_cast<int16_t>(0)},
+                      {"PadreNumReg", 1}, {"Ora", Date::fromYmd(2024, 6, 1)}});
 }
 
 void EvasioneDiProva::lockDi(const QString &utente, int32_t numRif, const QString &tipo)

@@ -88,6 +88,9 @@ protected:
     QStringList righe(const QString &sql);
     int conta(const QString &sql) { return static_cast<int>(righe(sql).size()); }
     void lockDi(const QString &utente, int32_t numRif, const QString &tipo = QStringLiteral("O"));
+    // The lock of order `numRif` as the user's picking window in this process takes it: under its
+    // session (open, and handing its orders to the run).
+    void lockDellaSelezione(int32_t numRif);
 
     // The fulfilment request that most tests make: delivery notes of the year's "OC" orders
     // at 30/06/2024.

@@ -11,7 +11,7 @@ namespace {
 
 class Lancia : public EvasioneDiProva {
 protected:
-    QStringList lock() { return righe("Select NumReg, Utente from LockGest Order by NumReg"); }
+    QStringList lock() { return righe("Select NumReg, Utente from LockGest Where Tipo = 'O' Order by NumReg"); }
     QStringList stati() { return righe("Select NumRif, Stato from OrdVenTest Order by NumRif"); }
     int appoggio() { return conta("Select * from AppoggioTemp"); }
     QStringList conversioni() const
@@ -123,31 +123,44 @@ TEST_P(Lancia, NothingSelectedOrAnInterruptedRunStopsBeforeAnyLock)
         suite::insertRow(fixture, "DocDaElab",
                          {{"Utente", utente}, {"Programma", programma}, {"Anno", anno}, {"NumReg", 77}, {"Comando", "C"}});
     };
+    // another user's documents are that user's
     docDaElab("luigi", "EvaOrdEvOr", 2024);
-    docDaElab(kUtente, "EvaOrdEvOr", 2023);
-    docDaElab(kUtente, "AltroPrg", 2024);
     dialoghi->testi.clear();
     eva.LanciaEvasioneOrdVen(false);
     EXPECT_EQ(dialoghi->testi, QStringList{"Elaborazione terminata"});
 
-    docDaElab(kUtente, "evaordevor", 2024);
-    dialoghi->testi.clear();
-    servizi.chiamate.clear();
-    esegui("Update OrdVenTest Set Stato = Null");
-    eva.LanciaEvasioneOrdVen(false);
-    EXPECT_EQ(dialoghi->testi,
-              QStringList{"(DocDaElab) Risultano delle elaborazioni interrotte. Lanciare il programma di ripristino."});
-    EXPECT_EQ(conversioni(), QStringList{});
-    EXPECT_EQ(lock(), QStringList{});
-    // The interrupted run's saved request is what its recovery reads: the refusal keeps it.
-    EXPECT_FALSE(servizi.chiamate.join(' ').contains("AppoggioTemp")) << servizi.chiamate.join(' ').toStdString();
+    // the user's own, of any year and menu entry, are an interrupted run's
+    struct Caso {
+        const char *programma;
+        int16_t anno;
+        const char *descrizione;
+    };
+    for (const Caso c : {Caso{"EvaOrdEvOr", 2024, "dell'anno 2024, lanciata dalla voce di menu EvaOrdEvOr"},
+                         Caso{"EvaOrdEvOr", 2023, "dell'anno 2023, lanciata dalla voce di menu EvaOrdEvOr"},
+                         Caso{"AltroPrg", 2024, "dell'anno 2024, lanciata dalla voce di menu AltroPrg"}}) {
+        SCOPED_TRACE(c.descrizione);
+        esegui("Delete from DocDaElab Where Utente <> 'luigi'");
+        docDaElab(kUtente, QString::fromLatin1(c.programma), c.anno);
+        dialoghi->testi.clear();
+        servizi.chiamate.clear();
+        esegui("Update OrdVenTest Set Stato = Null");
+        eva.LanciaEvasioneOrdVen(false);
+        EXPECT_EQ(dialoghi->testi,
+                  QStringList{QStringLiteral("(DocDaElab) Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente ") +
+                              kUtente + QLatin1Char(' ') + QString::fromLatin1(c.descrizione) +
+                              QStringLiteral(", non \u00e8 terminata. Lanciare il programma di ripristino.")});
+        EXPECT_EQ(conversioni(), QStringList{});
+        EXPECT_EQ(lock(), QStringList{});
+        // The interrupted run's saved request is what its recovery reads: the refusal keeps it.
+        EXPECT_FALSE(servizi.chiamate.join(' ').contains("AppoggioTemp")) << servizi.chiamate.join(' ').toStdString();
+    }
 
     // Refused as well when no order of the request is left.
     esegui("Update OrdVenTest Set Stato = 'E'");
     dialoghi->testi.clear();
     eva.LanciaEvasioneOrdVen(false);
-    EXPECT_EQ(dialoghi->testi,
-              QStringList{"(DocDaElab) Risultano delle elaborazioni interrotte. Lanciare il programma di ripristino."});
+    EXPECT_EQ(dialoghi->testi.size(), 1);
+    EXPECT_TRUE(dialoghi->testi.value(0).startsWith("(DocDaElab) Risultano delle elaborazioni interrotte: "));
 }
 
 TEST_P(Lancia, AnOrderHeldByAnotherUserAndEsciReleasesTheLocksTaken)
@@ -199,7 +212,7 @@ TEST_P(Lancia, ManualModeTakesNoLockButReleasesThePickedOrdersAfterAStop)
     for (int32_t n = 1; n <= 3; ++n) {
         ordineSemplice(n);
         suite::insertRow(fixture, "OrdVenEvaTest", {{"Utente", kUtente}, {"Anno", int16_t(2024)}, {"NumRif", n}, {"Selez", "S"}});
-        lockDi(kUtente, n); // taken by the picking form
+        lockDellaSelezione(n);
     }
     esegui("Update OrdVenTest Set Stato = 'E' Where NumRif = 2");
     eva.obEvasManule = true;
@@ -220,7 +233,7 @@ TEST_P(Lancia, APickedOrderWithNothingToDeliverIsOnlyClosed)
             suite::insertRow(fixture, "OrdVenEvaDett",
                              {{"Utente", kUtente}, {"Anno", int16_t(2024)}, {"NumRif", n}, {"RigLiv", riga}, {"Livello1", ""},
                               {"Livello2", ""}, {"ASaldo", "S"}, {"QtaDaEva", n == 1 ? 1.0 : 0.0}});
-        lockDi(kUtente, n);
+        lockDellaSelezione(n);
     }
     servizi.soloASaldo = [](scEvaOrdVen &e) { return e.mgRecs().LeggiCampo(e.msAliasOrd, u"OrdVenTest.NumRif").toLong() == 2; };
     servizi.righe = [](scEvaOrdVen &e, bool &esci, int16_t &righe) {
@@ -286,7 +299,7 @@ TEST_P(Lancia, AFailedOrderStopsTheRunAndKeepsWhatARecoveryNeeds)
     EXPECT_EQ(conversioni(), (QStringList{"EvadoOrdTest 1", "EvadoOrdDett 1", "EvadoOrdSpese 1", "EvadoOrdTest 2",
                                           "EvadoOrdDett 2"}));
     EXPECT_EQ(conta("Select * from DocDaElab"), 2); // left for the recovery
-    EXPECT_EQ(appoggio(), 26);
+    EXPECT_EQ(appoggio(), 26 + 3); // the criteria and the run itself
 }
 
 TEST_P(Lancia, AnErrorWhileClosingShowsTheListWithoutTheEndMessage)
@@ -302,7 +315,7 @@ TEST_P(Lancia, AnErrorWhileClosingShowsTheListWithoutTheEndMessage)
     EXPECT_EQ(dialoghi->testi,
               QStringList{"Errore n\u00b03197 : Dati modificati da un altro utente in Chiusura delle fatture/bolle di Evasione Ordini\r\n"});
     EXPECT_EQ(conta("Select * from DocDaElab"), 1);
-    EXPECT_EQ(appoggio(), 26);
+    EXPECT_EQ(appoggio(), 26 + 3); // the criteria and the run itself
     EXPECT_FALSE(vista.visibile);
     EXPECT_FALSE(ElaborazioneAttiva());
 }

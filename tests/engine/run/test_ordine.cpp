@@ -178,7 +178,7 @@ TEST_P(Ordine, CommonSetUpChoosesTheTargetTables)
     EXPECT_EQ(eva.msGesTaglie, "S");
     EXPECT_EQ(eva.msDescLibTest[2], "Libero 2");
     EXPECT_EQ(eva.msRigaDaEva[4], "Riga 4");
-    EXPECT_EQ(conta("Select * from AppoggioTemp"), 26);
+    EXPECT_EQ(conta("Select * from AppoggioTemp"), 26 + 3); // the criteria and the run itself
 
     // A cash sale has no target type: nothing of a type is taken, delivery-note tables.
     eva.osTipoDocEva.clear();

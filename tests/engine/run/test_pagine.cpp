@@ -15,7 +15,7 @@ protected:
         EvasioneDiProva::SetUp();
         eva.mlRighePagina = 2;
     }
-    QStringList lock() { return righe("Select Anno, NumReg, Utente from LockGest Order by Anno, NumReg"); }
+    QStringList lock() { return righe("Select Anno, NumReg, Utente from LockGest Where Tipo = 'O' Order by Anno, NumReg"); }
     QStringList stati() { return righe("Select Anno, NumRif, Stato from OrdVenTest Order by Anno, NumRif"); }
     QStringList testate() const { return servizi.chiamate.filter(QStringLiteral("EvadoOrdTest")); }
     void ordineDel2023(int32_t numRif)
@@ -105,7 +105,7 @@ TEST_P(Pagine, AManualRunWalksThePickedOrdersInPages)
         ordineSemplice(n);
         if (n != 3)
             suite::insertRow(fixture, "OrdVenEvaTest", {{"Utente", kUtente}, {"Anno", int16_t(2024)}, {"NumRif", n}, {"Selez", "S"}});
-        lockDi(kUtente, n);
+        lockDellaSelezione(n);
     }
     suite::insertRow(fixture, "OrdVenEvaTest", {{"Utente", "luigi"}, {"Anno", int16_t(2024)}, {"NumRif", 3}, {"Selez", "S"}});
     // A picked order no longer there is not in the run.
