@@ -399,7 +399,13 @@ TEST_P(DatiErrati, ARecoveryLeavesAnOrderItCannotFinishAndFinishesTheRest)
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), QStringList{"0"});
     EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente FROM LockGest"), QStringList{"O 99 demo"});
 
-    // the next run is not refused: the second order into its note
+    // what is left waits for a recovery: the user's next run is refused and writes nothing
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 1) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains("Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente demo "))
+        << giornale.toStdString();
+    EXPECT_EQ(r.righe("SELECT NumRif FROM DdtTest ORDER BY NumRif"), QStringList{"1"});
+    // once the lock is removed (the suite's unlock utility), the second order goes into its note
+    r.esegui("DELETE FROM LockGest");
     EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
     EXPECT_EQ(r.righe("SELECT NumRif, ContoCli FROM DdtTest ORDER BY NumRif"), (QStringList{"1 0002", "2 0006"}));
 }

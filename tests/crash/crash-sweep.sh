@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The full crash sweep, outside CI: evasord_run killed at N random instants (50 by default) on
-# SQLite and on PostgreSQL, in a conversion into documents and in a cash sale, the database
-# checked after each kill, after the refused run, after the recovery and after the run that
+# SQLite and on PostgreSQL (through ODBC and through libpq), in a conversion into documents and
+# in a cash sale, the database checked after each kill, after the runs refused meanwhile (the
+# next year, the other kind, another menu entry), after the recovery and after the run that
 # fulfils the rest (tests/crash/test_crash.cpp).
 #   tests/crash/crash-sweep.sh [kills] [seed]
 # PostgreSQL: the server of EVASORD_PG_* when set, else a throw-away cluster started here.
@@ -20,5 +21,8 @@ if [ -z "${EVASORD_PG_HOST:-}" ]; then
 fi
 
 echo "crash-sweep: $uccisioni uccisioni per motore, seme $seme"
-EVASORD_PG_REQUIRED=1 EVASORD_CRASH_UCCISIONI=$uccisioni EVASORD_CRASH_SEME=$seme \
+# SQLite and PostgreSQL through ODBC, then PostgreSQL again through Qt's own client on libpq
+EVASORD_PG_REQUIRED=1 EVASORD_CRASH_UCCISIONI=$uccisioni EVASORD_CRASH_SEME=$seme EVASORD_PG_NATIVO=0 \
   QT_QPA_PLATFORM=offscreen build/tests/crash/test_crash
+EVASORD_PG_REQUIRED=1 EVASORD_CRASH_UCCISIONI=$uccisioni EVASORD_CRASH_SEME=$seme EVASORD_PG_NATIVO=1 \
+  QT_QPA_PLATFORM=offscreen build/tests/crash/test_crash --gtest_filter='*PostgreSQL*'
