@@ -1,9 +1,9 @@
 #include "numeridigitati.h"
 
+#include "decimal.h"
 #include "numparse.h"
-#include "variant.h"
 
-#include <optional>
+#include <cmath>
 
 CambioDigitato LeggiCambioDigitato(const QString &moneta, const QString &testo)
 {
@@ -22,4 +22,19 @@ CambioDigitato LeggiCambioDigitato(const QString &moneta, const QString &testo)
     return {*italiano, {}};
 }
 
-QString TestoDelCambio(double cambio) { return Variant(cambio).toString(); }
+QString TestoDelCambio(double cambio)
+{
+    // never in the exponent form ("1E+15"), which no field reads
+    QString s = QString::fromStdString(DecimalNumber::fromDouble(cambio).toString());
+    s.replace(u'.', u',');
+    return s;
+}
+
+std::optional<int64_t> LeggiInteroDigitato(const QString &testo)
+{
+    const std::optional<double> n = parseItalianNumber(testo);
+    // beyond 2^53 a double no longer holds every whole number
+    if (!n || *n != std::trunc(*n) || std::fabs(*n) > 9007199254740992.0)
+        return std::nullopt;
+    return static_cast<int64_t>(*n);
+}

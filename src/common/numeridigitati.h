@@ -2,6 +2,8 @@
 // Numbers the user types into the windows, read the one way the program reads them all: the
 // Italian one ("1.000" a thousand, "1,5" one and a half).
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 // What a refused number tells the user about writing numbers.
 inline const QString kComeScrivereNumeri =
@@ -17,6 +19,11 @@ struct CambioDigitato {
 };
 CambioDigitato LeggiCambioDigitato(const QString &moneta, const QString &testo);
 
-// A rate as the windows show it once taken: the number that will be stored, without thousands
-// separators, so that it reads one way only ("1450", "1,085").
+// A rate as the windows show it once taken: the number that will be stored, in full and without
+// thousands separators, so that it reads one way only and back as itself ("1450", "1,085",
+// "1000000000000000").
 QString TestoDelCambio(double cambio);
+
+// A whole number typed into a field (an order's number, a month, a year), read as every number
+// typed is ("1.000" a thousand); nullopt when the text is no whole number so written.
+std::optional<int64_t> LeggiInteroDigitato(const QString &testo);

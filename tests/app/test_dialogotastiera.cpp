@@ -1,7 +1,8 @@
 // The fulfilment dialog and its rate window typed from the keyboard in the real program, as a
 // clerk types them: dates in the Italian short forms, a refused date typed again, the rate
 // window given up with Esc or refused a rate below zero or a rate that reads two ways, the
-// cash-sale box ticked and unticked, a customer by the short code the picking shows.
+// cash-sale box ticked and unticked, a customer by the short code the picking shows, number
+// fields read the Italian way and what OK names of a field it refuses.
 #include "evasionereale.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,8 @@ TEST(DialogoTastiera, EscInTheRateWindowGivesTheRequestUp)
 // A rate is read the Italian way, as the grids read a number: "1.450" is refused, since one
 // used to the decimal point reads it 1,45; the keys are back on it, its text selected, and 1450
 // typed over it is the note's rate. "1.234,5" reads one way only, and shows as it will be stored.
+// A rate of a thousand million million, typed or the company's own, shows in full: the window
+// takes what it shows.
 TEST(DialogoTastiera, ARateIsReadTheItalianWayAndOneThatReadsTwoWaysIsRefused)
 {
     const QString dueModi = QString::fromUtf8("Il cambio della moneta USD \"1.450\" si può leggere in due modi: 1450 oppure "
@@ -100,15 +103,21 @@ TEST(DialogoTastiera, ARateIsReadTheItalianWayAndOneThatReadsTwoWaysIsRefused)
         QStringList cambi;
         QStringList testi;
         const char *cambio;
+        const char *salvato = nullptr; // the company's rate of the dollar, which the window shows
     } casi[] = {
         {"1.450, then 1450", tastiTesto("1.450") + QStringList{"Return"} + tastiTesto("1450") + QStringList{"Tab", "Space"},
          {dueModi, "Elaborazione terminata"}, "1450"},
         {"1.234,5", tastiTesto("1.234,5") + QStringList{"Tab", "Space"}, {"Elaborazione terminata"}, "1234.5"},
+        {"a thousand million million typed", tastiTesto("1.000.000.000.000.000") + QStringList{"Return", "Tab", "Space"},
+         {"Elaborazione terminata"}, "1e+15"},
+        {"a thousand million million stored", {"Tab", "Space"}, {"Elaborazione terminata"}, "1e+15", "1e15"},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.nome);
         EvasioneReale r(MotoreDb::SQLite);
         r.ordine(ordineDi("USD"));
+        if (k.salvato)
+            r.esegui(QStringLiteral("INSERT INTO Cambi (Moneta, Data, Cambio) VALUES ('USD', '2024-06-01', %1)").arg(k.salvato));
         EXPECT_EQ(r.esegui(Richiesta{}.dopoOk(k.cambi)), k.testi);
         EXPECT_EQ(r.righe("SELECT Moneta, Cambio, TotMerce FROM DdtTest"), QStringList{QStringLiteral("USD ") + k.cambio + " 382.5"});
         nienteInSospeso(r);
@@ -170,6 +179,96 @@ TEST(DialogoTastiera, ACashSaleTheOrderTypeCannotMakeIsRefusedBeforeAnyQuestion)
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM MovMagTes"), QStringList{"0"});
     EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"null"});
     nienteInSospeso(r);
+}
+
+// Order and document numbers, the VAT period's month and year are read as every number typed:
+// "1.000" in "Numero dal:" is a thousand (copied into "al:"), so order 1000 alone is delivered.
+// A text that is no such number, or a month that is none, is named at OK with the keys back on
+// it; the number typed over it, and Alt+O, make the run.
+TEST(DialogoTastiera, ANumberFieldIsReadTheItalianWayOrNamedWithHowToWriteIt)
+{
+    const struct {
+        const char *nome;
+        int campo;
+        const char *digitato;
+        QStringList testi;
+        const char *corretto; // typed over the refused text
+        QStringList stati;     // NumRif and Stato of orders 999 and 1000
+    } casi[] = {
+        {"1.000", 80, "1.000", {"Elaborazione terminata"}, nullptr, {"999 null", "1000 E"}},
+        {"1.5", 80, "1.5",
+         {QString::fromUtf8("Riferimento, numero dal: \"1.5\" non è un numero intero.\r\nScriverlo con le sole cifre e il "
+                            "punto solo per le migliaia (1000 oppure 1.000)"),
+          "Elaborazione terminata"},
+         "999", {"999 E", "1000 null"}},
+        {"al: 1,5", 90, "1,5",
+         {QString::fromUtf8("Riferimento, numero al: \"1,5\" non è un numero intero.\r\nScriverlo con le sole cifre e il "
+                            "punto solo per le migliaia (1000 oppure 1.000)"),
+          "Elaborazione terminata"},
+         "1.000", {"999 E", "1000 E"}},
+        {"month 13", 170, "13", {QString::fromUtf8("Periodo Iva, mese: \"13\" non è tra 1 e 12"), "Elaborazione terminata"},
+         "6", {"999 E", "1000 E"}},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.nome);
+        EvasioneReale r(MotoreDb::SQLite);
+        for (const int numero : {999, 1000}) {
+            suite::OrderInput o = ordineDi();
+            o.numRif = numero;
+            r.ordine(o);
+        }
+        Richiesta richiesta;
+        richiesta.campo(k.campo, QString::fromUtf8(k.digitato));
+        if (k.corretto)
+            richiesta.dopoOk(tastiTesto(QString::fromUtf8(k.corretto)) + QStringList{"Alt+O"});
+        EXPECT_EQ(r.esegui(richiesta), k.testi);
+        EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), k.stati);
+        nienteInSospeso(r);
+    }
+}
+
+// A customer's last part names a customer only when one customer of the orders has it: one that
+// none has (customer 14-01-0006 has no orders) or two share is not compared, as text, with a
+// whole account, but named at OK with the keys back on it; the whole account typed over it and
+// Alt+O make the run of the range.
+TEST(DialogoTastiera, ACustomerCodeThatNamesNoCustomerOfTheOrdersIsNamed)
+{
+    const QString comeScriverlo =
+        QStringLiteral(".\r\nScrivere il conto intero del cliente (gruppo, mastro e conto) o sceglierlo con F2");
+    const struct {
+        const char *nome;
+        bool condiviso; // an order of 14-02-0006 too
+        QString testo;
+        QStringList stati;
+    } casi[] = {
+        {"no customer of the orders", false,
+         QStringLiteral("Cliente a: nessun cliente degli ordini ha il codice \"0006\"") + comeScriverlo,
+         {"01 0002 E", "01 0005 E", "01 0007 null"}},
+        {"two customers of the orders", true,
+         QString::fromUtf8("Cliente a: il codice \"0006\" è di più clienti degli ordini (14-01-0006, 14-02-0006)") +
+             comeScriverlo,
+         {"01 0002 E", "01 0005 E", "01 0006 E", "01 0007 null", "02 0006 null"}},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.nome);
+        EvasioneReale r(MotoreDb::SQLite);
+        for (const int cliente : {2, 5, 7}) {
+            suite::OrderInput o = ordineDi();
+            o.cliente = cliente;
+            r.ordine(o);
+        }
+        if (k.condiviso) {
+            suite::OrderInput o = ordineDi();
+            o.cliente = 6;
+            r.ordine(o);
+            o.extra = {{QStringLiteral("MastroCli"), Variant("02")}};
+            r.ordine(o);
+        }
+        const QStringList ancora = tastiTesto("14010006") + QStringList{"Alt+O"};
+        EXPECT_EQ(r.esegui(Richiesta{}.cliente("0002", "0006").dopoOk(ancora)), (QStringList{k.testo, "Elaborazione terminata"}));
+        EXPECT_EQ(r.righe("SELECT MastroCli, ContoCli, Stato FROM OrdVenTest ORDER BY MastroCli, ContoCli"), k.stati);
+        nienteInSospeso(r);
+    }
 }
 
 // The picking names customer 14-01-0006 "Cliente 0006": its last part typed in "Cliente  da:"

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,6 +36,8 @@ namespace {
 constexpr int32_t kContestoAiuto = 35300;
 constexpr int16_t kTastoF8 = 119;
 constexpr int16_t kTastoF9 = 120;
+constexpr int kLarghezzaCambio = 110;
+constexpr int kMargineTestoRiga = 3; // the line edit's own margin beside its text, and the cursor
 
 // A handler run from the event loop: an error is shown with the standard error dialog and the
 // form stays usable.
@@ -96,12 +99,14 @@ void FrmEvaManu::creaControlli()
     txt20 = new QLineEdit(this);
     txt20->setObjectName(QStringLiteral("txt"));
     txt20->setProperty("Index", 20);
-    txt20->setMaximumWidth(110);
+    txt20->setMaximumWidth(kLarghezzaCambio);
     // the rate taken shows as it will be stored
     connect(txt20, &QLineEdit::editingFinished, this, [this] {
         const CambioDigitato c = LeggiCambioDigitato(m_ctl.msMonetaGruppo, txt20->text());
-        if (c.rifiuto.isEmpty() && !txt20->text().trimmed().isEmpty())
+        if (c.rifiuto.isEmpty() && !txt20->text().trimmed().isEmpty()) {
             txt20->setText(TestoDelCambio(c.cambio));
+            adattaCampoCambio();
+        }
     });
     Label1[30] = etichetta(this, QStringLiteral("Label1"), 30, QStringLiteral("Del:"));
     for (QWidget *w : {static_cast<QWidget *>(Label1[20]), static_cast<QWidget *>(txt20), static_cast<QWidget *>(Label1[30])})
@@ -595,6 +600,7 @@ void FrmEvaManu::MostraCambio(bool visibile, const QString &didascalia, const QS
 {
     Label1[20]->setText(didascalia);
     txt20->setText(cambio);
+    adattaCampoCambio();
     Label1[30]->setText(dataCambio);
     Label1[20]->setVisible(visibile);
     txt20->setVisible(visibile);
@@ -602,6 +608,18 @@ void FrmEvaManu::MostraCambio(bool visibile, const QString &didascalia, const QS
 }
 
 QString FrmEvaManu::TestoCambio() const { return txt20->text(); }
+
+void FrmEvaManu::adattaCampoCambio()
+{
+    // a rate of many digits shows whole, from its first digit
+    QStyleOptionFrame opzione;
+    opzione.initFrom(txt20);
+    const QSize testo(txt20->fontMetrics().horizontalAdvance(txt20->text()) + 2 * kMargineTestoRiga, txt20->height());
+    const int larghezza = txt20->style()->sizeFromContents(QStyle::CT_LineEdit, &opzione, testo, txt20).width();
+    txt20->setMinimumWidth(larghezza > kLarghezzaCambio ? larghezza : 0);
+    txt20->setMaximumWidth(std::max(larghezza, kLarghezzaCambio));
+    txt20->setCursorPosition(0);
+}
 
 void FrmEvaManu::PreparaCampoCambio()
 {

@@ -88,6 +88,8 @@ protected:
 
 private:
     void creaControlli();
+    // The rate box as wide as the rate it shows, at least its design width.
+    void adattaCampoCambio();
     // The size and place the window opens with on the screen it is on.
     void AdattaAlloSchermo();
     void collegaGriglie();

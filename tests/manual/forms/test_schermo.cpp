@@ -1,5 +1,6 @@
 // The picking window opens wide enough for the columns of the line grid, up to its description,
-// within the screen it is on; the dimensions dialog it opens as wide as its title.
+// within the screen it is on; the dimensions dialog it opens as wide as its title; the rate of
+// a group shows whole.
 #include "formmanuale.h"
 
 #include "contesto.h"
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -182,6 +184,33 @@ TEST_P(SchermoManuale, TheDimensionsDialogIsAsWideAsItsTitleWithinTheScreen)
         delete form.data();
     }
     gsDescAzie = ditta;
+}
+
+// The rate of a group in dollars shows whole, however many digits it has:
+// the company's rate, and a rate typed and taken.
+TEST_P(SchermoManuale, TheRateOfAGroupShowsWhole)
+{
+    esegui(QStringLiteral("INSERT INTO Cambi (Moneta, Data, Cambio) VALUES ('USD', '2024-06-01', 1e15)"));
+    suite::OrderInput o;
+    o.numRif = 1;
+    o.moneta = QStringLiteral("USD");
+    o.righe = {{.articolo = suite::articleCode(1), .qta = 2, .prezzo = 10}};
+    ordine(o);
+    mostraSu(QStringLiteral("grande"));
+    QLineEdit &cambio = *form->txt20;
+    const auto intero = [&] {
+        // the box's own margin of two pixels each side of its text
+        return cambio.isVisible() &&
+               cambio.fontMetrics().horizontalAdvance(cambio.text()) + 4 <= cambio.contentsRect().width();
+    };
+    EXPECT_EQ(cambio.text(), "1000000000000000");
+    EXPECT_TRUE(intero());
+    cambio.setFocus();
+    cambio.selectAll();
+    QTest::keyClicks(&cambio, QStringLiteral("12.345.678.901.234.567,5"));
+    QTest::keyClick(&cambio, Qt::Key_Return);
+    EXPECT_EQ(cambio.text(), "12345678901234600");
+    EXPECT_TRUE(intero());
 }
 
 TEST_P(SchermoManuale, OnASmallScreenTheWindowStaysWithinIt)

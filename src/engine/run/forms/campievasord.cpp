@@ -1,7 +1,9 @@
 // The checks of the fulfilment dialog's fields when they are left: dates, the two document
 // types with the state OK relies on (margin-scheme flags, return causal, kind of the target
 // type, split payment, prefix row), prefix, customers, articles, currency and number ranges.
-// A wrong field is not refused: it gets the error colour, and OK refuses while a field has it.
+// A wrong field is not refused: it gets the error colour, and OK refuses while a field has it
+// (a number field by its name). A customer's last part that names no single customer of the
+// orders is named by OK too.
 #include "frmevasord.h"
 
 #include "campodata.h"
@@ -13,6 +15,7 @@
 #include "decodcodice.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "numeridigitati.h"
 #include "parametri.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -20,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -28,16 +30,29 @@ namespace {
 // A margin-scheme flag as the dialog keeps it: "N" when the type leaves it empty.
 QString flagMargine(const QString &flag) { return UtilGenerali::Vuoto(Variant(flag), 8) ? QStringLiteral("N") : flag; }
 
-// Whether the text is empty or a whole number of digits from `minimo` to `massimo`.
-bool numeroValido(const QString &testo, int64_t minimo, int64_t massimo)
+// The number fields: the name a message gives each, and the numbers each takes.
+struct CampoNumero {
+    int indice;
+    const char *nome;
+    int64_t minimo, massimo;
+    const char *limiti;
+};
+constexpr int64_t kMassimoNumero = std::numeric_limits<int32_t>::max();
+constexpr CampoNumero kCampiNumero[] = {
+    {80, "Riferimento, numero dal", 0, kMassimoNumero, "0 e 2.147.483.647"},
+    {90, "Riferimento, numero al", 0, kMassimoNumero, "0 e 2.147.483.647"},
+    {130, "Documento, numero dal", 0, kMassimoNumero, "0 e 2.147.483.647"},
+    {150, "Documento, numero al", 0, kMassimoNumero, "0 e 2.147.483.647"},
+    {170, "Periodo Iva, mese", 1, 12, "1 e 12"},
+    {180, "Periodo Iva, anno", 1, 9999, "1 e 9999"},
+};
+
+const CampoNumero *campoNumero(int indice)
 {
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return true;
-    if (t.size() > 18 || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return false;
-    const int64_t n = t.toLongLong();
-    return n >= minimo && n <= massimo;
+    for (const CampoNumero &c : kCampiNumero)
+        if (c.indice == indice)
+            return &c;
+    return nullptr;
 }
 
 } // namespace
@@ -104,15 +119,13 @@ void frmEvasOrd::txt_LostFocus(int Index)
     }
 }
 
-void frmEvasOrd::completaCliente(QLineEdit *campo)
+std::optional<QStringList> frmEvasOrd::clientiDelCodice(const QString &testo) const
 {
-    // The program names a customer by its account's last part too ("Cliente 0003" in the
-    // picking): typed alone, it stands for the account of the orders' customer that has it.
-    const QString digitato = campo->text().trimmed();
+    const QString digitato = testo.trimmed();
     QString descrizione;
     if (digitato.isEmpty() || digitato.contains(u'-') ||
         DecodCodice(QStringLiteral("Conto"), Variant(digitato), descrizione).toInteger() != -1)
-        return;
+        return std::nullopt;
     GestRecordset rs;
     const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, {},
                               QStringLiteral("Select Distinct GruppoCli, MastroCli From OrdVenTest Where ContoCli = ") +
@@ -122,9 +135,38 @@ void frmEvasOrd::completaCliente(QLineEdit *campo)
     for (; !rs.Eof(a); rs.MoveNext(a))
         conti << rs.LeggiCampo(a, u"GruppoCli").text() + rs.LeggiCampo(a, u"MastroCli").text() + digitato;
     rs.Chiudi(a);
-    // a part that several customers share names none of them
-    if (conti.size() == 1)
-        campo->setText(conti.front());
+    return conti;
+}
+
+void frmEvasOrd::completaCliente(QLineEdit *campo)
+{
+    // The program names a customer by its account's last part too ("Cliente 0003" in the
+    // picking): typed alone, it stands for the account of the orders' customer that has it (a
+    // part that several customers share names none of them).
+    const std::optional<QStringList> conti = clientiDelCodice(campo->text());
+    if (conti && conti->size() == 1)
+        campo->setText(conti->front());
+}
+
+QString frmEvasOrd::clienteErrato(int Index) const
+{
+    // A last part that names no customer of the orders would be compared, as text, with whole
+    // accounts: the range it bounds would not be the one meant.
+    const std::optional<QStringList> conti = clientiDelCodice(txt.at(Index)->text());
+    if (!conti || conti->size() == 1)
+        return {};
+    const QString codice = txt.at(Index)->text().trimmed();
+    QString messaggio = (Index == 40 ? QStringLiteral("Cliente da: ") : QStringLiteral("Cliente a: "));
+    if (conti->isEmpty()) {
+        messaggio += QStringLiteral("nessun cliente degli ordini ha il codice \"") + codice + u'"';
+    } else {
+        QStringList elenco;
+        for (const QString &c : *conti)
+            elenco << UtilGenerali::FormattaValore(Variant(c), QStringLiteral("conto"));
+        messaggio += QStringLiteral("il codice \"") + codice + QStringLiteral("\" è di più clienti degli ordini (") +
+                     elenco.join(QStringLiteral(", ")) + u')';
+    }
+    return messaggio + QStringLiteral(".\r\nScrivere il conto intero del cliente (gruppo, mastro e conto) o sceglierlo con F2");
 }
 
 void frmEvasOrd::decodifica(const QString &tipo, int Index, Variant *campi, const QString &filtro)
@@ -134,17 +176,41 @@ void frmEvasOrd::decodifica(const QString &tipo, int Index, Variant *campi, cons
 
 void frmEvasOrd::copiaInA(int da, int a)
 {
-    if (txt[a]->text().isEmpty())
+    // a number that is refused is not copied: corrected, it is copied then
+    if (txt[a]->text().isEmpty() && BackColor(txt[da]) != glColErrore)
         txt[a]->setText(txt[da]->text());
+}
+
+QString frmEvasOrd::numeroErrato(int Index) const
+{
+    // Registration and document numbers, the VAT period's month and year: a text that is no
+    // such number would turn into 0 and drop its criterion.
+    const CampoNumero &campo = *campoNumero(Index);
+    const QString testo = txt.at(Index)->text().trimmed();
+    if (testo.isEmpty())
+        return {};
+    const std::optional<int64_t> n = LeggiInteroDigitato(testo);
+    if (!n)
+        return QString::fromUtf8(campo.nome) + QStringLiteral(": \"") + testo +
+               QStringLiteral("\" non è un numero intero.\r\nScriverlo con le sole cifre e il punto solo per le migliaia "
+                              "(1000 oppure 1.000)");
+    if (*n < campo.minimo || *n > campo.massimo)
+        return QString::fromUtf8(campo.nome) + QStringLiteral(": \"") + testo + QStringLiteral("\" non è tra ") +
+               QString::fromUtf8(campo.limiti);
+    return {};
 }
 
 void frmEvasOrd::controllaNumero(int Index)
 {
-    // Registration and document numbers, the VAT period's month and year: a text that is no
-    // such number would turn into 0 and drop its criterion.
-    const int64_t massimo = Index == 170 ? 12 : Index == 180 ? 9999 : std::numeric_limits<int32_t>::max();
-    const int64_t minimo = Index == 170 || Index == 180 ? 1 : 0;
-    ImpostaBackColor(txt.at(Index), numeroValido(txt.at(Index)->text(), minimo, massimo) ? glColNormale : glColErrore);
+    QLineEdit *campo = txt.at(Index);
+    if (!numeroErrato(Index).isEmpty()) {
+        ImpostaBackColor(campo, glColErrore);
+        return;
+    }
+    // read the Italian way, it shows as it is taken ("1.000" becomes "1000")
+    if (const std::optional<int64_t> n = LeggiInteroDigitato(campo->text()))
+        campo->setText(QString::number(*n));
+    ImpostaBackColor(campo, glColNormale);
 }
 
 void frmEvasOrd::controllaTipoOrdine()

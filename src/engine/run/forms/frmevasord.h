@@ -12,6 +12,7 @@
 #include "variant.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <map>
@@ -90,7 +91,14 @@ private:
     void controllaRegimeMargine();
     void copiaInA(int da, int a);
     void completaCliente(QLineEdit *campo);
+    // The accounts of the orders' customers whose last part is the text, when the text is such a
+    // part (not empty, not an account itself); nullopt otherwise.
+    std::optional<QStringList> clientiDelCodice(const QString &testo) const;
     void controllaNumero(int Index);
+    // Why OK refuses what the field holds: a customer's code that names no single customer of
+    // the orders, a number field that is no number it takes; "" when it holds none of these.
+    QString clienteErrato(int Index) const;
+    QString numeroErrato(int Index) const;
     void decodifica(const QString &tipo, int Index, Variant *campi = nullptr, const QString &filtro = {});
 
     // ComOk_Click: the checks in order, the copy into the engine and the hand-over

@@ -139,22 +139,37 @@ void FrmInpCambi::Form_Load()
     }
 
     const QFontMetrics fm(font());
-    const int bordo = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+    const int bordo = margineCella();
     dbgCambi->setColumnWidth(ColMoneta, fm.horizontalAdvance(QStringLiteral("Cod. Moneta  ")) + bordo);
     dbgCambi->setColumnWidth(ColDescrizione, fm.horizontalAdvance(QString(20, QLatin1Char('M'))) + bordo);
     dbgCambi->setColumnWidth(ColData, fm.horizontalAdvance(QStringLiteral("31/12/2000   ")) + bordo);
-    dbgCambi->setColumnWidth(ColCambio, fm.horizontalAdvance(QString(12, QLatin1Char('0'))) + bordo);
-    // the window as wide as the four columns
-    int larghezza = 2 * dbgCambi->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (int c = ColMoneta; c <= ColCambio; ++c)
-        larghezza += dbgCambi->columnWidth(c);
-    resize(std::max(larghezza, width()), height());
+    adattaColonnaCambio();
     m_caricata = true;
     Form_Resize();
     if (dbgCambi->rowCount() > 0)
         dbgCambi->setCurrentCell(0, ColCambio);
 
     AdattaRisVid(this, 0, 0, 0, 0, 0, 0, 0, -1);
+}
+
+int FrmInpCambi::margineCella() const
+{
+    return 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+}
+
+void FrmInpCambi::adattaColonnaCambio()
+{
+    // every rate shown whole, however many digits it has, and the window as wide as the columns
+    const QFontMetrics fm(font());
+    int cambio = fm.horizontalAdvance(QString(12, QLatin1Char('0')));
+    for (int r = 0; r < dbgCambi->rowCount(); ++r)
+        if (const QTableWidgetItem *c = dbgCambi->item(r, ColCambio))
+            cambio = std::max(cambio, fm.horizontalAdvance(c->text()));
+    dbgCambi->setColumnWidth(ColCambio, cambio + margineCella());
+    int larghezza = 2 * dbgCambi->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = ColMoneta; c <= ColCambio; ++c)
+        larghezza += dbgCambi->columnWidth(c);
+    resize(std::max(larghezza, width()), height());
 }
 
 void FrmInpCambi::ComChiudi_Click()
@@ -208,6 +223,7 @@ void FrmInpCambi::cambioScritto(QTableWidgetItem *cella)
     m_riscrivendo = true;
     cella->setText(TestoDelCambio(c.cambio));
     m_riscrivendo = false;
+    adattaColonnaCambio();
 }
 
 void FrmInpCambi::cambioLasciato(int riga, bool tab)

@@ -1,7 +1,8 @@
 #pragma once
 // The exchange-rate form "Cambi": one row per currency of the request that needs a rate (code,
 // description, date of the rate found, rate), only the rate editable. A rate is read as every
-// typed number is (the Italian way), and once taken it shows as it will be stored. "&Chiudi"
+// typed number is (the Italian way), and once taken it shows as it will be stored, in full, its
+// column as wide as it. "&Chiudi"
 // accepts the rates when every one is a number above zero and copies them into the rate vector
 // it was given; closing the window any other way (Esc too) copies nothing and leaves the
 // request unconfirmed. After a message the keys are back on the rate it is about, its text
@@ -69,6 +70,9 @@ protected:
 
 private:
     void Form_Resize();
+    int margineCella() const;
+    // The rate column as wide as its longest rate, the window as wide as the columns.
+    void adattaColonnaCambio();
     // The refusal of a rate: the message, then the keys on that rate, its text selected.
     void rifiutaCambio(int riga, const QString &messaggio);
     // A rate typed: shown as it will be stored when it is a number.

@@ -196,15 +196,29 @@ bool frmEvasOrd::controllaRichiesta()
         rifiuta(QStringLiteral("Non si possono evadere Ordini con data documento successiva alla data evasione"));
         return true;
     };
-    if (intervalloErrato({40, 50, 8, "Si prega di inserire i codici cliente in ordine crescente"})
+    // a field whose text would be read as something else than what it says, named with the keys
+    // back on it, before its range is compared
+    const auto campoErrato = [this](int indice, const QString &messaggio) {
+        if (messaggio.isEmpty())
+            return false;
+        rifiutaCampo(txt[indice], messaggio);
+        return true;
+    };
+    const auto clienteSbagliato = [&](int indice) { return campoErrato(indice, clienteErrato(indice)); };
+    const auto numeroSbagliato = [&](int indice) { return campoErrato(indice, numeroErrato(indice)); };
+    if (clienteSbagliato(40) || clienteSbagliato(50)
+        || intervalloErrato({40, 50, 8, "Si prega di inserire i codici cliente in ordine crescente"})
         || documentoDopoEvasione(60, 70)
         || intervalloErrato({200, 210, 8, "Si prega di inserire i codici articolo in ordine crescente"})
         || intervalloErrato({220, 230, 7, "Si prega di inserire le date di consegna in ordine crescente"})
         || intervalloErrato({60, 70, 7, "Si prega di inserire le date di inserimento in ordine crescente"})
+        || numeroSbagliato(80) || numeroSbagliato(90)
         || intervalloErrato({80, 90, 3, "Si prega di inserire i numeri di inserimento in ordine crescente"})
         || documentoDopoEvasione(100, 110)
         || intervalloErrato({100, 110, 7, "Si prega di inserire le date ordini in ordine crescente"})
-        || intervalloErrato({130, 150, 3, "Si prega di inserire i numeri documento in ordine crescente"}))
+        || numeroSbagliato(130) || numeroSbagliato(150)
+        || intervalloErrato({130, 150, 3, "Si prega di inserire i numeri documento in ordine crescente"})
+        || numeroSbagliato(170) || numeroSbagliato(180))
         return false;
 
     QString nome;

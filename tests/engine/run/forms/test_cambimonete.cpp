@@ -217,6 +217,40 @@ TEST_P(CambiMonete, ARateShowsAsItWillBeStoredAndTabGoesOnToClose)
     EXPECT_DOUBLE_EQ(e.ogCambi().Elemento("USD")->Valore, 1.08);
 }
 
+// A rate of many digits shows in full, never in the exponent form the window would refuse: its
+// column as wide as it, within the window; "&Chiudi" takes it (with the rate of XXX, which has
+// none stored).
+TEST_P(CambiMonete, ARateOfManyDigitsShowsWholeAndIsTaken)
+{
+    QString mostrato;
+    bool intero = false;
+    quandoCambi([&](FrmInpCambi &f) {
+        QApplication::setActiveWindow(&f);
+        f.dbgCambi->setFocus();
+        f.dbgCambi->setCurrentCell(f.dbgCambi->Riga("CHF"), FrmInpCambi::ColCambio);
+        digita(f, "1.000.000.000.000.000");
+        tasto(f, Qt::Key_Return);
+        mostrato = f.dbgCambi->Cambio("CHF");
+        const int colonna = f.dbgCambi->columnWidth(FrmInpCambi::ColCambio);
+        intero = f.dbgCambi->fontMetrics().horizontalAdvance(mostrato) < colonna &&
+                 f.dbgCambi->columnViewportPosition(FrmInpCambi::ColCambio) + colonna <= f.dbgCambi->viewport()->width();
+        f.dbgCambi->setCurrentCell(f.dbgCambi->Riga("XXX"), FrmInpCambi::ColCambio);
+        digita(f, "2,5");
+        tasto(f, Qt::Key_Tab);
+        tasto(f, Qt::Key_Space);
+        if (f.isVisible()) {
+            ADD_FAILURE() << "the window did not close";
+            f.close();
+        }
+    });
+    form->ComOk_Click();
+    EXPECT_EQ(mostrato, "1000000000000000");
+    EXPECT_TRUE(intero);
+    EXPECT_EQ(messaggi->testi, QStringList{"Elaborazione terminata"});
+    ASSERT_TRUE(form->motore());
+    EXPECT_DOUBLE_EQ(form->motore()->ogCambi().Elemento("CHF")->Valore, 1e15);
+}
+
 TEST_P(CambiMonete, ClosingTheRateWindowAbandonsTheRequest)
 {
     quandoCambi([this](FrmInpCambi &f) {

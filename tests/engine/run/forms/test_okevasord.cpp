@@ -293,41 +293,59 @@ TEST_F(OkEvasione, TheManualRequestGoesToThePickingFormWithEveryCriterion)
 }
 
 // A number field whose text is no number of its kind would turn into 0 and drop its criterion
-// (every order fulfilled): it is marked when left and OK refuses it as it refuses a wrong date.
-TEST_F(OkEvasione, ANumberFieldHoldingNoNumberIsRefusedAsAWrongDate)
+// (every order fulfilled): it is marked when left, and OK names it, with how to write it, and
+// puts the keys on it.
+TEST_F(OkEvasione, ANumberFieldHoldingNoNumberIsRefusedByName)
 {
+    const QString comeScriverlo =
+        QStringLiteral(" non è un numero intero.\r\nScriverlo con le sole cifre e il punto solo per le migliaia (1000 "
+                       "oppure 1.000)");
     struct Caso {
         int indice;
         const char *testo;
+        QString messaggio;
     };
-    const Caso casi[] = {{80, "x"},    {80, "1O"},  {90, "-3"},  {130, "1,5"}, {150, "99999999999"},
-                         {170, "13"},  {170, "0"},  {170, "x"},  {180, "x"},   {180, "20244"}};
+    const Caso casi[] = {
+        {80, "x", QStringLiteral("Riferimento, numero dal: \"x\"") + comeScriverlo},
+        {80, "1O", QStringLiteral("Riferimento, numero dal: \"1O\"") + comeScriverlo},
+        {90, "-3", QString::fromUtf8("Riferimento, numero al: \"-3\" non è tra 0 e 2.147.483.647")},
+        {130, "1,5", QStringLiteral("Documento, numero dal: \"1,5\"") + comeScriverlo},
+        {150, "99999999999", QString::fromUtf8("Documento, numero al: \"99999999999\" non è tra 0 e 2.147.483.647")},
+        {170, "13", QString::fromUtf8("Periodo Iva, mese: \"13\" non è tra 1 e 12")},
+        {170, "0", QString::fromUtf8("Periodo Iva, mese: \"0\" non è tra 1 e 12")},
+        {170, "x", QStringLiteral("Periodo Iva, mese: \"x\"") + comeScriverlo},
+        {180, "x", QStringLiteral("Periodo Iva, anno: \"x\"") + comeScriverlo},
+        {180, "20244", QString::fromUtf8("Periodo Iva, anno: \"20244\" non è tra 1 e 9999")},
+    };
     for (const Caso &k : casi) {
         messaggi->testi.clear();
         scrivi(k.indice, k.testo);
         form->ComOk_Click();
-        EXPECT_EQ(messaggi->testi, QStringList{"Data Errata o Campo Errato"}) << k.indice << " " << k.testo;
+        EXPECT_EQ(messaggi->testi, QStringList{k.messaggio}) << k.indice << " " << k.testo;
         EXPECT_EQ(BackColor(form->txt[k.indice]), glColErrore) << k.indice << " " << k.testo;
+        EXPECT_EQ(QApplication::focusWidget(), form->txt[k.indice]) << k.indice << " " << k.testo;
         EXPECT_EQ(manuale.chiamate, 0) << k.indice << " " << k.testo;
-        // "from" fields copy into an empty "to" field: both are emptied again
         for (int i : {80, 90, 130, 150, 170, 180})
             scrivi(i, "");
     }
-    // a wrong "from" number goes into the empty "to" field, wrong there too
+    // a wrong "from" number is not copied into the empty "to" field; corrected, it is
     scrivi(130, "7x");
-    EXPECT_EQ(form->txt[150]->text(), "7x");
-    EXPECT_EQ(BackColor(form->txt[150]), glColErrore);
+    EXPECT_EQ(form->txt[150]->text(), "");
+    scrivi(130, "7");
+    EXPECT_EQ(form->txt[150]->text(), "7");
+    EXPECT_EQ(BackColor(form->txt[150]), glColNormale);
     scrivi(130, "");
     scrivi(150, "");
 
     messaggi->testi.clear();
-    for (const auto &[indice, testo] : {std::pair{80, " 3 "}, {90, "12"}, {170, "12"}, {180, "2024"}})
+    for (const auto &[indice, testo] : {std::pair{80, " 3 "}, {90, "1.200"}, {170, "12"}, {180, "2024"}})
         scrivi(indice, testo);
+    EXPECT_EQ(form->txt[90]->text(), "1200"); // read the Italian way, shown as taken
     form->ComOk_Click();
     EXPECT_TRUE(messaggi->testi.isEmpty()) << messaggi->testi.join(" | ").toStdString();
     ASSERT_EQ(manuale.chiamate, 1);
     EXPECT_EQ(form->motore()->olNumRifDa, 3);
-    EXPECT_EQ(form->motore()->olNumRifA, 12);
+    EXPECT_EQ(form->motore()->olNumRifA, 1200);
     EXPECT_EQ(form->motore()->oiPerIvaMese, 12);
     EXPECT_EQ(form->motore()->oiPerIvaAnno, 2024);
 }
