@@ -250,7 +250,7 @@ TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
 }
 
 // The step that failed names what the run makes: a delivery note, an invoice or a cash sale's
-// stock movement, its lines, levels or expenses.
+// stock movement, its lines, levels or expenses, or the posting of the movement.
 TEST_P(FineRun, TheStepThatFailedNamesWhatTheRunMakes)
 {
     struct Caso {
@@ -268,8 +268,12 @@ TEST_P(FineRun, TheStepThatFailedNamesWhatTheRunMakes)
         {"spesa del DDT", {}, "DdtSpese", "", "Evasione spese: Creazione spese DDT"},
         {"riga della fattura", fattura, "FatDett", "NEW.TipoRiga = 'A'",
          "Evasione dettagli: Creazione dettagli fattura: Creazione dettaglio"},
+        {"riga del corrispettivo", corrispettivo, "MovMagDettApp", "",
+         "Evasione dettagli: Creazione dettagli movimento di magazzino: Creazione dettaglio"},
         {"livello del corrispettivo", corrispettivo, "MovMagLivApp", "",
          "Evasione dettagli: Creazione dettagli movimento di magazzino: Creazione livello"},
+        {"registrazione del corrispettivo", corrispettivo, "MovMagDett", "",
+         "Evasione dettagli: Aggiornamento movimento di magazzino"},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);

@@ -19,6 +19,12 @@
 #include <limits>
 #include <thread>
 
+QString FaseCreazione(const scEvaOrdVen &eva, bool livello)
+{
+    return QStringLiteral("Evasione dettagli: Creazione dettagli ") + eva.DocumentoEvaso() +
+           (livello ? QStringLiteral(": Creazione livello") : QStringLiteral(": Creazione dettaglio"));
+}
+
 double Numero(const GestRecordset &recs, const QString &alias, QStringView campo)
 {
     return UtilGenerali::ValoreNumerico(recs.LeggiCampo(alias, campo));
