@@ -72,7 +72,8 @@ QString SqlRigheControllo(scEvaOrdVen &eva, bool pbRipri)
     QStringList campi{QStringLiteral("OrdVenDett.*")};
     if (LivelliGestiti(eva))
         campi << QStringLiteral("OrdVenLiv.*");
-    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("Articoli.Articolo") << QStringLiteral("Articoli.ArtMag");
+    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("TabIva.TipoIva") << QStringLiteral("Articoli.Articolo")
+          << QStringLiteral("Articoli.ArtMag");
     if (eva.obEvasManule)
         campi << QStringLiteral("OrdVenEvaDett.QtaDaEva") << QStringLiteral("OrdVenEvaDett.ValUnitario");
     return QStringLiteral("Select ") + campi.join(QStringLiteral(", ")) + sql.mid(da);
