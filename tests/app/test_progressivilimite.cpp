@@ -32,6 +32,23 @@ QString conta(EvasioneReale &r, const QString &sql)
     return errore.isEmpty() ? righe.join(u' ') : errore;
 }
 
+// The company of a case: the order type "OC" made a cash sale when asked, orders of customer 2 of
+// the lines given, and the progressive `campo` of the row `riga` set to `valore` (with more
+// committed by other orders, so that a release keeps a value).
+void prepara(EvasioneReale &r, bool cassa, const std::vector<std::vector<suite::LineInput>> &ordini,
+             const QString &campo, const QString &riga, const QString &valore)
+{
+    if (cassa)
+        r.esegui(QStringLiteral("UPDATE FattDocumenti SET MagCausaleRientro = 'VEN' WHERE FattDocumento = 'OC'"));
+    for (const std::vector<suite::LineInput> &righe : ordini) {
+        suite::OrderInput o;
+        o.cliente = 2;
+        o.righe = righe;
+        r.ordine(o);
+    }
+    r.esegui("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli + 100, " + campo + " = " + valore + " WHERE " + riga);
+}
+
 struct Caso {
     const char *nome;
     QStringList argomenti;
@@ -82,19 +99,10 @@ TEST_P(ProgressiviLimite, AnOrderThatWouldTakeAProgressiveOutOfRangeIsRefusedAlo
         if (!r.pronta())
             return;
         const bool cassa = k.argomenti == corrispettivo;
-        if (cassa)
-            r.esegui(QStringLiteral("UPDATE FattDocumenti SET MagCausaleRientro = 'VEN' WHERE FattDocumento = 'OC'"));
-        suite::OrderInput o;
-        o.cliente = 2;
-        o.righe = k.righe1;
-        r.ordine(o);
-        o.righe = {{.articolo = art(2), .qta = 3, .prezzo = 10}};
-        r.ordine(o);
         const QString estremo = letterale(r, k.alMassimo ? std::numeric_limits<int64_t>::max() - k.scarto
                                                          : std::numeric_limits<int64_t>::min() + k.scarto);
         const QString riga = "Anno = 2024 AND Magazzino = '01' AND " + k.dove;
-        // more committed by other orders, so that the release keeps a value
-        r.esegui("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli + 100, " + k.progressivo + " = " + estremo + " WHERE " + riga);
+        prepara(r, cassa, {k.righe1, {{.articolo = art(2), .qta = 3, .prezzo = 10}}}, k.progressivo, riga, estremo);
         const QString alLimite = "SELECT COUNT(*) FROM ArticoliProg WHERE " + riga + " AND " + k.progressivo + " = " + estremo;
         ASSERT_EQ(conta(r, alLimite), QStringLiteral("1"));
 
@@ -168,16 +176,8 @@ TEST_P(ProgressiviLimite, AnOrderTheCheckLetsThroughIsPostedExactly)
         EvasioneReale r(GetParam());
         if (!r.pronta())
             return;
-        if (k.argomenti == corrispettivo)
-            r.esegui(QStringLiteral("UPDATE FattDocumenti SET MagCausaleRientro = 'VEN' WHERE FattDocumento = 'OC'"));
-        suite::OrderInput o;
-        o.cliente = 2;
-        o.righe = {k.riga};
-        r.ordine(o);
         const QString riga = QStringLiteral("Anno = 2024 AND Magazzino = '01' AND Articolo = 'ART00001'");
-        // more committed by other orders, so that the release keeps a value
-        r.esegui("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli + 100, " + k.progressivo + " = " + letterale(r, k.prima) +
-                 " WHERE " + riga);
+        prepara(r, k.argomenti == corrispettivo, {{k.riga}}, k.progressivo, riga, letterale(r, k.prima));
         const auto vale = [&](int64_t unita) {
             QString sql = "SELECT COUNT(*) FROM ArticoliProg WHERE " + riga + " AND " + k.progressivo + " = " +
                           letterale(r, unita);
