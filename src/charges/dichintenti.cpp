@@ -239,9 +239,12 @@ QString sqlContoELettere(const QString &psGruppo, const QString &psMastro, const
 
 // The note from the account row and its letters read together: the letters cited when the
 // account has one (the one named, any state; else those in force), else the account's own.
+// Without the letters' state (a company file may lack PdcDicIntenti.Attivo) every letter is in
+// force.
 QString dalContoELettere(GestRecordset &recs, const QString &alias, int16_t codice, const QString &psDicIntenti,
                          const QString &psParamTesto, const QString &psTestoDef, double &pdImporto)
 {
+    const bool conStato = recs.Recordset(alias).EsisteCampo(u"PdcDicIntenti.Attivo");
     const QString tabella = QStringLiteral("PdcDicIntenti.");
     const auto lettera = [&] {
         const Variant v = recs.ValoreCampo(alias, u"PdcDicIntenti.PdcDicIntenti");
@@ -252,8 +255,8 @@ QString dalContoELettere(GestRecordset &recs, const QString &alias, int16_t codi
         return dalContoLetto(recs, alias, QStringLiteral("PianoConti."), pdImporto);
     }
     const std::vector<Lettera> lettere = leggiLettere(recs, alias, tabella, [&] {
-        return lettera() &&
-               (codice != 0 || textEquals(recs.ValoreCampo(alias, u"PdcDicIntenti.Attivo").text(), u"S"));
+        return lettera() && (codice != 0 || !conStato ||
+                             textEquals(recs.ValoreCampo(alias, u"PdcDicIntenti.Attivo").text(), u"S"));
     });
     return lettere.empty() ? QStringLiteral("NO")
                            : componiNota(lettere, psDicIntenti, psParamTesto, psTestoDef, pdImporto);
@@ -297,14 +300,12 @@ QString TestoDichIntenti(const QString &psGruppo, const QString &psMastro, const
         if (codice != 0)
             sql += QStringLiteral(" And PdcDicIntenti = ") + UtilGenerali::SqlValore(Variant(codice), 2);
         QString alias;
-        bool dallaTabella = false;
+        bool dallaTabella = false, conStato = false;
         QString risultato;
         if (EsisteTabella(Variant(QStringLiteral("PdcDicIntenti")))) {
             alias = recs.Apri(*ggDbAzienda, gsNomeConn, alias, sqlContoELettere(psGruppo, psMastro, psConto), false,
                               dbOpenSnapshot);
-            // Letters in force need their state: without it they are read as before, and fail.
-            if (!recs.NessunRecord(alias) &&
-                (codice != 0 || recs.Recordset(alias).EsisteCampo(u"PdcDicIntenti.Attivo"))) {
+            if (!recs.NessunRecord(alias)) {
                 risultato = dalContoELettere(recs, alias, codice, psDicIntenti, psParamTesto, psTestoDef, pdImporto);
                 recs.ChiudiTutti();
                 return risultato;
@@ -312,9 +313,10 @@ QString TestoDichIntenti(const QString &psGruppo, const QString &psMastro, const
             // No account row: its letters alone.
             alias = recs.Apri(*ggDbAzienda, gsNomeConn, alias, sql, false, dbOpenSnapshot);
             dallaTabella = !recs.NessunRecord(alias);
+            conStato = dallaTabella && recs.Recordset(alias).EsisteCampo(u"Attivo");
         }
         if (dallaTabella) {
-            if (codice == 0)
+            if (codice == 0 && conStato)
                 sql += QStringLiteral(" And Attivo = 'S'");
             sql += QStringLiteral(" order by PdcDicIntenti");
             alias = recs.Apri(*ggDbAzienda, gsNomeConn, alias, sql, false, dbOpenSnapshot);

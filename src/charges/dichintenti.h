@@ -23,8 +23,9 @@ struct ErroreDichIntenti {
 // PianoConti.DicIntenti: framed in "§" it is the template itself, framed in "£" it is the
 // insert of the template's "£" slot. The template is otherwise the personal parameter
 // psParamTesto of section "Fatture", else psTestoDef, else the standard sentence. pvCodice names
-// one letter (any state); 0 lists the letters in force. pdImporto receives the amount of the
-// letters cited. "NO" when there is no letter to cite.
+// one letter (any state); 0 lists the letters in force (every letter, where PdcDicIntenti has no
+// Attivo). pdImporto receives the amount of the letters cited. "NO" when there is no letter to
+// cite.
 // A failure gives the empty text: with `errore` its number and description come back there,
 // otherwise the error dialog shows it.
 QString TestoDichIntenti(const QString &psGruppo, const QString &psMastro, const QString &psConto,

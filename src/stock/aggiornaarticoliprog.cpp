@@ -3,6 +3,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datimagazzino.h"
+#include "importiprogressivi.h"
 #include "menuclient.h"
 #include "utilposting.h"
 
@@ -83,6 +84,12 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
     const QString &p = psAliasProg;
     const auto prog = [&](const QString &campo) { return UtilGenerali::ValoreNumerico(rs.LeggiCampo(p, campo), true); };
     const auto scrivi = [&](const QString &campo, double valore) { rs.ScriviCampo(p, campo, Variant(valore)); };
+    // The values are currency amounts: added exactly, whatever their size.
+    const auto aggiungi = [&](const QString &campo, const DecimalNumber &movimento, int decimali) {
+        const Variant v = rs.LeggiCampo(p, campo);
+        const Currency memorizzato = v.isBlank() ? Currency() : v.toCurrency();
+        rs.ScriviCampo(p, campo, Variant(SommaProgressivo(memorizzato, movimento, decimali)));
+    };
 
     // 3. Missing or present row.
     if (rs.NessunRecord(p)) {
@@ -115,8 +122,12 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
                 contesto.mdValIniziale = prog(QStringLiteral("ValIniziale"));
                 contesto.mdValInizialeLire = prog(QStringLiteral("ValInizialeLire"));
                 scrivi(QStringLiteral("QtaIniziale"), arr(q, giNumDecQta));
-                scrivi(QStringLiteral("ValInizialeLire"), arr(contesto.mdValRigaLire, giNumDecPrzLire));
-                scrivi(QStringLiteral("ValIniziale"), arr(contesto.mdValRiga, giNumDecPrzEuro));
+                rs.ScriviCampo(p, u"ValInizialeLire",
+                               Variant(SommaProgressivo(Currency(), ImportoRigaMovimento(contesto.mdValRigaLire),
+                                                        giNumDecPrzLire)));
+                rs.ScriviCampo(p, u"ValIniziale",
+                               Variant(SommaProgressivo(Currency(), ImportoRigaMovimento(contesto.mdValRiga),
+                                                        giNumDecPrzEuro)));
                 dataCarico = true;
             }
         } else {
@@ -126,8 +137,8 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
                 const QString fq = QString::fromLatin1(qta), fl = QString::fromLatin1(valLire),
                               fe = QString::fromLatin1(val);
                 scrivi(fq, arr(prog(fq) + sQ * q, giNumDecQta));
-                scrivi(fl, arr(prog(fl) + sQ * contesto.mdValRigaLire, giNumDecPrzLire));
-                scrivi(fe, arr(prog(fe) + sQ * contesto.mdValRiga, giNumDecPrzEuro));
+                aggiungi(fl, ImportoRigaMovimento(sQ * contesto.mdValRigaLire), giNumDecPrzLire);
+                aggiungi(fe, ImportoRigaMovimento(sQ * contesto.mdValRiga), giNumDecPrzEuro);
             };
             if (c == QLatin1String("C")) {
                 if (segno == QLatin1String("-"))
@@ -189,9 +200,8 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
                 uL = arr(uL, giNumDecImpLire);
                 uE = arr(uE, giNumDecImpEuro);
             }
-            scrivi(QStringLiteral("ValScaUCLire"),
-                   arr(prog(QStringLiteral("ValScaUCLire")) + (sV * uL) * q, giNumDecPrzLire));
-            scrivi(QStringLiteral("ValScaUC"), arr(prog(QStringLiteral("ValScaUC")) + (sV * uE) * q, giNumDecPrzEuro));
+            aggiungi(QStringLiteral("ValScaUCLire"), ProdottoMovimento(sV * uL, q), giNumDecPrzLire);
+            aggiungi(QStringLiteral("ValScaUC"), ProdottoMovimento(sV * uE, q), giNumDecPrzEuro);
             if (!disaggiorna) {
                 if (piSoloValScarico == 1) {
                     pdValScaricoLire = uL;

@@ -6,6 +6,7 @@
 #include "contesto.h"
 #include "datimagazzino.h"
 #include "gestrecordset.h"
+#include "importiprogressivi.h"
 #include "parametri.h"
 #include "textcompare.h"
 #include "transazioni.h"
@@ -235,10 +236,8 @@ void AggiornaImpegni(bool pbEvasione, int16_t piAnno, const QString &psMagazzino
     Currency ve = importo(pvValEuro);
     Currency vl = importo(pvValLire);
     // An ordered quantity of 0 has no share to take: its values move whole.
-    if (q != qta && !qta.isZero()) {
-        ve = Currency::fromDouble((q * ve) / qta);
-        vl = Currency::fromDouble((q * vl) / qta);
-    }
+    ve = QuotaImpegno(q, qta, ve);
+    vl = QuotaImpegno(q, qta, vl);
     if ((psTipoIva == QLatin1String("0") || psTipoIva == QLatin1String("1")) && textEquals(psPrezziIvati, kSi)) {
         ve = ScorporaIva(Variant(ve), pvAliquota, giNumDecPrzEuro).toCurrency();
         vl = ScorporaIva(Variant(vl), pvAliquota, giNumDecPrzLire).toCurrency();

@@ -31,6 +31,31 @@ const suite::LineInput kVenditaRicevute{.articolo = art(1), .qta = 4, .prezzo = 
 const suite::LineInput kResoTratta{.articolo = art(2), .qta = -10, .prezzo = 100};
 const suite::LineInput kVenditaTratta{.articolo = art(2), .qta = 10, .prezzo = 100};
 
+// The invoice of the case made by evasord_run: its totals, expense rows and e-invoice stamp fields,
+// and nothing left behind.
+void fattura(MotoreDb motore, const Caso &k)
+{
+    SCOPED_TRACE(k.nome);
+    EvasioneReale r(motore);
+    if (!r.pronta())
+        return;
+    r.esegui("UPDATE PianoConti SET Bolli = 'S' WHERE Gruppo = '14' AND Mastro = '01' AND Conto = '0008'");
+    suite::OrderInput o;
+    o.cliente = k.cliente;
+    o.fattDocumento = "OCF";
+    o.righe = k.righe;
+    r.ordine(o);
+
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({"--tipo-ordine", "OCF"}, &giornale), 0) << giornale.toStdString();
+    EXPECT_EQ(r.righe("SELECT " + kTotali + " FROM FatTest"), QStringList{k.totali});
+    EXPECT_EQ(r.righe("SELECT NumRif, Riga, Spesa, Importo, Iva FROM FatSpese ORDER BY Riga"), k.spese);
+    EXPECT_EQ(r.righe("SELECT NumRif, FENumeroBollo, FEImportoBollo FROM FatTestFe"), QStringList{k.bolloFe});
+    EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"E"});
+    for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp"})
+        EXPECT_EQ(r.righe(QStringLiteral("SELECT COUNT(*) FROM ") + tabella), QStringList{"0"}) << tabella;
+}
+
 TEST_P(Accrediti, AnInvoiceWithNothingToCollectGetsNoChargeNorStamp)
 {
     const Caso casi[] = {
@@ -47,27 +72,29 @@ TEST_P(Accrediti, AnInvoiceWithNothingToCollectGetsNoChargeNorStamp)
         // 1,000.00 + 220.00 = 1,220.00; its bill's stamp 12 per thousand = 14.64: 1,234.64
         {"vendita, tratta", 8, {kVenditaTratta}, "1000 0 1000 220 1234.64 0", {}, "1 SI 14.64"},
     };
-    for (const Caso &k : casi) {
-        SCOPED_TRACE(k.nome);
-        EvasioneReale r(GetParam());
-        if (!r.pronta())
-            return;
-        r.esegui("UPDATE PianoConti SET Bolli = 'S' WHERE Gruppo = '14' AND Mastro = '01' AND Conto = '0008'");
-        suite::OrderInput o;
-        o.cliente = k.cliente;
-        o.fattDocumento = "OCF";
-        o.righe = k.righe;
-        r.ordine(o);
+    for (const Caso &k : casi)
+        fattura(GetParam(), k);
+}
 
-        QString giornale;
-        EXPECT_EQ(r.eseguiRun({"--tipo-ordine", "OCF"}, &giornale), 0) << giornale.toStdString();
-        EXPECT_EQ(r.righe("SELECT " + kTotali + " FROM FatTest"), QStringList{k.totali});
-        EXPECT_EQ(r.righe("SELECT NumRif, Riga, Spesa, Importo, Iva FROM FatSpese ORDER BY Riga"), k.spese);
-        EXPECT_EQ(r.righe("SELECT NumRif, FENumeroBollo, FEImportoBollo FROM FatTestFe"), QStringList{k.bolloFe});
-        EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"E"});
-        for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp"})
-            EXPECT_EQ(r.righe(QStringLiteral("SELECT COUNT(*) FROM ") + tabella), QStringList{"0"}) << tabella;
-    }
+// The stamp on exempt amounts depends on the exempt amounts alone, as on any document: a credit
+// whose exempt lines pass the threshold of the stamp settings (77.47) bears it, and its e-invoice
+// fields say so; its total below zero still takes off the collection charge and the receipts'
+// stamps. Customer 3 (bank receipts, stamp duty) returns 8 x 25.00 = -200.00 at 22 % beside a
+// line exempt under art. 10.
+TEST_P(Accrediti, ACreditBearsTheStampOnItsExemptAmounts)
+{
+    const suite::LineInput reso{.articolo = art(1), .qta = -8, .prezzo = 25};
+    const Caso casi[] = {
+        // +100.00 exempt beside -200.00 taxable: goods -100.00, VAT -44.00, -144.00; the stamp
+        // 2.00 (code E15, excluded from the taxable) brings it to -142.00
+        {"esente oltre la soglia", 3, {reso, {.articolo = art(3), .qta = 1, .prezzo = 100, .iva = "E10"}},
+         "-100 0 -200 -44 -142 0", {}, "1 SI 2"},
+        // +50.00 exempt, below the threshold: goods -150.00, VAT -44.00, -194.00 and no stamp
+        {"esente sotto la soglia", 3, {reso, {.articolo = art(3), .qta = 1, .prezzo = 50, .iva = "E10"}},
+         "-150 0 -200 -44 -194 0", {}, "1  null"},
+    };
+    for (const Caso &k : casi)
+        fattura(GetParam(), k);
 }
 
 // A delivery note bears the stamps of its customer's terms in its total, as its invoice will:

@@ -249,8 +249,36 @@ TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
     nienteInSospeso(r);
 }
 
+// A company file without the state of the letters of intent (PdcDicIntenti.Attivo, a field a
+// company may lack): every letter of the customer counts as in force, and the invoice cites its
+// letter whether the order names it or not. Customer 4 has letter 1 (with its receipt protocol)
+// and no stamp duty: 3 x 75.50 non-taxable (N8) = 226.50.
+TEST_P(FineRun, WithoutTheLettersStateTheInvoiceCitesTheCustomersLetter)
+{
+    const QString nota = QStringLiteral("Oper. non imponib.ai sensi ART.8/C DPR 633/72 e succ.mod.\r\n"
+                                        "Protocollo ricezione agenzia delle entrate: 00000411012345678-24");
+    for (const bool nominata : {false, true}) {
+        SCOPED_TRACE(nominata ? "lettera nominata dall'ordine" : "nessuna lettera nell'ordine");
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        suite::OrderInput o = ordine(4, {{.articolo = art(2), .qta = 3, .prezzo = 75.5}});
+        o.fattDocumento = "OCF";
+        r.ordine(o);
+        if (!nominata)
+            r.esegui(QStringLiteral("UPDATE OrdVenTest SET PdcDicIntenti = NULL"));
+        r.esegui(QStringLiteral("ALTER TABLE PdcDicIntenti DROP COLUMN Attivo"));
+        QString giornale;
+        EXPECT_EQ(r.eseguiRun({"--tipo-ordine", "OCF"}, &giornale), 0) << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT NumRif, ElePdcDicIntenti FROM FatTest"), QStringList{"1 " + nota});
+        EXPECT_EQ(r.righe("SELECT TotMerce, TotIva, TotDocum FROM FatTest"), QStringList{"226.5 0 226.5"});
+        EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest"), QStringList{"1 E"});
+        nienteInSospeso(r);
+    }
+}
+
 // The step that failed names what the run makes: a delivery note, an invoice or a cash sale's
-// stock movement, its lines, levels or expenses.
+// stock movement, its lines, levels or expenses, or the posting of the movement.
 TEST_P(FineRun, TheStepThatFailedNamesWhatTheRunMakes)
 {
     struct Caso {
@@ -268,8 +296,12 @@ TEST_P(FineRun, TheStepThatFailedNamesWhatTheRunMakes)
         {"spesa del DDT", {}, "DdtSpese", "", "Evasione spese: Creazione spese DDT"},
         {"riga della fattura", fattura, "FatDett", "NEW.TipoRiga = 'A'",
          "Evasione dettagli: Creazione dettagli fattura: Creazione dettaglio"},
+        {"riga del corrispettivo", corrispettivo, "MovMagDettApp", "",
+         "Evasione dettagli: Creazione dettagli movimento di magazzino: Creazione dettaglio"},
         {"livello del corrispettivo", corrispettivo, "MovMagLivApp", "",
          "Evasione dettagli: Creazione dettagli movimento di magazzino: Creazione livello"},
+        {"registrazione del corrispettivo", corrispettivo, "MovMagDett", "",
+         "Evasione dettagli: Aggiornamento movimento di magazzino"},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);

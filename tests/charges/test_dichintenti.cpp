@@ -141,6 +141,22 @@ TEST_P(DichIntenti, TheAccountsOwnLetterWhereTheDatabaseKeepsNone)
     EXPECT_EQ(errore.numero, 0);
 }
 
+// A company without the letters' state (Attivo, a field it may lack) has every letter in force,
+// read with the account's row or, without it, alone.
+TEST_P(DichIntenti, WithoutTheirStateEveryLetterIsInForce)
+{
+    dueLettere();
+    esegui(QStringLiteral("ALTER TABLE PdcDicIntenti DROP COLUMN Attivo"));
+    ggDbAzienda->AggiornaCatalogo(gsNomeConn);
+    const QString attesa = kPrimaFrase + kCrLf + QStringLiteral("Vostra dich. nr.4 del  10/01/2024 - Nostra Reg. 4 del 10/01/2024") +
+                           kCrLf + QStringLiteral("Vostra dich. nr.7 del  20/02/2024 - Nostra Reg. 9 del 01/03/2024");
+    EXPECT_EQ(nota(), attesa);
+    esegui(QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '14' AND Mastro = '01' AND Conto = '0004'"));
+    EXPECT_EQ(nota(), attesa);
+    EXPECT_DOUBLE_EQ(importo, 51234.5);
+    EXPECT_EQ(errore.numero, 0);
+}
+
 TEST_P(DichIntenti, AFailureGivesAnEmptyNoteAndItsCause)
 {
     EXPECT_EQ(nota(Variant(int32_t{100000})), QString());

@@ -313,6 +313,35 @@ TEST_P(Posting, UnpostingRestoresTheProgressivesExactly)
     EXPECT_EQ(conta("Select * from MovMagLiv Where NumReg = 2"), 0);
 }
 
+// Progressive values beyond what a floating-point number holds to the ten-thousandth (2^53 of
+// them, about 900 billion) move exactly: an issue of 3 worth 36.00, valued at its last cost of
+// 8.10, onto values of 922,337,203,585,577.5807, each stored at the price decimals (2).
+TEST_P(Posting, ValuesBeyondWhatADoubleHoldsArePostedExactly)
+{
+    articolo("P1");
+    const QString grande = QStringLiteral("922337203585577.5807");
+    inserisci("ArticoliProg", {{"Anno", 2024}, {"Magazzino", "01"}, {"Articolo", "P1"}, {"Livello1", "~ç~"},
+                               {"Livello2", "~ç~"}});
+    esegui("Update ArticoliProg Set ValScarico = " + grande + ", ValScaUC = " + grande + " Where Articolo = 'P1'");
+    inserisci("ArticoliCosti",
+              {{"Anno", 2024}, {"Articolo", "P1"}, {"Livello1", "~ç~"}, {"Livello2", "~ç~"}, {"CostoUltimo", 8.1}});
+    causale("VEN", {{"CarScar", "S"}, {"Prov", "M"}, {"Dest", "C"}, {"ValorizzScarico", "U"}});
+    movimento(1, "VEN");
+    riga(1, 1, "P1", 3, 36.0);
+    const EsitoPosting esito = riaggiorna(1);
+    ASSERT_TRUE(esito.riuscito()) << esito.descrizione.toStdString();
+
+    const auto unita = [&](const char *campo) {
+        return valore(QStringLiteral("Select %1 from ArticoliProg Where Articolo = 'P1'").arg(QLatin1String(campo)))
+            .toCurrency()
+            .units();
+    };
+    // ...577.5807 + 36.00 = ...613.5807, at two decimals ...613.58
+    EXPECT_EQ(unita("ValScarico"), 9223372035856135800);
+    // ...577.5807 + 3 x 8.10 = ...601.8807, at two decimals ...601.88
+    EXPECT_EQ(unita("ValScaUC"), 9223372035856018800);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Posting, kBothEngines, engineParamName);
 
 } // namespace

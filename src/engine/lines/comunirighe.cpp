@@ -19,6 +19,12 @@
 #include <limits>
 #include <thread>
 
+QString FaseCreazione(const scEvaOrdVen &eva, bool livello)
+{
+    return QStringLiteral("Evasione dettagli: Creazione dettagli ") + eva.DocumentoEvaso() +
+           (livello ? QStringLiteral(": Creazione livello") : QStringLiteral(": Creazione dettaglio"));
+}
+
 double Numero(const GestRecordset &recs, const QString &alias, QStringView campo)
 {
     return UtilGenerali::ValoreNumerico(recs.LeggiCampo(alias, campo));
@@ -66,7 +72,8 @@ QString SqlRigheControllo(scEvaOrdVen &eva, bool pbRipri)
     QStringList campi{QStringLiteral("OrdVenDett.*")};
     if (LivelliGestiti(eva))
         campi << QStringLiteral("OrdVenLiv.*");
-    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("Articoli.Articolo") << QStringLiteral("Articoli.ArtMag");
+    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("TabIva.TipoIva") << QStringLiteral("Articoli.Articolo")
+          << QStringLiteral("Articoli.ArtMag");
     if (eva.obEvasManule)
         campi << QStringLiteral("OrdVenEvaDett.QtaDaEva") << QStringLiteral("OrdVenEvaDett.ValUnitario");
     return QStringLiteral("Select ") + campi.join(QStringLiteral(", ")) + sql.mid(da);

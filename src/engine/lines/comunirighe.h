@@ -29,6 +29,10 @@ inline const QString kMovLiv = QStringLiteral("EvaMovLiv");         // cash-sale
 inline const QString kRigheControllo = QStringLiteral("EvaRigheControllo"); // the lines an order's checks read
 } // namespace alias
 
+// The stage of writing a line or a level of the document the run makes (DDT, invoice, stock
+// movement): "Evasione dettagli: Creazione dettagli DDT: Creazione dettaglio".
+QString FaseCreazione(const scEvaOrdVen &eva, bool livello);
+
 double Numero(const GestRecordset &recs, const QString &alias, QStringView campo);
 QString Testo(const GestRecordset &recs, const QString &alias, QStringView campo);
 // Whether the quantity is 0 at eight decimals.

@@ -11,6 +11,7 @@
 #include "menuclient.h"
 #include "progressiviordine.h"
 #include "scevaordven.h"
+#include "scorporavaloririga.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -270,7 +271,12 @@ private:
         m.magazzino = textEquals(rs.LeggiCampo(c, u"Articoli.ArtMag").text(), u"S");
         const double ordinata = valore("Qta"), aperta = ordinata - valore("QtaEvasa");
         m.qta = m_soloASaldo ? aperta : m_ultimaQta;
-        m.rapporto = ordinata == 0 ? 1.0 : std::max(std::fabs(m.qta), std::fabs(aperta)) / std::fabs(ordinata);
+        const double fatCon = numero(rs.ValoreCampo(c, u"OrdVenDett.FatCon"));
+        m.qtaMagazzino = fatCon > 0 ? m.qta * fatCon : m.qta;
+        m.ordinata = ordinata;
+        m.qtaImpegno = std::max(std::fabs(m.qta), std::fabs(aperta));
+        m.scorporo = IvaDaScorporare(rs.LeggiCampo(c, u"TabIva.TipoIva").text(),
+                                     m_ordine.LeggiCampo(m_eva.msAliasOrd, u"OrdVenTest.PrezziIvati").text());
         m.valEuro = valore("ValEuro");
         m.valLire = valore("ValLire");
         if (!m_soloASaldo) {

@@ -178,7 +178,7 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
     if (c.conv.pbRipri && Flag(recs, cur, u"OrdVenDett.FlagStato", u"B")) {
         rigaPropria = riprendiRiga(eva, c);
     } else {
-        eva.msFase = QStringLiteral("Evasione dettagli: Evasione dei dettagli a Corrispettivo");
+        eva.msFase = FaseCreazione(eva, false);
         RigaInConversione riga;
         quantita(eva, cur, riga);
         IniziaTransazione();
@@ -239,6 +239,7 @@ void fineOrdine(scEvaOrdVen &eva, Corrispettivo &c, bool &pbEsci)
         QString utente, gestione = QStringLiteral("M"), varie, stato;
         (void)BloccaRecord(QStringLiteral("3"), QString(), 0, 0, false, true, eva.msAliasLockMov,
                            QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, stato);
+        eva.msFase = QStringLiteral("Evasione dettagli: Aggiornamento movimento di magazzino");
         const EsitoPosting esito = RiaggiornaMovimentoCorrisp(eva.miAnnoMov, eva.mlNumRegMov, eva.msAliasLockMov);
         if (!esito.riuscito()) {
             eva.AccodaErroreEva(esito.numero, esito.descrizione);

@@ -19,12 +19,6 @@
 
 namespace {
 
-QString faseDettaglio(const scEvaOrdVen &eva)
-{
-    return QStringLiteral("Evasione dettagli: Creazione dettagli ") + eva.DocumentoEvaso() +
-           QStringLiteral(": Creazione dettaglio");
-}
-
 // What the user picked of the cursor's line: a line with levels is picked level by level, and
 // its packs, dimension note and delivery state follow the whole of it.
 Variant qtaScelta(scEvaOrdVen &eva, const QString &cur)
@@ -116,7 +110,7 @@ void rigaOrdine(scEvaOrdVen &eva, ConversioneRighe &c)
 // the line's transaction, which the line's state then commits.
 void scriviRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &riga, int16_t &piRigheCreate)
 {
-    eva.msFase = faseDettaglio(eva);
+    eva.msFase = FaseCreazione(eva, false);
     // The state line before the article line goes with it: a stop in between would leave it
     // alone, and a resumption would write it a second time.
     IniziaTransazione();

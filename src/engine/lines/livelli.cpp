@@ -36,8 +36,7 @@ void EvadoLivelliRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &
 {
     GestRecordset &recs = eva.mgRecs();
     const QString &cur = c.aliasCursore;
-    eva.msFase = QStringLiteral("Evasione dettagli: Creazione dettagli ") + eva.DocumentoEvaso() +
-                 QStringLiteral(": Creazione livello");
+    eva.msFase = FaseCreazione(eva, true);
     riga.totQta = riga.totQtaProv = riga.totValTotale = riga.totValLire = riga.totValEuro = SommaEsatta();
     PerOgniLivello(recs, cur, [&] {
         if (c.pbRipri && Flag(recs, cur, u"OrdVenLiv.FlagStato", u"D"))

@@ -116,8 +116,7 @@ void EvadoLivelliCorrisp(scEvaOrdVen &eva, Corrispettivo &c, bool rigaPropria)
 {
     GestRecordset &recs = eva.mgRecs();
     const QString &cur = c.conv.aliasCursore;
-    eva.msFase = QStringLiteral("Evasione dettagli: Creazione dettagli ") + eva.DocumentoEvaso() +
-                 QStringLiteral(": Creazione livello");
+    eva.msFase = FaseCreazione(eva, true);
     const IvaRiga iva{IvaDaScorporare(Testo(recs, cur, u"TabIva.TipoIva"),
                                       Testo(recs, eva.msAliasOrd, u"OrdVenTest.PrezziIvati")),
                       recs.ValoreCampo(cur, u"TabIva.Aliquota")};

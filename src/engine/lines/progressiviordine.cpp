@@ -6,6 +6,7 @@
 #include "currency.h"
 #include "datimagazzino.h"
 #include "gestrecordset.h"
+#include "importiprogressivi.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -24,8 +25,7 @@ constexpr Int128 kMinimo = std::numeric_limits<int64_t>::min();
 // billion, more than any run moves.
 constexpr Int128 kMargine = Int128{100'000'000'000'000} * Currency::Scale;
 
-// An amount as ten-thousandths, rounded away from zero so that a bound never falls short; a value
-// no currency amount can hold is beyond any limit.
+// An amount as ten-thousandths, rounded away from zero: what the run's margin counts.
 Int128 unita(double v)
 {
     if (v == 0)
@@ -36,11 +36,39 @@ Int128 unita(double v)
     return static_cast<Int128>(u) + 1;
 }
 
-// How far the order may move one stored value each way, and the first line that moves it.
+// One move of a stored value by a line: the most it may take the value up (0 or more) and down
+// (0 or less), exact.
+struct Passo {
+    DecimalNumber su, giu;
+};
+
+// The moves of one stored value in the order of the lines, and the first line that moves it.
 struct Spostamento {
-    Int128 su = 0, giu = 0;
+    std::vector<Passo> passi;
+    bool oltre = false; // a move no currency amount can hold
     QString dove;
 };
+
+// The most a line may move a value of magnitude `d` as the conversion takes it: the value itself
+// or, where VAT is taken out of it at `decimali` decimals, the gross value rounded away from zero
+// there (the net value is no more).
+DecimalNumber alPiu(DecimalNumber d, bool scorporo, int decimali)
+{
+    if (scorporo && d.exponent < -decimali) {
+        d.mantissa = divideRounded(d.mantissa, pow10Int(-decimali - d.exponent), RoundMode::Up);
+        d.exponent = -decimali;
+    }
+    return d;
+}
+
+// A value of a movement row as the posting adds it, in magnitude; nullopt where no currency
+// amount can hold it.
+std::optional<DecimalNumber> importoRiga(double v, bool scorporo, int decimali)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 1e19)
+        return std::nullopt;
+    return alPiu(ImportoRigaMovimento(std::fabs(v)), scorporo, decimali);
+}
 
 // One progressive row as stored, read on its key and kept with what the order does to it.
 struct RigaProgressivi {
@@ -62,16 +90,34 @@ bool stessa(const RigaProgressivi &r, const QString &magazzino, const QString &a
            textEquals(r.livello2, livello2);
 }
 
-// `verso` +1 the value grows by `quanto`, -1 it falls, 0 either way.
-void sposta(RigaProgressivi &r, const QString &campo, int verso, Int128 quanto, const QString &dove)
+// `verso` +1 the value grows by at most `quanto`, -1 it falls, 0 either way.
+void sposta(RigaProgressivi &r, const QString &campo, int verso, const std::optional<DecimalNumber> &quanto,
+            const QString &dove)
 {
     Spostamento &s = r.campi[campo];
     if (s.dove.isEmpty())
         s.dove = dove;
-    if (verso >= 0)
-        s.su += quanto;
-    if (verso <= 0)
-        s.giu += quanto;
+    if (!quanto) {
+        s.oltre = true;
+        return;
+    }
+    const DecimalNumber meno{-quanto->mantissa, quanto->exponent};
+    s.passi.push_back({verso >= 0 ? *quanto : DecimalNumber{}, verso <= 0 ? meno : DecimalNumber{}});
+}
+
+// How the run changes a stored value: the posting of a movement rounds it at the price decimals
+// of its currency; a commitment is added as it is, and a commitment whose quantity comes to 0 or
+// below keeps no value.
+struct Regola {
+    int decimali = 4;
+    bool azzerabile = false;
+};
+
+Regola regola(const QString &campo)
+{
+    if (campo.startsWith(QLatin1String("ValImpCli")))
+        return {4, true};
+    return {campo.endsWith(QLatin1String("Lire")) ? giNumDecPrzLire : giNumDecPrzEuro, false};
 }
 
 int segno(double v)
@@ -137,9 +183,11 @@ public:
         }
         Int128 quanto = 0;
         for (const MovimentoArticolo &m : movimenti) {
-            if (m.magazzino)
-                quanto += unita(m.valEuro * m.rapporto) + unita(m.valLire * m.rapporto) + unita(m.movEuro) +
+            if (m.magazzino) {
+                const double rapporto = m.ordinata == 0 ? 1.0 : m.qtaImpegno / std::fabs(m.ordinata);
+                quanto += unita(m.valEuro * rapporto) + unita(m.valLire * rapporto) + unita(m.movEuro) +
                           unita(m.movLire);
+            }
         }
         const bool tutti = aCosto || stato.mossi + quanto > kMargine;
         QStringList daLeggere;
@@ -285,8 +333,9 @@ private:
         for (RigaProgressivi &r : m_righe) {
             if (r.anno < m_annoOrdine || !stessa(r, m_magazzino, m.articolo, livello1, livello2))
                 continue;
-            sposta(r, QStringLiteral("ValImpCli"), -segno(m.valEuro), unita(m.valEuro * m.rapporto), m.dove);
-            sposta(r, QStringLiteral("ValImpCliLire"), -segno(m.valLire), unita(m.valLire * m.rapporto), m.dove);
+            sposta(r, QStringLiteral("ValImpCli"), -segno(m.valEuro), quotaImpegno(m, m.valEuro, giNumDecPrzEuro), m.dove);
+            sposta(r, QStringLiteral("ValImpCliLire"), -segno(m.valLire), quotaImpegno(m, m.valLire, giNumDecPrzLire),
+                   m.dove);
         }
     }
 
@@ -336,12 +385,14 @@ private:
         for (RigaProgressivi &r : m_righe) {
             if (r.anno != m_annoMovimento || !stessa(r, codice, m.articolo, livello1, livello2))
                 continue;
-            sposta(r, campo, verso * segno(m.movEuro), unita(m.movEuro), m.dove);
-            sposta(r, campo + QStringLiteral("Lire"), verso * segno(m.movLire), unita(m.movLire), m.dove);
+            sposta(r, campo, verso * segno(m.movEuro), importoRiga(m.movEuro, m.scorporo, giNumDecPrzEuro), m.dove);
+            sposta(r, campo + QStringLiteral("Lire"), verso * segno(m.movLire),
+                   importoRiga(m.movLire, m.scorporo, giNumDecPrzLire), m.dove);
             if (aCosto) {
                 const auto [lire, euro] = costoUnitario(m);
-                sposta(r, QStringLiteral("ValScaUC"), 0, unita(euro * m.qta), m.dove);
-                sposta(r, QStringLiteral("ValScaUCLire"), 0, unita(lire * m.qta), m.dove);
+                sposta(r, QStringLiteral("ValScaUC"), 0, valoreACosto(euro, giNumDecImpEuro, m.qtaMagazzino), m.dove);
+                sposta(r, QStringLiteral("ValScaUCLire"), 0, valoreACosto(lire, giNumDecImpLire, m.qtaMagazzino),
+                       m.dove);
             }
         }
     }
@@ -389,7 +440,39 @@ private:
         return {lire, euro};
     }
 
+    // The share of an order value that the release of the line's commitment moves, at most: of
+    // the larger of the quantity taken and the quantity left open, as the release works it out.
+    static std::optional<DecimalNumber> quotaImpegno(const MovimentoArticolo &m, double valore, int decimali)
+    {
+        const auto importo = [](double v) {
+            return std::isfinite(v) && std::fabs(v) < 9e14 ? std::optional<Currency>(Currency::fromDouble(std::fabs(v)))
+                                                           : std::nullopt;
+        };
+        const auto q = importo(m.qtaImpegno), ordinata = importo(m.ordinata), v = importo(valore);
+        if (!q || !ordinata || !v)
+            return std::nullopt;
+        const Currency quota = QuotaImpegno(*q, *ordinata, *v);
+        return alPiu(DecimalNumber{quota.units(), -4}, m.scorporo, decimali);
+    }
+
+    // The issue valued at cost, at most: the unit cost and the quantity in the stock unit as the
+    // posting rounds them (at the amount and the quantity decimals), rounded up, multiplied.
+    static std::optional<DecimalNumber> valoreACosto(double unitario, int decimali, double qta)
+    {
+        if (!std::isfinite(unitario) || !std::isfinite(qta) || std::fabs(unitario) >= 1e15 ||
+            std::fabs(qta) >= 1e15 || std::fabs(unitario * qta) >= 1e18)
+            return std::nullopt;
+        const DecimalNumber u = alPiu(ImportoRigaMovimento(std::fabs(unitario)), true, decimali);
+        const DecimalNumber q = alPiu(ImportoRigaMovimento(std::fabs(qta)), true, giNumDecQta);
+        DecimalNumber p{u.mantissa * q.mantissa, u.exponent + q.exponent};
+        p.normalize();
+        return p;
+    }
+
     // The first stored value the order would take out of range, or that is out of range already.
+    // The moves are followed in the order of the lines, each rounded as the run stores it: once
+    // each taking the value as far up as it may, once as far down. Rounding keeps the order of
+    // two values, so that whatever the lines do the stored values stay between the two.
     std::optional<QString> fuoriLimite() const
     {
         for (const RigaProgressivi &r : m_righe) {
@@ -397,11 +480,27 @@ private:
                 const std::optional<Int128> &valore = r.valori.at(campo);
                 if (!valore)
                     return testo(r, campo, s, QStringLiteral(" è oltre il limite gestito"));
-                if (*valore + s.su > kMassimo || *valore - s.giu < kMinimo)
+                if (s.oltre || !nelLimite(*valore, s, regola(campo)))
                     return testo(r, campo, s, QStringLiteral(" andrebbe oltre il limite gestito"));
             }
         }
         return std::nullopt;
+    }
+
+    static bool nelLimite(Int128 valore, const Spostamento &s, const Regola &regola)
+    {
+        Int128 alto = valore, basso = valore;
+        for (const Passo &p : s.passi) {
+            alto = SommaProgressivo(alto, p.su, regola.decimali);
+            basso = SommaProgressivo(basso, p.giu, regola.decimali);
+            if (regola.azzerabile) {
+                alto = std::max(alto, Int128{0});
+                basso = std::min(basso, Int128{0});
+            }
+            if (alto > kMassimo || basso < kMinimo)
+                return false;
+        }
+        return true;
     }
 
     static QString testo(const RigaProgressivi &r, const QString &campo, const Spostamento &s, const QString &perche)

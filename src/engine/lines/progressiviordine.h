@@ -16,15 +16,19 @@ struct MovimentoArticolo {
     QString articolo;
     QString livello1, livello2;  // empty on a line without levels
     bool magazzino = false;      // Articoli.ArtMag "S": the article moves stock
-    double rapporto = 0;         // share of the ordered values released now (1: the whole line)
+    double ordinata = 0;         // the quantity ordered
+    double qtaImpegno = 0;       // the most of it whose commitment is released now
     double valEuro = 0, valLire = 0; // the order's values of the whole ordered quantity
     double movEuro = 0, movLire = 0; // the values the movement row takes (before VAT is taken out)
+    bool scorporo = false;       // VAT is taken out of the values the progressives take
     double qta = 0;              // the quantity moved
+    double qtaMagazzino = 0;     // the same in the article's stock unit
 };
 
 // Why the conversion of the current order of the run cannot be done, naming the line, the
 // article and the progressive: nullopt when every progressive it moves stays in range. Each
-// progressive is judged by the most the order may move it each way, so that no rounding of the
-// conversion can take it out.
+// progressive is judged in the exact arithmetic the run stores it with, by the most the order may
+// move it each way: an order let through is stored to the ten-thousandth, one that ends exactly
+// at the edge of the range included.
 std::optional<QString> ProgressiviFuoriLimite(scEvaOrdVen &eva, const std::vector<MovimentoArticolo> &pMovimenti,
                                               bool pbSoloASaldo);

@@ -122,8 +122,9 @@ TEST_P(Registrazione, ARegisteredDocumentKeepsItsLockAndRegistration)
 TEST_P(Registrazione, AFailedLetterOfIntentNoteIsListedAndTheRunGoesOn)
 {
     preparaRun(QStringLiteral("FAT"));
-    // The letters of customer 4 cannot be read.
-    esegui(QStringLiteral("ALTER TABLE PdcDicIntenti DROP COLUMN Attivo"));
+    // The letters of customer 4 cannot be read: a field of the account they are read with is
+    // missing.
+    esegui(QStringLiteral("ALTER TABLE PianoConti DROP COLUMN DataRicComIntenti"));
     EXPECT_FALSE(evadi(ordine({.cliente = 4, .extra = {{"PdcDicIntenti", Variant::null()}}})));
     EXPECT_TRUE(eva.msErrori.startsWith(QStringLiteral("Errore n\u00b0"))) << eva.msErrori.toStdString();
     EXPECT_TRUE(eva.msErrori.endsWith(kFaseNuova)) << eva.msErrori.toStdString();
