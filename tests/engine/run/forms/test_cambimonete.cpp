@@ -195,6 +195,13 @@ TEST_P(CambiMonete, ARateShowsAsItWillBeStoredAndTabGoesOnToClose)
         vaiA("XXX");
         digita(f, "1.450");
         tasto(f, Qt::Key_Return); // refused: the keys back on its text
+        // once the window has given them back (on a busy machine not at once)
+        for (int i = 0; i < 500; ++i) {
+            const QLineEdit *e = editorAperto(f);
+            if (e && e->hasFocus() && e->selectedText() == QStringLiteral("1.450"))
+                break;
+            QTest::qWait(10);
+        }
         digita(f, "2,5");
         tasto(f, Qt::Key_Tab);
         dopoTab = f.focusWidget() ? f.focusWidget()->objectName() : QString();
