@@ -256,7 +256,7 @@ TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
 TEST_P(FineRun, WithoutTheLettersStateTheInvoiceCitesTheCustomersLetter)
 {
     const QString nota = QStringLiteral("Oper. non imponib.ai sensi ART.8/C DPR 633/72 e succ.mod.\r\n"
-                                        "Protocollo ricezione agenzia delle entrate: 00000411012345678-24");
+                                        "Protocollo ricezione agenzia delle entrate: 24011012345678-000004");
     for (const bool nominata : {false, true}) {
         SCOPED_TRACE(nominata ? "lettera nominata dall'ordine" : "nessuna lettera nell'ordine");
         EvasioneReale r(GetParam());
