@@ -502,6 +502,8 @@ TEST(CreaDittaDemo, SaysWhatThePostgreSQLServerRefused)
     QSqlDatabase admin = pg->open(QStringLiteral("demo_admin"));
     QSqlQuery q(admin);
     ASSERT_TRUE(q.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'ospite'").arg(ruolo))) << q.lastError().text().toStdString();
+    // as from PostgreSQL 15 on, whatever the server's version
+    ASSERT_TRUE(q.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"))) << q.lastError().text().toStdString();
     const QString testo = QStringLiteral("ODBC;DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD={ospite}")
                               .arg(s.driver, s.host)
                               .arg(s.port)
