@@ -9,6 +9,8 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
 
 mkdir -p demo
+# A fresh demo company each time: crea_ditta_demo writes over no file, the old demo goes first.
+rm -f demo/ditta.db demo/ditta.db-journal demo/ditta.db-wal demo/ditta.db-shm
 build/tools/crea_ditta_demo demo/ditta.db
 build/tools/prepara_demo demo build/src/app/EvasOrd demo/ditta.db
 rm -f demo/giornale.txt

@@ -65,20 +65,24 @@ QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const
     }
 }
 
-void ControllaFileDitta(const QString &percorso)
+void ControllaTabelleDitta(ConnessioneDb &conn, const QString &nomeConn, const QString &chi)
 {
-    ConnessioneDb lettura;
-    const QString nome = lettura.Connetti(percorso, 0, false, true);
-    const DatabaseDao db = lettura.Database(nome);
+    const DatabaseDao db = conn.Database(nomeConn);
     for (const char *tabella : kTabelleDitta) {
         try {
             db.TableDefs(QString::fromLatin1(tabella));
         } catch (const AppError &e) {
             if (UtilGenerali::NumeroErrore(e) != ErrDb::ElementoNonTrovato)
                 throw;
-            throw AppError(ErrDb::TabellaInesistente,
-                           QStringLiteral("Il file %1 non è il database di una ditta: non ha la tabella %2")
-                               .arg(percorso, QString::fromLatin1(tabella)));
+            throw AppError(ErrDb::TabellaInesistente, QStringLiteral("%1 non è il database di una ditta: non ha la tabella %2")
+                                                          .arg(chi, QString::fromLatin1(tabella)));
         }
     }
+}
+
+void ControllaFileDitta(const QString &percorso)
+{
+    ConnessioneDb lettura;
+    const QString nome = lettura.Connetti(percorso, 0, false, true);
+    ControllaTabelleDitta(lettura, nome, QStringLiteral("Il file ") + percorso);
 }

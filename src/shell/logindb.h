@@ -27,3 +27,6 @@ QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const
 // table is missing (the message says it is not a company database), and the database's own
 // error when it cannot be read.
 void ControllaFileDitta(const QString &percorso);
+// The same on a connection already open (a server's database): raises 3078 saying that `chi`
+// ("Il database PostgreSQL ditta") is not a company database, by the first table it lacks.
+void ControllaTabelleDitta(ConnessioneDb &conn, const QString &nomeConn, const QString &chi);

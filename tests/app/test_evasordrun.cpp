@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -69,6 +70,8 @@ TEST_P(RigaDiComando, AWrongValueIsRefusedAsTheDialogRefusesIt)
          "Si prega di inserire le date di consegna in ordine crescente"},
         {{"--tipo-evasione", "XYZ"}, 1, "tipo documento di evasione XYZ non trovato"},
         {{"--tipo-evasione", "DDTI"}, 1, "tipo documento di evasione DDTI non trovato"},
+        {{"--tipo-ordine", "ZZZ"}, 1, "[msgCom] tipo documento ZZZ non trovato {Ok} => 1\n"},
+        {{"--tipo-ordine", "ZZZ", "--tipo-evasione", "FAT"}, 1, "[msgCom] tipo documento ZZZ non trovato {Ok} => 1\n"},
         {{"--prefisso", "Q"}, 1, "Prefisso errato: Q"},
         {{"--articolo-da", "ART00009", "--articolo-a", "ART00002"}, 1,
          "Si prega di inserire i codici articolo in ordine crescente"},
@@ -206,6 +209,15 @@ TEST_P(RigaDiComando, AConfigurationThatCannotBeReadIsRefused)
         {file("vuota.ini", ""), "non contiene nulla di utilizzabile"},
         {file("commenti.ini", "; solo commenti\n\n"), "non contiene nulla di utilizzabile"},
         {file("utente.ini", "[Server]\nUtente=demo\nDataLavoro=30/06/2024\n"), "non contiene nulla di utilizzabile"},
+        // menu parameters, but not the company's financial year
+        {file("estraneo.ini", "[Server]\nUtente=demo\n[ParametriMenu]\nPippo=1\n"),
+         "[errore] Errore(321): La configurazione " + dir.filePath("estraneo.ini") +
+             " non indica l'esercizio della ditta: mancano i parametri di menu Mag.AnnoCorr, Mag.DataInizio, "
+             "Mag.DataFine (sezione [ParametriMenu])\n[esito] 2\n"},
+        {file("anno.ini", "[ParametriMenu]\nMag.AnnoCorr=2024\nmag.datainizio=01/01/2024\n"),
+         "[errore] Errore(321): La configurazione " + dir.filePath("anno.ini") +
+             " non indica l'esercizio della ditta: mancano i parametri di menu Mag.DataFine (sezione [ParametriMenu])\n"
+             "[esito] 2\n"},
     };
     for (const auto &k : casi) {
         QString giornale;
@@ -258,6 +270,35 @@ TEST(DittaNonDatabase, AFileThatIsNotACompanysIsRefusedUnchanged)
         EXPECT_EQ(contenuto(file), prima);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), accanto);
     }
+}
+
+// A PostgreSQL database without the company's tables (a database just made) is refused by the
+// table it lacks, before anything is written to it; nothing else is printed.
+TEST(DittaNonDatabase, AnEmptyPostgreSQLDatabaseIsRefusedByTheTableItLacks)
+{
+    ensureCoreApp();
+    auto pg = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(EVASORD_RUN), {"--config", configurazioneRun(), "--db", pg->companyName(), "--utente", "demo",
+                                          "--data-lavoro", "30/06/2024"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(p.readAllStandardError().toStdString(),
+              ("[errore] Errore(3078): Il database PostgreSQL " + pg->databaseName() +
+               " non è il database di una ditta: non ha la tabella Monete\n[esito] 2\n")
+                  .toStdString());
+    QSqlDatabase d = pg->open(QStringLiteral("vuota"));
+    QSqlQuery q(d);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q = QSqlQuery();
+    d.close();
+    d = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("vuota"));
 }
 
 // --help lists every option the tool takes, each with its own description in Italian, and the

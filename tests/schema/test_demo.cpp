@@ -1,41 +1,155 @@
-// crea_ditta_demo: the demo company file, and an existing file replaced cleanly.
+// crea_ditta_demo: the demo company in a new file or an empty database, reached by every name
+// evasord_run --db takes; nothing of the user's written over, nothing left of a build that fails.
+#include "configurazionerun.h"
 #include "readback.h"
 #include "scratchdb.h"
+#include "scrivifile.h"
 #include "suiteschema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
+// QStrings are compared as text (readable in a failure).
+struct Esito {
+    int codice = -1;
+    std::string uscita, errori; // standard output, standard error
+};
+
+std::string t(const QString &s)
+{
+    return s.toStdString();
+}
+
+// The tool run in `cartella` (the test's own when empty), with `ambiente` added to the test's
+// environment. Qt's runtime folder is left unset, as on a machine where root runs it.
+QProcess *avvia(const QString &programma, const QStringList &args, const QString &cartella,
+                const QStringList &ambiente, QObject *padre)
+{
+    auto *p = new QProcess(padre);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    for (const QString &v : ambiente)
+        env.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(cartella);
+    p->start(programma, args);
+    return p;
+}
+
+Esito fine(QProcess &p)
+{
+    Esito e;
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "il programma non termina";
+    }
+    e.uscita = p.readAllStandardOutput().toStdString();
+    e.errori = p.readAllStandardError().toStdString();
+    e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return e;
+}
+
+Esito crea(const QStringList &args, const QString &cartella = {}, const QStringList &ambiente = {})
+{
+    QObject padre;
+    return fine(*avvia(QStringLiteral(CREA_DITTA_DEMO), args, cartella, ambiente, &padre));
+}
+
 int runTool(const QStringList &args, QString *output, const QString &cartella = {})
 {
-    QProcess p;
-    p.setWorkingDirectory(cartella);
-    p.start(QStringLiteral(CREA_DITTA_DEMO), args);
-    if (!p.waitForFinished(120000))
-        return -1;
-    *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const Esito e = crea(args, cartella);
+    *output = QString::fromStdString(e.uscita + e.errori);
+    return e.codice;
 }
+
+// What a folder holds, entry by entry: its kind and permissions, its bytes (a link's target)
+// and when it was last written, to the nanosecond.
+struct Cartella {
+    QStringList voci;
+    QMap<QString, QByteArray> contenuti;
+    bool operator==(const Cartella &) const = default;
+    std::string elenco() const { return voci.join(u'\n').toStdString(); }
+};
+
+Cartella istantanea(const QString &percorso)
+{
+    Cartella c;
+    const QDir dir(percorso);
+    for (const QString &nome : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name)) {
+        struct stat st {};
+        const QByteArray file = QFile::encodeName(dir.filePath(nome));
+        if (::lstat(file.constData(), &st) != 0) {
+            c.voci << nome + QStringLiteral(" ?");
+            continue;
+        }
+        QByteArray contenuto;
+        if (S_ISREG(st.st_mode)) {
+            QFile f(dir.filePath(nome));
+            contenuto = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+        } else if (S_ISLNK(st.st_mode)) {
+            contenuto = QFile::encodeName(QFile::symLinkTarget(dir.filePath(nome)));
+        }
+        c.contenuti.insert(nome, contenuto);
+        c.voci << QStringLiteral("%1 %2 %3 byte %4.%5")
+                      .arg(nome)
+                      .arg(st.st_mode, 0, 8)
+                      .arg(st.st_size)
+                      .arg(st.st_mtim.tv_sec)
+                      .arg(st.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
+    }
+    return c;
+}
+
+// The orders of a company file, or -1 when it is not one.
+int ordiniNelFile(const QString &percorso)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo_ordini"));
+        db.setDatabaseName(percorso);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM OrdVenTest")) && q.next())
+                n = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("demo_ordini"));
+    return n;
+}
+
+const QString kNonCreata = QStringLiteral("Creazione della ditta dimostrativa non riuscita: ");
 
 } // namespace
 
-TEST(CreaDittaDemo, ReplacesAnExistingFileWithTheDemoCompany)
+TEST(CreaDittaDemo, MakesTheDemoCompanyInANewFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sub/ditta.db"));
-    QString out;
-    ASSERT_EQ(runTool({path}, &out), 0) << out.toStdString();
-    ASSERT_EQ(runTool({path}, &out), 0) << out.toStdString(); // over the previous one
-    EXPECT_TRUE(out.contains(QStringLiteral("Ditta dimostrativa creata")));
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".nuovo")));
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    const Esito e = crea({path});
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    EXPECT_EQ(e.uscita, t(QStringLiteral("Ditta dimostrativa creata: %1 (100 ordini, seme 1)\n").arg(path)));
+    EXPECT_EQ(e.errori, "");
+    // nothing beside it: no work file, journal or log
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"ditta.db"});
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo_check"));
         db.setDatabaseName(path);
@@ -47,8 +161,74 @@ TEST(CreaDittaDemo, ReplacesAnExistingFileWithTheDemoCompany)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("demo_check"));
 
+    QString out;
     EXPECT_NE(runTool({}, &out), 0);
     EXPECT_TRUE(out.contains(QStringLiteral("Uso: crea_ditta_demo")));
+}
+
+// A name that is there already is never written over, whatever it is (a company made before
+// among them): it is refused, saying what it is, and the folder keeps every byte and time. Only
+// an empty file, which holds nothing, is replaced; a file beside the name that is not the
+// builder's own is left as it is.
+TEST(CreaDittaDemo, NeverWritesOverWhatIsThere)
+{
+    const QString altrove = QStringLiteral("; la ditta dimostrativa si crea solo in un file nuovo o vuoto\n");
+    struct Caso {
+        const char *nome;
+        std::function<void(const QDir &)> prepara;
+        QString messaggio; // "" when it is created; %1 the folder
+    };
+    const Caso casi[] = {
+        {"testo.db", [](const QDir &d) { scriviFile(d.filePath("testo.db"), "vecchio\n"); },
+         "%1/testo.db c'è già ed è un file di 8 byte" + altrove},
+        {"ditta.db",
+         [](const QDir &d) { ASSERT_EQ(crea({"--ordini", "2", d.filePath("ditta.db")}).codice, 0); },
+         "%1/ditta.db c'è già ed è un database SQLite" + altrove},
+        {"cartella.db", [](const QDir &d) { ASSERT_TRUE(d.mkdir("cartella.db")); },
+         "%1/cartella.db c'è già ed è una cartella" + altrove},
+        {"fifo.db", [](const QDir &d) { ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath("fifo.db")).constData(), 0644), 0); },
+         "%1/fifo.db c'è già ed è una FIFO" + altrove},
+        {"collegamento.db",
+         [](const QDir &d) {
+             scriviFile(d.filePath("testo.txt"), "del collegamento\n");
+             ASSERT_TRUE(QFile::link(d.filePath("testo.txt"), d.filePath("collegamento.db")));
+         },
+         "%1/collegamento.db c'è già ed è un collegamento simbolico" + altrove},
+        {"orfano.db", [](const QDir &d) { scriviFile(d.filePath("orfano.db-wal"), QByteArray(4096, 'w')); },
+         "c'è già %1/orfano.db-wal, un file di SQLite per un database con quel nome" + altrove},
+        {"nuova.db", [](const QDir &d) { scriviFile(d.filePath("nuova.db.nuovo"), "dell'utente\n"); }, ""},
+        {"vuoto.db", [](const QDir &d) { scriviFile(d.filePath("vuoto.db"), ""); }, ""},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        k.prepara(d);
+        const Cartella prima = istantanea(dir.path());
+        const QString nome = d.filePath(QString::fromUtf8(k.nome));
+        const Esito e = crea({"--ordini", "3", nome});
+        Cartella dopo = istantanea(dir.path());
+        if (!k.messaggio.isEmpty()) {
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_EQ(e.errori, t(kNonCreata + k.messaggio.arg(dir.path())));
+            EXPECT_EQ(e.uscita, "");
+            EXPECT_EQ(dopo.elenco(), prima.elenco());
+            EXPECT_TRUE(dopo == prima);
+            continue;
+        }
+        EXPECT_EQ(e.codice, 0) << e.errori;
+        EXPECT_EQ(e.uscita, t(QStringLiteral("Ditta dimostrativa creata: %1 (3 ordini, seme 1)\n").arg(nome)));
+        EXPECT_EQ(ordiniNelFile(nome), 3);
+        // everything else as it was
+        const QString n = QString::fromUtf8(k.nome);
+        const auto senza = [&](Cartella c) {
+            c.voci.removeIf([&](const QString &v) { return v.startsWith(n + u' '); });
+            c.contenuti.remove(n);
+            return c;
+        };
+        EXPECT_EQ(senza(dopo).elenco(), senza(prima).elenco());
+        EXPECT_TRUE(senza(dopo) == senza(prima));
+    }
 }
 
 TEST(CreaDittaDemo, KeepsTheOldFileWhenTheNewOneCannotBeMade)
@@ -60,7 +240,7 @@ TEST(CreaDittaDemo, KeepsTheOldFileWhenTheNewOneCannotBeMade)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("vecchio");
     }
-    // The work file's place is taken by a folder: the build cannot start.
+    // A folder where an earlier build kept its work file: the old file is not touched.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ditta.db.nuovo")));
     QString out;
     EXPECT_EQ(runTool({path}, &out), 1);
@@ -68,6 +248,30 @@ TEST(CreaDittaDemo, KeepsTheOldFileWhenTheNewOneCannotBeMade)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("vecchio"));
+}
+
+// A build that fails (here the disk allows no file beyond 64 KiB) leaves nothing of its own and
+// keeps what was there: the empty file stays the empty file it was.
+TEST(CreaDittaDemo, LeavesNothingOfABuildThatFails)
+{
+    for (const char *nome : {"ditta.db", "vuoto.db"}) {
+        SCOPED_TRACE(nome);
+        QTemporaryDir dir;
+        scriviFile(dir.filePath("vuoto.db"), "");
+        const Cartella prima = istantanea(dir.path());
+        QProcess p;
+        p.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        p.start(QStringLiteral(CREA_DITTA_DEMO), {dir.filePath(QString::fromUtf8(nome))});
+        const Esito e = fine(p);
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_EQ(e.errori, t(kNonCreata + QStringLiteral("scrittura della ditta: disk I/O error\n")));
+        EXPECT_EQ(istantanea(dir.path()).elenco(), prima.elenco());
+        EXPECT_TRUE(istantanea(dir.path()) == prima);
+    }
 }
 
 // The help says how to call it and creates nothing; a wrong command line is refused with code 2
@@ -89,7 +293,7 @@ TEST(CreaDittaDemo, ExplainsItselfAndRefusesAWrongCommandLine)
         {{"--ordini", "2000000", "ditta.db"}, "Valore errato per --ordini: 2000000"},
         {{"--seme", "1.5", "ditta.db"}, "Valore errato per --seme: 1.5"},
         {{"--seme", "4294967296", "ditta.db"}, "Valore errato per --seme: 4294967296"},
-        {{"ditta.db", "altra.db"}, "Un solo file della ditta"},
+        {{"ditta.db", "altra.db"}, "Un solo database della ditta"},
         {{"ditta.db", "--ordini"}, "Manca il valore"},
     };
     for (const auto &e : errate) {
@@ -167,4 +371,187 @@ TEST(CreaDittaDemo, BuildsTheCompanyInAnEmptyPostgreSQLDatabase)
     EXPECT_EQ(runTool({nessuno}, &out, dir.path()), 1) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Creazione della ditta dimostrativa non riuscita: "))) << out.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"ditta.db"});
+}
+
+namespace {
+
+// A server's database as a file data source names it, with the route of this test process.
+QByteArray fileDsn(const PgServer &s, const QString &database)
+{
+    return QStringLiteral("[ODBC]\nDRIVER=%1\nSERVERNAME=%2\nPORT=%3\nDATABASE=%4\nUID=%5\nPWD=%6\n%7")
+        .arg(s.driver, s.host)
+        .arg(s.port)
+        .arg(database, s.user, s.password,
+             pgRouteKey().isEmpty() ? QString() : QStringLiteral("DbPgNativo=1\n"))
+        .toUtf8();
+}
+
+// The same as a data source of the driver manager's odbc.ini.
+QByteArray odbcIni(const PgServer &s, const QString &nome, const QString &database)
+{
+    return QStringLiteral("[%1]\nDriver = %2\nServername = %3\nPort = %4\nDatabase = %5\nUsername = %6\nPassword = %7\n")
+        .arg(nome, s.driver, s.host)
+        .arg(s.port)
+        .arg(database, s.user, s.password)
+        .toUtf8();
+}
+
+} // namespace
+
+// Every name evasord_run --db takes reaches the same database here: a file data source (its file
+// read, never written) and a data source of odbc.ini (no file of that name made); a run of
+// evasord_run on the same name then fulfils the company built.
+TEST(CreaDittaDemo, BuildsInThePostgreSQLDatabaseEveryNameReaches)
+{
+    const auto server = pgServer();
+    for (const bool sorgente : {false, true}) {
+        SCOPED_TRACE(sorgente ? "origine dati di odbc.ini" : "origine dati su file");
+        auto pg = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
+        QTemporaryDir cartella, configurazione;
+        QString nome = QStringLiteral("dittac");
+        QStringList ambiente;
+        if (sorgente) {
+            scriviFile(configurazione.filePath("odbc.ini"), odbcIni(*server, nome, pg->databaseName()));
+            ambiente << QStringLiteral("ODBCINI=") + configurazione.filePath("odbc.ini");
+        } else {
+            nome = scriviFile(cartella.filePath("ditta.dsn"), fileDsn(*server, pg->databaseName()));
+        }
+        const Cartella prima = istantanea(cartella.path());
+        const Esito e = crea({"--ordini", "10", nome}, cartella.path(), ambiente);
+        EXPECT_EQ(e.codice, 0) << e.errori;
+        EXPECT_EQ(e.uscita, t(QStringLiteral("Ditta dimostrativa creata nel database PostgreSQL %1 (10 ordini, seme 1)\n")
+                                  .arg(pg->databaseName())));
+        EXPECT_EQ(e.errori, "");
+        EXPECT_EQ(istantanea(cartella.path()).elenco(), prima.elenco());
+        EXPECT_TRUE(istantanea(cartella.path()) == prima);
+
+        QObject padre;
+        const Esito run = fine(*avvia(QStringLiteral(EVASORD_RUN),
+                                      {"--db", nome, "--config", configurazioneRun(), "--utente", "demo", "--data-lavoro",
+                                       "30/06/2024", "--cambio", "USD=1,085"},
+                                      cartella.path(), ambiente, &padre));
+        EXPECT_EQ(run.codice, 0) << run.errori;
+        QSqlDatabase db = pg->open(QStringLiteral("demo_nomi"));
+        EXPECT_GT(scalar(db, QStringLiteral("SELECT COUNT(*) FROM DdtTest")).toInt(), 0);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM OrdVenTest")).toInt(), 10);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("demo_nomi"));
+        EXPECT_EQ(istantanea(cartella.path()).elenco(), prima.elenco());
+    }
+}
+
+// Two builders started at once on one empty database: one builds the company whole, the other
+// refuses (the first is building, or has built) and removes nothing; the company is the same as
+// the one a file gets.
+TEST(CreaDittaDemo, TwoBuildersAtOnceOnOnePostgreSQLDatabase)
+{
+    QTemporaryDir dir;
+    const QStringList opzioni{"--ordini", "20", "--seme", "3"};
+    ASSERT_EQ(crea(opzioni + QStringList{dir.filePath("ditta.db")}).codice, 0);
+    for (int prova = 0; prova < 2; ++prova) {
+        SCOPED_TRACE(prova);
+        auto pg = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
+        QObject padre;
+        QProcess *a = avvia(QStringLiteral(CREA_DITTA_DEMO), opzioni + QStringList{pg->companyName()}, dir.path(), {}, &padre);
+        QProcess *b = avvia(QStringLiteral(CREA_DITTA_DEMO), opzioni + QStringList{pg->companyName()}, dir.path(), {}, &padre);
+        const Esito esiti[] = {fine(*a), fine(*b)};
+        const QString creata = QStringLiteral("Ditta dimostrativa creata nel database PostgreSQL %1 (20 ordini, seme 3)\n")
+                                   .arg(pg->databaseName());
+        const QStringList rifiuti{
+            kNonCreata + QStringLiteral("nel database %1 un'altra crea_ditta_demo sta già creando la ditta dimostrativa\n")
+                             .arg(pg->databaseName()),
+            kNonCreata + QStringLiteral("il database %1 non è vuoto (%2 tabelle): la ditta dimostrativa si crea solo in un "
+                                        "database nuovo (createdb)\n")
+                             .arg(pg->databaseName())
+                             .arg(suite::Schema::suite().tables().size()),
+        };
+        int create = 0;
+        for (const Esito &e : esiti) {
+            if (e.codice == 0) {
+                ++create;
+                EXPECT_EQ(e.uscita, t(creata));
+                EXPECT_EQ(e.errori, "");
+            } else {
+                EXPECT_EQ(e.codice, 1);
+                EXPECT_TRUE(rifiuti.contains(QString::fromStdString(e.errori))) << e.errori;
+                EXPECT_EQ(e.uscita, "");
+            }
+        }
+        EXPECT_EQ(create, 1);
+        QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo_file"));
+        lite.setDatabaseName(dir.filePath("ditta.db"));
+        ASSERT_TRUE(lite.open());
+        QSqlDatabase server = pg->open(QStringLiteral("demo_server"));
+        expectSameTables(lite, server);
+        server.close();
+        lite.close();
+        server = lite = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("demo_server"));
+        QSqlDatabase::removeDatabase(QStringLiteral("demo_file"));
+    }
+}
+
+// What the server refuses is said in the builder's words with the server's own after them, and
+// nothing is left: here a user who may not create tables in the database.
+TEST(CreaDittaDemo, SaysWhatThePostgreSQLServerRefused)
+{
+    auto pg = SCRATCH_DB_OR_SKIP(MotoreDb::PostgreSQL);
+    const auto s = *pgServer();
+    const QString ruolo = QStringLiteral("ospite_") + QString::number(::getpid());
+    QSqlDatabase admin = pg->open(QStringLiteral("demo_admin"));
+    QSqlQuery q(admin);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'ospite'").arg(ruolo))) << q.lastError().text().toStdString();
+    // as from PostgreSQL 15 on, whatever the server's version
+    ASSERT_TRUE(q.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"))) << q.lastError().text().toStdString();
+    const QString testo = QStringLiteral("ODBC;DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD={ospite}")
+                              .arg(s.driver, s.host)
+                              .arg(s.port)
+                              .arg(pg->databaseName(), ruolo) +
+                          pgRouteKey();
+    const Esito e = crea({"--ordini", "3", testo});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.errori, t(kNonCreata + QStringLiteral("creazione della tabella %1: ERROR: permission denied for schema public\n")
+                                         .arg(suite::Schema::suite().tables().front().name)));
+    EXPECT_EQ(e.uscita, "");
+    EXPECT_EQ(scalar(admin, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public'"))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(q.exec(QStringLiteral("DROP ROLE %1").arg(ruolo))) << q.lastError().text().toStdString();
+    q = QSqlQuery();
+    admin.close();
+    admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("demo_admin"));
+}
+
+// A data source that cannot be reached writes nothing, not even a file of its name: a file data
+// source whose server does not answer, a name that odbc.ini does not hold.
+TEST(CreaDittaDemo, RefusesADataSourceItCannotReachWithoutWritingAFile)
+{
+    QTemporaryDir cartella, configurazione;
+    scriviFile(configurazione.filePath("odbc.ini"), "");
+    const QString dsn = scriviFile(cartella.filePath("ditta.dsn"),
+                                   "[ODBC]\nDRIVER=PostgreSQL Unicode\nSERVERNAME=127.0.0.1\nPORT=1\nDATABASE=ditta\n");
+    const Cartella prima = istantanea(cartella.path());
+    const struct {
+        QString nome;
+        QString errori; // in full, or its beginning when it ends with the driver's words
+    } casi[] = {
+        {dsn, kNonCreata + "Chiamata al database non riuscita: connection to server at \"127.0.0.1\", port 1 failed: "},
+        {"dittac", kNonCreata + "origine dati ODBC dittac (un nome senza punto, come per evasord_run --db; un file SQLite "
+                                "si nomina con la sua estensione, dittac.db): Chiamata al database non riuscita: "
+                                "[unixODBC][Driver Manager]Data source name not found and no default driver specified\n"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(t(k.nome));
+        const Esito e = crea({k.nome}, cartella.path(), {"ODBCINI=" + configurazione.filePath("odbc.ini")});
+        EXPECT_EQ(e.codice, 1);
+        if (k.errori.endsWith(u'\n'))
+            EXPECT_EQ(e.errori, t(k.errori));
+        else
+            EXPECT_EQ(e.errori.substr(0, t(k.errori).size()), t(k.errori));
+        EXPECT_EQ(e.uscita, "");
+        EXPECT_EQ(istantanea(cartella.path()).elenco(), prima.elenco());
+        EXPECT_TRUE(istantanea(cartella.path()) == prima);
+    }
 }

@@ -3,37 +3,54 @@
 #include "apperror.h"
 #include "connessione.h"
 #include "connessionedb.h"
+#include "formeconnessione.h"
+#include "rowwriter.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
+// The builders' own advisory lock on the server: held by the session for the whole build.
+constexpr qlonglong kChiaveCostruzione = 0x4372656144656d6fLL;
+
 // The value of the first column of the statement's first row.
-QVariant valore(QSqlDatabase &db, const QString &sql)
+QVariant valore(QSqlDatabase &db, const QString &sql, const QString &che)
 {
     QSqlQuery q(db);
     if (!q.exec(sql) || !q.next())
-        throw AppError(ErrNum::InvalidCall, q.lastError().text());
+        throw suite::sqlError(che, q.lastError(), MotoreDb::PostgreSQL);
     return q.value(0);
 }
 
 } // namespace
 
-bool testoServer(const QString &nome)
-{
-    return nome.trimmed().startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive);
-}
-
-QString creaSuServer(const QString &testo, const suite::FixtureOptions &opzioni)
+QString creaSuServer(const QString &nome, const suite::FixtureOptions &opzioni)
 {
     ConnessioneDb conn;
-    const QString nome = conn.Connetti(testo.trimmed());
-    QSqlDatabase db = conn.connessione(nome).db();
-    const QString database = valore(db, QStringLiteral("SELECT current_database()")).toString();
+    QString nomeConn;
+    try {
+        nomeConn = conn.Connetti(nome);
+    } catch (const AppError &e) {
+        // a name without "." is a data source, which a file name was perhaps meant to be
+        if (formaConnessione(nome.trimmed()) != FormaConnessione::NomeDsn)
+            throw;
+        throw AppError(e.number(), QStringLiteral("origine dati ODBC %1 (un nome senza punto, come per evasord_run --db; "
+                                                  "un file SQLite si nomina con la sua estensione, %1.db): %2")
+                                       .arg(nome.trimmed(), e.description()));
+    }
+    QSqlDatabase db = conn.connessione(nomeConn).db();
+    const QString database = valore(db, QStringLiteral("SELECT current_database()"), QStringLiteral("nome del database")).toString();
+    if (!valore(db, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kChiaveCostruzione),
+                QStringLiteral("blocco del database ") + database)
+             .toBool())
+        throw AppError(ErrNum::InvalidCall,
+                       QStringLiteral("nel database %1 un'altra crea_ditta_demo sta già creando la ditta dimostrativa").arg(database));
     // A company, or anything else, already there is never touched.
-    const int tabelle = valore(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema "
-                                                  "= ANY (current_schemas(false))"))
+    const int tabelle = valore(db,
+                               QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema "
+                                              "= ANY (current_schemas(false))"),
+                               QStringLiteral("tabelle del database ") + database)
                             .toInt();
     if (tabelle > 0)
         throw AppError(ErrNum::InvalidCall,
@@ -41,17 +58,7 @@ QString creaSuServer(const QString &testo, const suite::FixtureOptions &opzioni)
                                       "database nuovo (createdb)")
                            .arg(database)
                            .arg(tabelle));
-    try {
-        suite::buildCompany(db, opzioni);
-    } catch (const AppError &) {
-        // The schema is committed before the rows: the tables made go again, so that the
-        // database is left as empty as it was found.
-        QStringList nomi;
-        for (const suite::TableDef &t : suite::Schema::suite().tables())
-            nomi << t.name;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + nomi.join(QStringLiteral(", ")));
-        throw;
-    }
+    // the whole build is one transaction: a failure leaves the database as empty as it was
+    suite::buildCompany(db, opzioni);
     return database;
 }

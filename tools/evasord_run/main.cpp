@@ -21,6 +21,8 @@
 // read or holds nothing usable) or a company database that did not open.
 #include "aiutoditta.h"
 #include "apperror.h"
+#include "avviostrumento.h"
+#include "connessione.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datiditta.h"
@@ -41,6 +43,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -73,6 +76,18 @@ MenuConfig configurazione(const QCommandLineParser &p)
                        QStringLiteral("La configurazione %1 non contiene nulla di utilizzabile: nessun parametro di menu "
                                       "(sezione [ParametriMenu])")
                            .arg(file));
+    // Without its financial year every date of a run would be outside it: the configuration is
+    // not the company's.
+    QStringList mancano;
+    for (const char *chiave : {"Mag.AnnoCorr", "Mag.DataInizio", "Mag.DataFine"}) {
+        if (!config.parametri.contains(QString::fromLatin1(chiave)))
+            mancano << QString::fromLatin1(chiave);
+    }
+    if (!mancano.isEmpty())
+        throw AppError(kErrConfigurazione,
+                       QStringLiteral("La configurazione %1 non indica l'esercizio della ditta: mancano i parametri di "
+                                      "menu %2 (sezione [ParametriMenu])")
+                           .arg(file, mancano.join(QStringLiteral(", "))));
     if (p.isSet(QStringLiteral("utente")))
         config.utente = p.value(QStringLiteral("utente"));
     if (p.isSet(QStringLiteral("data-lavoro"))) {
@@ -183,11 +198,20 @@ RichiestaRun richiesta(const QCommandLineParser &p)
 void apriDitta(const QString &nome)
 {
     // a file that is not a company's is refused before it is opened for writing
-    if (formaConnessione(nome) == FormaConnessione::FileDb)
+    const bool file = formaConnessione(nome) == FormaConnessione::FileDb;
+    if (file)
         ControllaFileDitta(nome);
     gsNomeDBAzie = nome;
     auto conn = std::make_shared<ConnessioneDb>();
     gsNomeConn = conn->Connetti(gsNomeDBAzie);
+    // a server's database is named as the server knows it (its connect text may hold a password)
+    if (!file) {
+        QSqlQuery q(conn->connessione(gsNomeConn).db());
+        const QString database = q.exec(QStringLiteral("SELECT current_database()")) && q.next()
+                                     ? QStringLiteral(" ") + q.value(0).toString()
+                                     : QString();
+        ControllaTabelleDitta(*conn, gsNomeConn, QStringLiteral("Il database PostgreSQL") + database);
+    }
     ggDbAzienda = conn;
     UtilGenerali::ImpostaAreaDiLavoro(conn.get());
     InizProgramma();
@@ -275,6 +299,7 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
 
 int main(int argc, char *argv[])
 {
+    preparaCartellaRuntime();
     // no windows: every dialog goes to the journal
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,8 +12,9 @@ struct Opzione {
 // dialog takes it, the recovery.
 constexpr Opzione kOpzioni[] = {
     {"db", "database",
-     "il database della ditta: un file SQLite, oppure \"ODBC;\" seguito dalla stringa di connessione di "
-     "un'origine dati (PostgreSQL), come lo nomina il menu"},
+     "il database della ditta, come lo nomina il menu: un file SQLite (un nome con un punto), un'origine dati ODBC "
+     "su file (.dsn) o di odbc.ini (un nome senza punto), oppure \"ODBC;\" seguito dalla stringa di connessione "
+     "(PostgreSQL)"},
     {"config", "file",
      "la configurazione del server menu: parametri di menu e personali, utente, data di lavoro "
      "(predefinita: demo/servermenu.ini, quella della ditta dimostrativa scritta da scripts/run-demo.sh)"},
@@ -111,8 +112,9 @@ QString AiutoRun()
         "4  niente da evadere (\"Non ci sono Ordini vendita nell'intervallo\"): nulla è stato scritto",
         "1  non terminata: richiesta rifiutata, errore in chiusura, database perso, ripristino che lascia "
         "qualcosa a un altro",
-        "2  riga di comando errata (opzione sconosciuta, valore non valido, configurazione non leggibile o "
-        "senza nulla di utilizzabile) o database della ditta non aperto",
+        "2  riga di comando errata (opzione sconosciuta, valore non valido, configurazione non leggibile, senza "
+        "nulla di utilizzabile o senza l'esercizio della ditta) o database della ditta non aperto o che non è di "
+        "una ditta",
     };
     for (const char *c : codici) {
         const QString codice = QString::fromUtf8(c);

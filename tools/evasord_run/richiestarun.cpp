@@ -22,14 +22,19 @@ namespace {
 
 QString margine(const QString &flag) { return flag.trimmed().isEmpty() ? QStringLiteral("N") : flag; }
 
-// The fields asked of a code of the given kind; empty texts when the code is not found. A
-// table that could not be read raises its error: it is no code without data.
-Variant decodifica(const QString &tipo, const QString &codice, std::initializer_list<const char *> nomi)
+// The fields asked of a code of the given kind; empty texts when the code is not found (and
+// `trovato` false). A table that could not be read raises its error: it is no code without data.
+Variant decodifica(const QString &tipo, const QString &codice, std::initializer_list<const char *> nomi,
+                   bool *trovato = nullptr)
 {
     Variant campi = ListaCampi(nomi);
     QString descrizione;
-    if (DecodCodice(tipo, Variant(codice), descrizione, std::nullopt, 0, 8, QString(), 0, &campi).toInteger() == 1)
+    const int16_t esito =
+        DecodCodice(tipo, Variant(codice), descrizione, std::nullopt, 0, 8, QString(), 0, &campi).toInteger();
+    if (esito == 1)
         throw ErroreDecodCodice();
+    if (trovato)
+        *trovato = esito != -1;
     return campi;
 }
 
@@ -128,7 +133,12 @@ std::optional<QString> PreparaRichiesta(const RichiestaRun &r, scEvaOrdVen &eva)
     }
 
     eva.osFattDocOrd = r.tipoOrdine.value_or(LeggiParamMenu(QStringLiteral("Fat.DocOrd")).text());
-    const Variant ordine = decodifica(QStringLiteral("FattDocumento"), eva.osFattDocOrd, {"FattDocEvasione", "RegimeMargine"});
+    bool ordineTrovato = false;
+    const Variant ordine = decodifica(QStringLiteral("FattDocumento"), eva.osFattDocOrd, {"FattDocEvasione", "RegimeMargine"},
+                                      &ordineTrovato);
+    // an order type the company lacks has no target type either: said as the run says it
+    if (!eva.osFattDocOrd.isEmpty() && !ordineTrovato)
+        return QStringLiteral("tipo documento ") + eva.osFattDocOrd + QStringLiteral(" non trovato");
     eva.osRegimeMargine = margine(ValoreInLista(ordine, 1));
     eva.obEvACorrisp = r.corrispettivo;
     eva.osTipoDocEva = r.corrispettivo ? QString() : r.tipoEvasione.value_or(ValoreInLista(ordine, 0));

@@ -11,13 +11,16 @@
 // program runs, ends the server. Each answer is
 // printed. "MsgBox" texts are printed, and shown in a window when there is a display.
 // The journal goes to the file named by Giornale=, one line per entry; a command's line is
-// written when its answer arrives.
+// written when its answer arrives. --help says how to use it; a wrong command line, and a
+// configuration, socket or journal that cannot be used, are said on standard error (code 2).
 #include "apperror.h"
+#include "avviostrumento.h"
 #include "guard.h"
 #include "menuserver.h"
 #include "serverconfigfile.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -42,33 +45,76 @@ void print(const QString &line)
     std::fflush(stdout);
 }
 
+// What keeps the server from starting.
+void printError(const QString &line)
+{
+    std::fputs(qUtf8Printable(line + u'\n'), stderr);
+    std::fflush(stderr);
+}
+
+const QString kUso = QStringLiteral("Uso: servermenu <file di configurazione> [--senza-programma]");
+
+QString aiuto()
+{
+    return kUso + QStringLiteral(
+               "\n\n"
+               "Il server menu sostitutivo: legge la configurazione (utente, postazione, data di lavoro, file\n"
+               "ini, programma da avviare con le sue opzioni, richieste di lancio, parametri di menu e\n"
+               "personali; il formato è descritto in tools/servermenu/serverconfigfile.h), apre un socket\n"
+               "locale, avvia il programma configurato e risponde alle sue chiamate finché non termina.\n"
+               "Il giornale di ogni chiamata va nel file indicato da Giornale= della configurazione.\n\n"
+               "I comandi al programma si scrivono sullo standard input, uno per riga:\n"
+               "  <comando> [<chiave secondaria> [<parametro>]]\n"
+               "(\"-\" per una chiave secondaria vuota), per esempio fine, attiva DEMO, preppassaa DEMO,\n"
+               "esiste. Ogni risposta è scritta sullo standard output. esci, o la fine dell'input quando\n"
+               "nessun programma è in corso, termina il server.\n\n"
+               "Opzioni:\n"
+               "  --senza-programma   non avvia il programma: il server scrive il nome del suo socket\n"
+               "                      (\"Server menu in ascolto su ...\") e attende che un programma vi si\n"
+               "                      colleghi, con SUITE_MENU_SOCKET\n"
+               "  --help              questo aiuto\n\n"
+               "Codici di uscita: quello del programma avviato, al suo termine; 0 con esci, o alla fine\n"
+               "dell'input senza programma; 2 riga di comando errata, configurazione non leggibile,\n"
+               "socket o giornale che non si aprono.\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    preparaCartellaRuntime();
     const bool gui = hasDisplay();
     std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
-    const bool noProgram = args.removeAll(QStringLiteral("--senza-programma")) > 0;
-    if (args.size() != 1) {
-        print(QStringLiteral("Uso: servermenu <file di configurazione> [--senza-programma]"));
-        return 2;
+    QCommandLineParser p;
+    p.addOptions({{QStringLiteral("senza-programma"), QString()}, {QStringLiteral("help"), QString()}});
+    const auto errata = [](const QString &perche) {
+        return rigaDiComandoErrata(perche, kUso, QStringLiteral("servermenu"));
+    };
+    if (const QString errore = leggiRigaDiComando(p, QCoreApplication::arguments()); !errore.isEmpty())
+        return errata(errore);
+    if (p.isSet(QStringLiteral("help"))) {
+        std::fputs(qUtf8Printable(aiuto()), stdout);
+        return 0;
     }
+    const bool noProgram = p.isSet(QStringLiteral("senza-programma"));
+    const QStringList args = p.positionalArguments();
+    if (args.size() != 1)
+        return errata(args.isEmpty() ? QString() : QStringLiteral("Un solo file di configurazione, non: ") + args.join(u' '));
 
     ServerMenuFile file;
     try {
         file = leggiFileServerMenu(args.front());
     } catch (const AppError &e) {
-        print(QStringLiteral("Errore(%1): %2").arg(e.number()).arg(e.description()));
+        printError(QStringLiteral("Errore(%1): %2").arg(e.number()).arg(e.description()));
         return 2;
     }
 
     MenuServer server(file.config);
     QFile journal(file.giornale);
     if (!file.giornale.isEmpty() && !journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        print(QStringLiteral("Impossibile scrivere il giornale: ") + file.giornale);
+        printError(QStringLiteral("Impossibile scrivere il giornale: ") + file.giornale);
         return 2;
     }
     auto writeJournal = [&journal](const JournalEntry &e) {
@@ -90,7 +136,7 @@ int main(int argc, char **argv)
         }
     };
     if (!server.listen()) {
-        print(QStringLiteral("Impossibile aprire il socket del server menu"));
+        printError(QStringLiteral("Impossibile aprire il socket del server menu"));
         return 2;
     }
     print(QStringLiteral("Server menu in ascolto su ") + server.socketName());
