@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
+# Only what the demo starts: the program, the stand-in menu server and the two tools that make
+# the demo company and its configuration (the tests and benchmarks are left for scripts/test.sh).
+cmake --build build --target EvasOrd servermenu crea_ditta_demo prepara_demo
 
 mkdir -p demo
 # A fresh demo company each time: crea_ditta_demo writes over no file, the old demo goes first.

@@ -105,6 +105,9 @@ public:
     static QString Utente();
     // The user as an SQL literal, for the statements on the staging tables.
     static QString UtenteSql();
+    // The order line of a picked row, and the user's level summary rows taken away.
+    static QString SqlRigaOrdine(int16_t anno, int32_t numRif, int32_t rigDet);
+    static QString SqlTogliRiepiloghi();
     // The common message dialog with the single button "&Ok" (width 80, margin 600).
     static void Messaggio(const QString &testo);
     // "Errore N° <n>: <text> in EvasioneManuale" and, for a private procedure, " (<name>)".

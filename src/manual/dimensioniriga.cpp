@@ -6,6 +6,13 @@
 #include "utilgenerali.h"
 #include "vistaevamanu.h"
 
+QString ControlloEvaManu::SqlRigaOrdine(int16_t anno, int32_t numRif, int32_t rigDet)
+{
+    return QStringLiteral("Select * from OrdVenDett") + QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
+           QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" And RigDet = ") +
+           UtilGenerali::SqlValore(Variant(rigDet), 3);
+}
+
 std::optional<DatiQtaDaDim> ControlloEvaManu::DatiQtaDaDimRiga(int16_t anno, int32_t numRif, int32_t rigDet)
 {
     if (!mbQtaDaDimen)
@@ -13,12 +20,7 @@ std::optional<DatiQtaDaDim> ControlloEvaManu::DatiQtaDaDimRiga(int16_t anno, int
     GestRecordset rs;
     try {
         const QString alias =
-            rs.Apri(*ggDbAzienda, gsNomeConn, {},
-                    QStringLiteral("Select * from OrdVenDett") + QStringLiteral(" Where Anno = ") +
-                        UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" And NumRif = ") +
-                        UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" And RigDet = ") +
-                        UtilGenerali::SqlValore(Variant(rigDet), 3),
-                    false, dbOpenSnapshot);
+            rs.Apri(*ggDbAzienda, gsNomeConn, {}, SqlRigaOrdine(anno, numRif, rigDet), false, dbOpenSnapshot);
         if (rs.NessunRecord(alias))
             return std::nullopt;
         DatiQtaDaDim d;

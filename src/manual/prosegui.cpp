@@ -68,6 +68,12 @@ void ProssimoGruppo(ControlloEvaManu &c, FineProsegui &fine)
 
 } // namespace
 
+QString ControlloEvaManu::SqlTogliRiepiloghi()
+{
+    return QStringLiteral("Delete * from OrdVenEvaDett ") + QStringLiteral(" WHERE OrdVenEvaDett.Utente=") + UtenteSql() +
+           QStringLiteral(" And Livello1 = ") + UtilGenerali::SqlValore(Variant("*liv"), 8);
+}
+
 ControlloEvaManu::EsitoControlli ControlloEvaManu::ControllaRigheDaEvadere()
 {
     EsitoControlli esito;
@@ -146,10 +152,7 @@ void ControlloEvaManu::ComProsegui_Click()
         // The summary rows stand for their level rows only while the user picks: the run
         // reads the level rows.
         if (eSi(LeggiParamMenu(QStringLiteral("Mag.GesTaglie"))))
-            ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from OrdVenEvaDett ") +
-                                                QStringLiteral(" WHERE OrdVenEvaDett.Utente=") + UtenteSql() +
-                                                QStringLiteral(" And Livello1 = ") +
-                                                UtilGenerali::SqlValore(Variant("*liv"), 8));
+            ggDbAzienda->Esegui(gsNomeConn, SqlTogliRiepiloghi());
 
         // While the run works, a program that dies leaves its orders to the recovery: the
         // session row says so to the next session of the user.

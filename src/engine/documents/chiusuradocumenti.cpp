@@ -86,20 +86,6 @@ private:
     QString m_chiave;
 };
 
-QString sqlTestata(const scEvaOrdVen &eva, int16_t anno, int32_t numRif)
-{
-    const QString &t = eva.msTabTesta;
-    QString sql = QStringLiteral("Select ") + t + QStringLiteral(".*");
-    if (inFattura(eva))
-        sql += QStringLiteral(" From ") + t;
-    else
-        sql += QStringLiteral(",Pianoconti.Bolli") + QStringLiteral(" From ") + t + QStringLiteral(" Left Join Pianoconti") +
-               QStringLiteral(" On ") + t + QStringLiteral(".GruppoCli = Pianoconti.Gruppo") + QStringLiteral(" And ") +
-               t + QStringLiteral(".MastroCli = Pianoconti.Mastro") + QStringLiteral(" And ") + t +
-               QStringLiteral(".ContoCli = Pianoconti.Conto");
-    return sql + QStringLiteral(" where anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
-           QStringLiteral(" AND NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3);
-}
 
 // The footer's error lines join the run's list after one line naming the document.
 void elencaErroriPiede(scEvaOrdVen &eva, int16_t anno, int32_t numRif, const scCalcPiedeFat &calc)
@@ -156,7 +142,7 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, Sp
         GestRecordset &rs;
         ~Chiusura() { rs.Chiudi(kAliasTesChiusura); }
     } chiusura{rs};
-    rs.Apri(*ggDbAzienda, gsNomeConn, kAliasTesChiusura, sqlTestata(eva, anno, numRif), false, dbOpenDynaset);
+    rs.Apri(*ggDbAzienda, gsNomeConn, kAliasTesChiusura, SqlTestataChiusura(eva, anno, numRif), false, dbOpenDynaset);
     if (!calc)
         calc = std::make_unique<scCalcPiedeFat>();
     calc->osTabTesta = eva.msTabTesta;
@@ -209,6 +195,21 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, Sp
 }
 
 } // namespace
+
+QString SqlTestataChiusura(const scEvaOrdVen &eva, int16_t anno, int32_t numRif)
+{
+    const QString &t = eva.msTabTesta;
+    QString sql = QStringLiteral("Select ") + t + QStringLiteral(".*");
+    if (inFattura(eva))
+        sql += QStringLiteral(" From ") + t;
+    else
+        sql += QStringLiteral(",Pianoconti.Bolli") + QStringLiteral(" From ") + t + QStringLiteral(" Left Join Pianoconti") +
+               QStringLiteral(" On ") + t + QStringLiteral(".GruppoCli = Pianoconti.Gruppo") + QStringLiteral(" And ") +
+               t + QStringLiteral(".MastroCli = Pianoconti.Mastro") + QStringLiteral(" And ") + t +
+               QStringLiteral(".ContoCli = Pianoconti.Conto");
+    return sql + QStringLiteral(" where anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
+           QStringLiteral(" AND NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3);
+}
 
 void ChiudiFatBolle(scEvaOrdVen &eva, QString &psAliasDocDaElab, bool &pbEsci, AvanzamentoElab &avanzamento)
 {

@@ -5,6 +5,7 @@
 // row deleted. An invoice whose total is zero or below loses the bank-charge and stamp-duty rows
 // of its payment terms, and gets no instalment stamps: it has nothing to collect.
 #include <QString>
+#include <cstdint>
 
 class AvanzamentoElab;
 class scEvaOrdVen;
@@ -20,3 +21,6 @@ class scEvaOrdVen;
 // Any other error (a header that cannot be read or written, a lost DocDaElab row) ends the
 // closing at once and reaches the caller; the documents not yet closed keep their rows.
 void ChiudiFatBolle(scEvaOrdVen &eva, QString &psAliasDocDaElab, bool &pbEsci, AvanzamentoElab &avanzamento);
+// The document's header as the closing reads and writes it: a delivery note with its
+// customer's stamp flag (PianoConti.Bolli), an invoice alone.
+QString SqlTestataChiusura(const scEvaOrdVen &eva, int16_t anno, int32_t numRif);

@@ -2,6 +2,7 @@
 
 #include "confrontaarrotondati.h"
 #include "contesto.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "scevaordven.h"
 #include "textcompare.h"
@@ -13,30 +14,13 @@ namespace {
 const QString kAliasSelSpese = QStringLiteral("SelSpeseOrd");
 const QString kAliasSpeseDoc = QStringLiteral("SpeseDoc");
 
-QString sqlSpeseSelezionate(scEvaOrdVen &eva)
-{
-    GestRecordset &rs = eva.mgRecs();
-    return QStringLiteral("Select OrdVenEvaSpese.Selez,OrdVenSpese.*, Spese.*") +
-           QStringLiteral(" from (OrdVenEvaSpese left join OrdVenSpese ") +
-           QStringLiteral(" on OrdVenEvaSpese.Anno = OrdVenSpese.Anno") +
-           QStringLiteral(" and OrdVenEvaSpese.NumRif = OrdVenSpese.NumRif") +
-           QStringLiteral(" and OrdVenEvaSpese.Riga = OrdVenSpese.Riga)") + QStringLiteral(" left join Spese") +
-           QStringLiteral(" on OrdVenSpese.Spesa = Spese.Spesa") + QStringLiteral(" Where OrdVenSpese.Anno = ") +
-           UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) +
-           QStringLiteral(" AND OrdVenSpese.NumRif = ") +
-           UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3) +
-           QStringLiteral(" AND OrdVenEvaSpese.Utente = ") +
-           UtilGenerali::SqlValore(Variant(ggMenuClient->NomeUtente()), 8) +
-           QStringLiteral(" AND OrdVenEvaSpese.Selez = ") + UtilGenerali::SqlValore(Variant(QStringLiteral("S")), 8) +
-           QStringLiteral(" Order by OrdVenSpese.Riga");
-}
 
 // A new expense row: the order's values as stored, Null included.
 void aggiungiRiga(scEvaOrdVen &eva, int32_t numRif, int32_t riga)
 {
     GestRecordset &rs = eva.mgRecs();
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, kAliasSpeseDoc,
-                                  QStringLiteral("Select * from ") + eva.msTabSpese + QStringLiteral(" Where 0=1"),
+                                  sqlEva::SenzaRighe(eva.msTabSpese),
                                   false, dbOpenDynaset);
     rs.AddNew(alias);
     rs.ScriviCampo(alias, u"Anno", Variant(eva.oiAnno));
@@ -63,6 +47,24 @@ bool stessaPercentuale(GestRecordset &rs)
 
 } // namespace
 
+QString SqlSpeseSelezionate(scEvaOrdVen &eva)
+{
+    GestRecordset &rs = eva.mgRecs();
+    return QStringLiteral("Select OrdVenEvaSpese.Selez,OrdVenSpese.*, Spese.*") +
+           QStringLiteral(" from (OrdVenEvaSpese left join OrdVenSpese ") +
+           QStringLiteral(" on OrdVenEvaSpese.Anno = OrdVenSpese.Anno") +
+           QStringLiteral(" and OrdVenEvaSpese.NumRif = OrdVenSpese.NumRif") +
+           QStringLiteral(" and OrdVenEvaSpese.Riga = OrdVenSpese.Riga)") + QStringLiteral(" left join Spese") +
+           QStringLiteral(" on OrdVenSpese.Spesa = Spese.Spesa") + QStringLiteral(" Where OrdVenSpese.Anno = ") +
+           UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) +
+           QStringLiteral(" AND OrdVenSpese.NumRif = ") +
+           UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3) +
+           QStringLiteral(" AND OrdVenEvaSpese.Utente = ") +
+           UtilGenerali::SqlValore(Variant(ggMenuClient->NomeUtente()), 8) +
+           QStringLiteral(" AND OrdVenEvaSpese.Selez = ") + UtilGenerali::SqlValore(Variant(QStringLiteral("S")), 8) +
+           QStringLiteral(" Order by OrdVenSpese.Riga");
+}
+
 void EvadoOrdSpese(scEvaOrdVen &eva, bool &pbEsci)
 {
     eva.msFase = QStringLiteral("Evasione spese");
@@ -82,7 +84,7 @@ void EvadoOrdSpese(scEvaOrdVen &eva, bool &pbEsci)
             rs.Chiudi(kAliasSpeseDoc);
         }
     } chiusura{rs};
-    rs.Apri(*ggDbAzienda, gsNomeConn, kAliasSelSpese, sqlSpeseSelezionate(eva), false, dbOpenDynaset);
+    rs.Apri(*ggDbAzienda, gsNomeConn, kAliasSelSpese, SqlSpeseSelezionate(eva), false, dbOpenDynaset);
     if (rs.NessunRecord(kAliasSelSpese))
         return;
     rs.MoveFirst(kAliasSelSpese);

@@ -8,6 +8,7 @@
 #include "errori.h"
 #include "impegni.h"
 #include "scevaordven.h"
+#include "sqlrighe.h"
 #include "textcompare.h"
 #include "transazioni.h"
 #include "ultimerighe.h"
@@ -276,15 +277,9 @@ void AzzeraMarcatoriRiga(scEvaOrdVen &eva, ConversioneRighe &c, const QString &c
     const int32_t rigLiv = recs.LeggiCampo(cursore, u"OrdVenLiv.RigLiv").toLong();
     if (!c.righeLivelliRiscritte.contains(rigLiv))
         c.righeLivelliRiscritte.push_back(rigLiv);
-    ggDbAzienda->Esegui(gsNomeConn,
-                        QStringLiteral("update OrdVenLiv") + QStringLiteral(" Set OrdVenLiv.FlagStato = ") +
-                            UtilGenerali::SqlValore(Variant(QStringLiteral("0")), 8) + QStringLiteral(" WHERE") +
-                            QStringLiteral(" OrdVenLiv.Anno=") +
-                            UtilGenerali::SqlValore(recs.LeggiCampo(cursore, u"OrdVenDett.Anno"), 2) +
-                            QStringLiteral(" AND OrdVenLiv.NumRif=") +
-                            UtilGenerali::SqlValore(recs.LeggiCampo(cursore, u"OrdVenDett.NumRif"), 3) +
-                            QStringLiteral(" AND OrdVenLiv.RigLiv=") +
-                            UtilGenerali::SqlValore(recs.LeggiCampo(cursore, u"OrdVenLiv.RigLiv"), 3));
+    ggDbAzienda->Esegui(gsNomeConn, SqlAzzeraMarcatoriLivelli(recs.LeggiCampo(cursore, u"OrdVenDett.Anno"),
+                                                              recs.LeggiCampo(cursore, u"OrdVenDett.NumRif"),
+                                                              recs.LeggiCampo(cursore, u"OrdVenLiv.RigLiv")));
     recs.Edit(ordDett);
     recs.ScriviCampo(ordDett, u"FlagStato", Variant(QStringLiteral("0")));
     recs.Update(ordDett);

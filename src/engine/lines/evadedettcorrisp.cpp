@@ -12,6 +12,7 @@
 #include "registrazionemovimento.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
+#include "sqlrighe.h"
 #include "statoriga.h"
 #include "testatamovimento.h"
 #include "transazionecomune.h"
@@ -21,11 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-QString T(const char *testo)
-{
-    return UtilGenerali::SqlValore(Variant(QString::fromLatin1(testo)), 8);
-}
 
 // The quantities of the cursor's line: what moves (the staged quantity, or all that is left),
 // and what the order line counts as taken (never more than is left).
@@ -144,15 +140,9 @@ bool riprendiRiga(scEvaOrdVen &eva, Corrispettivo &c)
 {
     GestRecordset &recs = eva.mgRecs();
     const QString &cur = c.conv.aliasCursore;
-    const QString sql = QStringLiteral("SELECT MovMagDettApp.*") + QStringLiteral(" From MovMagDettApp") +
-                        QStringLiteral(" WHERE") + QStringLiteral(" MovMagDettApp.TipoProv=") + T("O") +
-                        QStringLiteral(" AND MovMagDettApp.AnnoRifProv=") +
-                        UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.Anno"), 2) +
-                        QStringLiteral(" AND MovMagDettApp.NumRifProv=") +
-                        UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.NumRif"), 3) +
-                        QStringLiteral(" AND MovMagDettApp.RigaRifProv=") +
-                        UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.RigLiv"), 3) +
-                        QStringLiteral(" ORDER BY MovMagDettApp.RigLiv");
+    const QString sql = SqlRigheMovimentoDellaRiga(recs.LeggiCampo(cur, u"OrdVenDett.Anno"),
+                                                   recs.LeggiCampo(cur, u"OrdVenDett.NumRif"),
+                                                   recs.LeggiCampo(cur, u"OrdVenDett.RigLiv"));
     c.aliasMovDett = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kMovDett, sql, false, dbOpenDynaset);
     if (recs.NessunRecord(c.aliasMovDett))
         return false;
@@ -201,17 +191,10 @@ QString statoOrdine(scEvaOrdVen &eva)
 {
     GestRecordset &recs = eva.mgRecs();
     GestRecordset aperte;
-    const QString alias = aperte.Apri(
-        *ggDbAzienda, gsNomeConn, QString(),
-        QStringLiteral("Select OrdVenDett.*") + QStringLiteral(" from OrdVenDett") +
-            QStringLiteral(" Where OrdVenDett.Anno = ") +
-            UtilGenerali::SqlValore(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) +
-            QStringLiteral(" AND OrdVenDett.NumRif = ") +
-            UtilGenerali::SqlValore(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3) +
-            QStringLiteral(" AND (OrdVenDett.TipoRiga= ") + T("A") + QStringLiteral(" OR OrdVenDett.TipoRiga= ") +
-            T("M") + QStringLiteral(")") + QStringLiteral(" AND (OrdVenDett.StatoRiga<>") + T("E") +
-            QStringLiteral(" OR OrdVenDett.StatoRiga is NULL)"),
-        false, dbOpenSnapshot);
+    const QString alias = aperte.Apri(*ggDbAzienda, gsNomeConn, QString(),
+                                      scEvaOrdVen::SqlRigheArticoloAperte(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"),
+                                                                          recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")),
+                                      false, dbOpenSnapshot);
     const QString stato = aperte.NessunRecord(alias) ? QStringLiteral("E") : QStringLiteral("P");
     aperte.Chiudi(alias);
     return stato;
@@ -302,11 +285,11 @@ void EvadeDettCorrisp(scEvaOrdVen &eva, bool &pbEsci, bool pbRipri)
             c.conv.numDec = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDec").toInteger();
             c.conv.numDecGest = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDecGest").toInteger();
             c.aliasMovDett = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kMovDett,
-                                       QStringLiteral("Select * from MovMagDettApp where Anno = -1"), false,
+                                       SqlRigheAppNuove(QStringLiteral("MovMagDettApp")), false,
                                        dbOpenDynaset);
             if (LivelliGestiti(eva))
                 c.aliasMovLiv = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kMovLiv,
-                                          QStringLiteral("Select * from MovMagLivApp where Anno = -1"), false,
+                                          SqlRigheAppNuove(QStringLiteral("MovMagLivApp")), false,
                                           dbOpenDynaset);
             recs.MoveFirst(c.conv.aliasCursore);
             while (!recs.Eof(c.conv.aliasCursore) && !pbEsci) {

@@ -3,11 +3,13 @@
 #include "contesto.h"
 #include "errori.h"
 #include "evasionedettagli.h"
+#include "letteralisql.h"
 #include "comunirighe.h"
 #include "parametri.h"
 #include "righedescrittive.h"
 #include "scevaordven.h"
 #include "sommaesatta.h"
+#include "sqlrighe.h"
 #include "statoriga.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
@@ -60,14 +62,9 @@ void riprendiRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &riga
     GestRecordset &recs = eva.mgRecs();
     const QString &cur = c.aliasCursore;
     const QString &l = eva.msTabDett;
-    const QString sql = QStringLiteral("SELECT ") + l + QStringLiteral(".*") + QStringLiteral(" From ") + l +
-                        QStringLiteral(" WHERE") + QStringLiteral(" ") + l + QStringLiteral(".TipoProv=") +
-                        UtilGenerali::SqlValore(Variant(QStringLiteral("O")), 8) + QStringLiteral(" AND ") + l +
-                        QStringLiteral(".AnnoRifProv=") + UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.Anno"), 2) +
-                        QStringLiteral(" AND ") + l + QStringLiteral(".NumRifProv=") +
-                        UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.NumRif"), 3) + QStringLiteral(" AND ") + l +
-                        QStringLiteral(".RigaRifProv=") + UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.RigLiv"), 3) +
-                        QStringLiteral(" ORDER BY ") + l + QStringLiteral(".RigLiv");
+    const QString sql = SqlRigheDocumentoDellaRiga(l, recs.LeggiCampo(cur, u"OrdVenDett.Anno"),
+                                                   recs.LeggiCampo(cur, u"OrdVenDett.NumRif"),
+                                                   recs.LeggiCampo(cur, u"OrdVenDett.RigLiv"));
     c.aliasDettDoc = recs.Apri(*ggDbAzienda, gsNomeConn, c.aliasDettDoc, sql, false, dbOpenDynaset);
     recs.MoveLast(c.aliasDettDoc);
     riga.rigDet = recs.LeggiCampo(c.aliasDettDoc, QString(l + QStringLiteral(".RigDet"))).toLong();
@@ -226,11 +223,11 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
         c.numDec = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDec").toInteger();
         c.numDecGest = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDecGest").toInteger();
         c.aliasDettDoc = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kDettDoc,
-                                   QStringLiteral("Select * from ") + eva.msTabDett + QStringLiteral(" Where 0=1"),
+                                   sqlEva::SenzaRighe(eva.msTabDett),
                                    false, dbOpenDynaset);
         if (LivelliGestiti(eva))
             c.aliasLivDoc = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kLivDoc,
-                                      QStringLiteral("Select * from ") + eva.msTabLiv + QStringLiteral(" Where 0=1"),
+                                      sqlEva::SenzaRighe(eva.msTabLiv),
                                       false, dbOpenDynaset);
         recs.MoveFirst(c.aliasCursore);
 

@@ -4,6 +4,7 @@
 #include "contesto.h"
 #include "gestrecordset.h"
 #include "scevaordven.h"
+#include "sqlrighe.h"
 #include "utilgenerali.h"
 
 #include <algorithm>
@@ -65,12 +66,8 @@ void CollegaRaee(scEvaOrdVen &eva, ConversioneRighe &c, int32_t rigLivOrdine, in
     for (qsizetype i = 0; i < g.attesaDocumento.size(); ++i) {
         if (g.attesaDocumento[i] == 0 || g.attesaOrdine[i] != rigLivOrdine)
             continue;
-        ggDbAzienda->Esegui(gsNomeConn,
-                            QStringLiteral("update ") + eva.msTabDett + QStringLiteral(" Set RigLivRAEE = ") +
-                                UtilGenerali::SqlValore(Variant(rigLivDocumento), 3) + QStringLiteral(" WHERE Anno =") +
-                                UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(" AND NumRif = ") +
-                                UtilGenerali::SqlValore(Variant(c.numRifDoc), 3) + QStringLiteral(" AND RigLiv = ") +
-                                UtilGenerali::SqlValore(Variant(g.attesaDocumento[i]), 3));
+        ggDbAzienda->Esegui(gsNomeConn, SqlCollegaRaee(eva.msTabDett, eva.oiAnno, c.numRifDoc, g.attesaDocumento[i],
+                                                       rigLivDocumento));
         g.attesaDocumento[i] = 0;
         g.attesaOrdine[i] = 0;
     }

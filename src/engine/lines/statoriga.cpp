@@ -6,6 +6,7 @@
 #include "evasionedettagli.h"
 #include "comunirighe.h"
 #include "scevaordven.h"
+#include "sqlrighe.h"
 #include "transazioni.h"
 #include "utilgenerali.h"
 
@@ -43,15 +44,9 @@ void ControllaDettaglioEvaso(scEvaOrdVen &eva, const QString &psROrdDetAgg, cons
     if (!eva.obEvasManule) {
         stato = QStringLiteral("E");
     } else {
-        const QString sql =
-            QStringLiteral("SELECT *") + QStringLiteral(" From OrdVenLiv") + QStringLiteral(" WHERE") +
-            QStringLiteral(" OrdVenLiv.Anno=") + UtilGenerali::SqlValore(recs.LeggiCampo(psROrdDet, u"OrdVenDett.Anno"), 2) +
-            QStringLiteral(" AND OrdVenLiv.NumRif=") +
-            UtilGenerali::SqlValore(recs.LeggiCampo(psROrdDet, u"OrdVenDett.NumRif"), 3) +
-            QStringLiteral(" AND OrdVenLiv.RigLiv=") +
-            UtilGenerali::SqlValore(recs.LeggiCampo(psROrdDet, u"OrdVenDett.RigLiv"), 3) +
-            QStringLiteral(" AND (Ordvenliv.StatoRiga<>") + UtilGenerali::SqlValore(Variant(QStringLiteral("E")), 8) +
-            QStringLiteral(" OR Ordvenliv.StatoRiga Is Null)");
+        const QString sql = SqlLivelliApertiDellaRiga(recs.LeggiCampo(psROrdDet, u"OrdVenDett.Anno"),
+                                                      recs.LeggiCampo(psROrdDet, u"OrdVenDett.NumRif"),
+                                                      recs.LeggiCampo(psROrdDet, u"OrdVenDett.RigLiv"));
         const QString aperti = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kLivAperti, sql, false, dbOpenSnapshot);
         if (recs.NessunRecord(aperti))
             stato = QStringLiteral("E");

@@ -69,17 +69,8 @@ void scEvaOrdVen::EvadeOrdine(bool &pbEsci)
         const Variant numRif = rs.LeggiCampo(msAliasOrd, u"OrdVenTest.NumRif");
         if (!obEvasManule) {
             // Every expense of the order is staged as selected (the order is locked by this run).
-            ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from OrdVenEvaSpese ")
-                                                + QStringLiteral(" WHERE OrdVenEvaSpese.Anno=") + I(anno)
-                                                + QStringLiteral(" AND OrdVenEvaSpese.NumRif=") + L(numRif));
-            ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("INSERT INTO OrdVenEvaSpese (")
-                                                + QStringLiteral(" Utente, Anno, NumRif,Riga,Selez)")
-                                                + QStringLiteral(" SELECT ") + T(ggMenuClient->NomeUtente())
-                                                + QStringLiteral(" AS MioUtente,")
-                                                + QStringLiteral("OrdVenSpese.Anno, OrdVenSpese.NumRif, OrdVenSpese.Riga,")
-                                                + QStringLiteral("'S' as MioSelez") + QStringLiteral(" FROM OrdVenSpese")
-                                                + QStringLiteral(" WHERE OrdVenSpese.Anno=") + I(anno)
-                                                + QStringLiteral(" AND OrdVenSpese.NumRif=") + L(numRif));
+            ggDbAzienda->Esegui(gsNomeConn, SqlCancellaSpeseStaging(anno, numRif));
+            ggDbAzienda->Esegui(gsNomeConn, SqlSpeseInStaging(ggMenuClient->NomeUtente(), anno, numRif));
         }
 
         mbSegnaConTestata = !mbOrdineSoloASaldo && !obEvACorrisp;
@@ -209,6 +200,29 @@ void scEvaOrdVen::PostEvasioneDettInTransazione(int16_t piRigheCreate, bool &pbE
     }
 }
 
+QString scEvaOrdVen::SqlCancellaSpeseStaging(const Variant &pvAnno, const Variant &pvNumRif)
+{
+    return QStringLiteral("Delete * from OrdVenEvaSpese ") + QStringLiteral(" WHERE OrdVenEvaSpese.Anno=") + I(pvAnno)
+           + QStringLiteral(" AND OrdVenEvaSpese.NumRif=") + L(pvNumRif);
+}
+
+QString scEvaOrdVen::SqlSpeseInStaging(const QString &psUtente, const Variant &pvAnno, const Variant &pvNumRif)
+{
+    return QStringLiteral("INSERT INTO OrdVenEvaSpese (") + QStringLiteral(" Utente, Anno, NumRif,Riga,Selez)")
+           + QStringLiteral(" SELECT ") + T(psUtente) + QStringLiteral(" AS MioUtente,")
+           + QStringLiteral("OrdVenSpese.Anno, OrdVenSpese.NumRif, OrdVenSpese.Riga,") + QStringLiteral("'S' as MioSelez")
+           + QStringLiteral(" FROM OrdVenSpese") + QStringLiteral(" WHERE OrdVenSpese.Anno=") + I(pvAnno)
+           + QStringLiteral(" AND OrdVenSpese.NumRif=") + L(pvNumRif);
+}
+
+QString scEvaOrdVen::SqlRigheArticoloAperte(const Variant &pvAnno, const Variant &pvNumRif)
+{
+    return QStringLiteral("Select OrdVenDett.*") + QStringLiteral(" from OrdVenDett") + QStringLiteral(" Where OrdVenDett.Anno = ")
+           + I(pvAnno) + QStringLiteral(" AND OrdVenDett.NumRif = ") + L(pvNumRif) + QStringLiteral(" AND (OrdVenDett.TipoRiga= ")
+           + T(QStringLiteral("A")) + QStringLiteral(" OR OrdVenDett.TipoRiga= ") + T(QStringLiteral("M")) + QStringLiteral(")")
+           + QStringLiteral(" AND (OrdVenDett.StatoRiga<>") + T(QStringLiteral("E")) + QStringLiteral(" OR OrdVenDett.StatoRiga is NULL)");
+}
+
 bool scEvaOrdVen::RigheArticoloAperte()
 {
     GestRecordset &rs = mgRecs();
@@ -228,13 +242,7 @@ bool scEvaOrdVen::RigheArticoloAperte()
         return false;
     }
     GestRecordset aperte;
-    const QString alias = aperte.Apri(
-        *ggDbAzienda, gsNomeConn, {},
-        QStringLiteral("Select OrdVenDett.*") + QStringLiteral(" from OrdVenDett") + QStringLiteral(" Where OrdVenDett.Anno = ")
-            + I(anno) + QStringLiteral(" AND OrdVenDett.NumRif = ") + L(numRif) + QStringLiteral(" AND (OrdVenDett.TipoRiga= ")
-            + T(QStringLiteral("A")) + QStringLiteral(" OR OrdVenDett.TipoRiga= ") + T(QStringLiteral("M"))
-            + QStringLiteral(")") + QStringLiteral(" AND (OrdVenDett.StatoRiga<>") + T(QStringLiteral("E"))
-            + QStringLiteral(" OR OrdVenDett.StatoRiga is NULL)"));
+    const QString alias = aperte.Apri(*ggDbAzienda, gsNomeConn, {}, SqlRigheArticoloAperte(anno, numRif));
     const bool trovate = !aperte.NessunRecord(alias);
     aperte.Chiudi(alias);
     return trovate;

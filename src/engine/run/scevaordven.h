@@ -80,6 +80,12 @@ public:
     void SegnaDettagli();
     QString PrepSqlRilettOrdDett(const QString &psROrdDet);
     QString PrepSqlRilettOrdDettLiv(const QString &psROrdDet);
+    // An automatic run's staging of the order's expenses: the order's rows taken away, then
+    // every expense of the order staged as selected for the user.
+    static QString SqlCancellaSpeseStaging(const Variant &pvAnno, const Variant &pvNumRif);
+    static QString SqlSpeseInStaging(const QString &psUtente, const Variant &pvAnno, const Variant &pvNumRif);
+    // The order's article lines (types "A" and "M") left open.
+    static QString SqlRigheArticoloAperte(const Variant &pvAnno, const Variant &pvNumRif);
     // True when the run went through to its end (every order converted, the documents closed);
     // false when it was refused, stopped by an error or is already running.
     bool LanciaEvasioneOrdVen(bool pbDaOrdAperto = false);
