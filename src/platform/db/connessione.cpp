@@ -10,6 +10,7 @@ Connessione::Connessione(QString nome, std::unique_ptr<Percorso> percorso)
 
 Connessione::~Connessione()
 {
+    m_percorso->chiudi();
     m_percorso.reset(); // closes the connection
     m_traduttore.reset();
     m_catalogo.reset();

@@ -110,6 +110,37 @@ TEST_P(Concorrenza, NestedTransactionsKeepTheOuterWrite)
     EXPECT_EQ(scalare(QStringLiteral("SELECT Fase FROM LockGest")).toString(), QStringLiteral("A"));
 }
 
+// A connection closed with its transaction open undoes it quietly: a transaction that never
+// reached the server sends nothing (the server would warn on the terminal that it has none to
+// undo), one that wrote, at any level, leaves nothing behind.
+TEST_P(Concorrenza, AConnectionClosedInATransactionUndoesItQuietly)
+{
+    struct Caso {
+        const char *nome;
+        int livelli;
+        bool scrive; // at every level
+    };
+    const Caso casi[] = {
+        {"nulla inviato", 1, false},
+        {"livelli senza istruzioni", 3, false},
+        {"scritta", 1, true},
+        {"scritta nei livelli interni", 3, true},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        ConnessioneDb altra;
+        const QString n = altra.Connetti(nomeConnessione(*scratch));
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < k.livelli; ++i) {
+            altra.BeginTrans(n);
+            if (k.scrive) altra.Esegui(n, QStringLiteral("UPDATE LockGest SET Fase = '%1'").arg(i + 1));
+        }
+        altra.Chiudi(n);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(scalare(QStringLiteral("SELECT Fase FROM LockGest")).toString(), QStringLiteral("0"));
+    }
+}
+
 TEST_P(Concorrenza, AFailedStatementLeavesTheTransactionStanding)
 {
     db.BeginTrans();

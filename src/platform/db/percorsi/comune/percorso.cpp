@@ -1,5 +1,6 @@
 #include "percorso.h"
 
+#include "apperror.h"
 #include "dialetto.h"
 #include "traduttoresql.h"
 
@@ -11,10 +12,7 @@ Percorso::~Percorso()
     m_senzaRighe.clear();
     {
         QSqlDatabase d = db();
-        if (d.isOpen()) {
-            if (m_livello > 0) d.rollback();
-            d.close();
-        }
+        if (d.isOpen()) d.close();
     }
     QSqlDatabase::removeDatabase(m_nomeQt);
 }
@@ -36,6 +34,18 @@ void Percorso::annulla()
         return;
     ++m_annullamenti;
     annullaLivello();
+}
+
+void Percorso::chiudi()
+{
+    if (m_livello == 0)
+        return;
+    try {
+        annullaTransazione();
+    } catch (const AppError &) {
+        // closing drops it all the same
+    }
+    m_livello = 0;
 }
 
 QSqlQuery Percorso::nuovaQuery() const

@@ -73,7 +73,7 @@ class Percorso {
 public:
     // On the connection of Qt's named `nomeQt`, which the route opened (apripercorso.h).
     Percorso(QString nomeQt, MotoreDb motore);
-    // Closes the connection, an open transaction rolled back, once the route's statements are gone.
+    // Closes the connection once the route's statements are gone (chiudi first).
     virtual ~Percorso();
     Percorso(const Percorso &) = delete;
     Percorso &operator=(const Percorso &) = delete;
@@ -89,6 +89,10 @@ public:
     void inizia();
     void conferma();
     void annulla();
+    // Before the connection closes: an open transaction undone by the route's own commands (one
+    // that never reached the server sends nothing). A failure is not raised: the engine drops
+    // what a closed connection held.
+    void chiudi();
     int livello() const { return m_livello; }
     uint64_t annullamenti() const { return m_annullamenti; }
     uint64_t transazioni() const { return m_transazioni; }
@@ -144,6 +148,12 @@ protected:
     virtual void iniziaLivello() = 0;
     virtual void confermaLivello() = 0;
     virtual void annullaLivello() = 0;
+    // The whole transaction undone, whatever its level.
+    virtual void annullaTransazione()
+    {
+        m_livello = 1;
+        annullaLivello();
+    }
     virtual void leggiRighe(const Traduzione &t, LettoreRighe &lettore) = 0;
     // Whether a set that never has a row is described once and then opened without the server.
     virtual bool ricordaSenzaRighe() const { return true; }

@@ -288,33 +288,45 @@ void PercorsoLibpq::confermaLivello()
     }
 }
 
+namespace {
+
+// A link that is gone has nothing left to undo: the server dropped the transaction with the
+// session, and the failure to report is the one that lost it, not this rollback's.
+void annullaSulServer(const std::function<void()> &comandi)
+{
+    try {
+        comandi();
+    } catch (const AppError &e) {
+        if (e.number() != ErrDb::ConnessionePersa)
+            throw;
+    }
+}
+
+} // namespace
+
 void PercorsoLibpq::annullaLivello()
 {
-    // A link that is gone has nothing left to undo: the server dropped the transaction with the
-    // session, and the failure to report is the one that lost it, not this rollback's.
-    const auto annulla = [](const std::function<void()> &comandi) {
-        try {
-            comandi();
-        } catch (const AppError &e) {
-            if (e.number() != ErrDb::ConnessionePersa)
-                throw;
-        }
-    };
-    const bool nonInviato = m_sospesi.ritira(m_livello);
-    if (m_livello > 1) {
-        const QByteArray sp = savepoint(m_livello);
-        --m_livello;
-        m_puntoIstruzione.pop_back();
-        if (nonInviato) return;
-        m_sospesi.aggiungi(QByteArrayLiteral("ROLLBACK TO ") + sp);
-        m_sospesi.aggiungi(QByteArrayLiteral("RELEASE ") + sp);
-        annulla([&] { inviaSospesi(); });
+    if (m_livello == 1) {
+        annullaTransazione();
         return;
     }
+    const bool nonInviato = m_sospesi.ritira(m_livello);
+    const QByteArray sp = savepoint(m_livello);
+    --m_livello;
+    m_puntoIstruzione.pop_back();
+    if (nonInviato) return;
+    m_sospesi.aggiungi(QByteArrayLiteral("ROLLBACK TO ") + sp);
+    m_sospesi.aggiungi(QByteArrayLiteral("RELEASE ") + sp);
+    annullaSulServer([&] { inviaSospesi(); });
+}
+
+void PercorsoLibpq::annullaTransazione()
+{
+    const bool inviata = m_sospesi.transazioneInviata();
     m_livello = 0;
     m_sospesi.svuota();
-    if (!nonInviato)
-        annulla([&] { m_pg.comandi({QByteArrayLiteral("ROLLBACK")}); });
+    if (inviata)
+        annullaSulServer([&] { m_pg.comandi({QByteArrayLiteral("ROLLBACK")}); });
 }
 
 std::unique_ptr<PercorsoLibpq> PercorsoLibpq::apri(const QString &testoConnessione, int attesaS)

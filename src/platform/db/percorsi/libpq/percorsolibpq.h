@@ -25,6 +25,8 @@ public:
         return c;
     }
     bool vuoti() const { return m_comandi.empty(); }
+    // Whether the open transaction reached the server (its BEGIN is no longer held back).
+    bool transazioneInviata() const { return m_comandi.empty() || m_comandi.front() != "BEGIN"; }
     void svuota() { m_comandi.clear(); }
 
 private:
@@ -51,6 +53,8 @@ protected:
     void iniziaLivello() override;
     void confermaLivello() override;
     void annullaLivello() override;
+    // A transaction that never reached the server sends nothing.
+    void annullaTransazione() override;
     void leggiRighe(const Traduzione &t, LettoreRighe &lettore) override;
     // Prepared on the server at its first run.
     std::unique_ptr<IstruzionePropria> preparaPropria(const QString &sql) override

@@ -100,8 +100,11 @@ void PercorsoSqlite::annullaLivello()
         return;
     }
     m_livello = 0;
-    QSqlQuery q = nuovaQuery();
-    q.exec(QStringLiteral("ROLLBACK")); // fails only when SQLite has already rolled back
+    try {
+        comando(QStringLiteral("ROLLBACK"));
+    } catch (const AppError &) {
+        // SQLite has rolled back already (a full disk, an I/O error)
+    }
 }
 
 GuastoMotore PercorsoSqlite::guastoDi(const QSqlQuery &q) const { return guastoSqlite(q.lastError()); }
