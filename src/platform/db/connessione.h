@@ -24,6 +24,7 @@ public:
     CatalogoDb &catalogo() { return *m_catalogo; }
     TraduttoreSql &traduttore() { return *m_traduttore; }
     Percorso &percorso() { return *m_percorso; }
+    const Percorso &percorso() const { return *m_percorso; }
 
     // A statement in the suite's dialect, translated (or as written when `passante`), run; the
     // rows it inserted, changed or deleted.
@@ -53,8 +54,8 @@ public:
     // Another program changed the schema: the catalogue, the translations made from it and the
     // descriptions kept of sets without rows are read anew (the statements follow by themselves).
     void schemaCambiatoAltrove();
-    // Whether the schema changed since the catalogue was renewed last (SQLite, looked at once in
-    // a transaction; on PostgreSQL a statement's failure tells it).
+    // Whether the schema changed since the catalogue was renewed last, where the route can tell
+    // before a statement fails (Percorso::schemaCambiatoDaAltri).
     bool schemaCambiatoDaAltri() { return m_percorso->schemaCambiatoDaAltri(); }
     // Changes whenever the prepared statements are dropped (a change of schema).
     uint64_t generazione() const { return m_percorso->generazione(); }

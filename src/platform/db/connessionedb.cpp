@@ -189,6 +189,11 @@ void ConnessioneDb::RollbackTutte()
 
 MotoreDb ConnessioneDb::Motore(const QString &nomeConn) const { return connessione(nomeConn).motore(); }
 
+const Dialetto &ConnessioneDb::DialettoDi(const QString &nomeConn) const
+{
+    return connessione(nomeConn).percorso().dialetto();
+}
+
 QString ConnessioneDb::SessioneServer(const QString &nomeConn) { return connessione(nomeConn).percorso().sessioneServer(); }
 
 std::optional<bool> ConnessioneDb::SessioneServerAttiva(const QString &sessione, const QString &nomeConn)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Connessione;
+class Dialetto;
 struct AperturaPercorso;
 
 // Esegui's option: the text goes to the engine as written.
@@ -29,8 +30,8 @@ public:
 
     // Settings: "DbSqlPubUID" and "DbSqlPubPWD" (login of ODBC data sources), "DbAccPWD"
     // (password of a complete ODBC text), and per connection name & ":DbTipoSql" (whether
-    // the connection wants the SQL-server isolation statements; False on both engines here:
-    // PostgreSQL never reads uncommitted data and refuses SET TRANSACTION inside a transaction).
+    // the connection wants the SQL-server isolation statements, False as Connetti leaves it; the
+    // dialect tells whether its engine takes them).
     // "DbPgNativo" (True/False): a PostgreSQL server named by a complete ODBC text or a file data
     // source is reached through Qt's own PostgreSQL client instead of ODBC, with the same
     // translation, error numbers and statement-level rollback (fewer round trips and far less
@@ -75,6 +76,8 @@ public:
     void RollbackTutte();
 
     MotoreDb Motore(const QString &nomeConn = {}) const;
+    // The SQL of the connection's engine, for what the caller writes or sends itself.
+    const Dialetto &DialettoDi(const QString &nomeConn = {}) const;
     // The server's own session behind the connection, for a record that must later tell whether
     // its holder is still connected: on PostgreSQL the backend's process number and a digest of
     // its start ("pid:digest"); empty on SQLite (no server) or when the server does not tell. A

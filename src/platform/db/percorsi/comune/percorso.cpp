@@ -1,7 +1,9 @@
 #include "percorso.h"
 
 #include "apperror.h"
+#include "currency.h"
 #include "dialetto.h"
+#include "esecuzione.h"
 #include "traduttoresql.h"
 
 Percorso::Percorso(QString nomeQt, MotoreDb motore) : m_nomeQt(std::move(nomeQt)), m_motore(motore) {}
@@ -91,3 +93,39 @@ void Percorso::schemaCambiato()
 }
 
 void Percorso::schemaCambiatoAltrove() { m_senzaRighe.clear(); }
+
+uint64_t Percorso::segnoLettura() const
+{
+    const int64_t cambiate = righeCambiate();
+    if (m_livello == 0 || cambiate < 0)
+        return 0;
+    // Each count only grows: their sum stays the same only while none of them moves.
+    return 1 + m_transazioni + m_annullamenti + static_cast<uint64_t>(cambiate);
+}
+
+bool Percorso::stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const
+{
+    const bool a = valoreLegatoNullo(scritto), b = valoreLegatoNullo(letto);
+    if (a || b) return a == b;
+    const auto intero = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UInt:
+        case QMetaType::UShort: return true;
+        default: return false;
+        }
+    };
+    if (intero(scritto) && intero(letto)) return scritto.toLongLong() == letto.toLongLong();
+    if (scritto.typeId() != letto.typeId()) return false;
+    switch (scritto.typeId()) {
+    case QMetaType::QString:
+        if (tipo == TipoCampo::Valuta) {
+            const auto x = Currency::parse(scritto.toString()), y = Currency::parse(letto.toString());
+            return x && y && x->units() == y->units();
+        }
+        return scritto.toString() == letto.toString();
+    case QMetaType::Double: return scritto.toDouble() == letto.toDouble();
+    case QMetaType::QDate: return scritto.toDate() == letto.toDate();
+    case QMetaType::Bool: return scritto.toBool() == letto.toBool();
+    default: return false;
+    }
+}

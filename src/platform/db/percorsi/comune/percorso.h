@@ -9,6 +9,7 @@
 // percorsi/ asks which route it is on.
 #include "motoredb.h"
 #include "nomi.h"
+#include "tipicampo.h"
 
 #include <QMetaType>
 #include <QSqlDatabase>
@@ -140,9 +141,16 @@ public:
     // known without a server, for a name not of this form, or when the server cannot be asked).
     virtual QString sessioneServer() { return {}; }
     virtual std::optional<bool> sessioneAttiva(const QString &) { return std::nullopt; }
-    // Rows the connection has changed so far, where an open transaction holds the whole
-    // database from its start; -1 elsewhere.
-    virtual int64_t totaleCambiate() const { return -1; }
+    // Where the connection stands, for a row read now: 0 when nothing can be told; otherwise the
+    // same number only while the transaction open now stays open with nothing written or
+    // undone since, where a transaction holds the whole database from its start (no other user
+    // can have touched the row then).
+    uint64_t segnoLettura() const;
+    bool intattaDa(uint64_t segno) const { return segno != 0 && segno == segnoLettura(); }
+    // Whether a value bound for a write stores what a cell read holds: the same type and value
+    // (a currency compared as an amount; a date and time never, as the drivers give it in
+    // another zone).
+    virtual bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const;
 
 protected:
     virtual void iniziaLivello() = 0;
@@ -157,6 +165,9 @@ protected:
     virtual void leggiRighe(const Traduzione &t, LettoreRighe &lettore) = 0;
     // Whether a set that never has a row is described once and then opened without the server.
     virtual bool ricordaSenzaRighe() const { return true; }
+    // Rows the connection has changed since it opened, where an open transaction holds the whole
+    // database from its start; -1 elsewhere.
+    virtual int64_t righeCambiate() const { return -1; }
     // The statement of `sql`, prepared as the route runs it.
     virtual std::unique_ptr<IstruzionePropria> preparaPropria(const QString &sql) = 0;
     virtual void dimenticaIstruzioni() = 0;

@@ -352,6 +352,17 @@ void PercorsoOdbc::dopoGuasto(QSqlQuery &q)
     }
 }
 
+bool PercorsoOdbc::stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const
+{
+    if (scritto.typeId() == QMetaType::Double && letto.typeId() == QMetaType::QString && !valoreLegatoNullo(scritto) &&
+        !valoreLegatoNullo(letto)) {
+        bool ok = false;
+        const double d = letto.toString().toDouble(&ok);
+        return ok && d == scritto.toDouble();
+    }
+    return PercorsoPostgres::stessoValore(scritto, letto, tipo);
+}
+
 GuastoMotore PercorsoOdbc::guastoDi(const QSqlQuery &q) const { return guastoOdbc(q); }
 
 GuastoMotore PercorsoOdbc::guastoDb() const { return guastoOdbc(db()); }

@@ -68,6 +68,8 @@ public:
     EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) override;
     // Read row by row.
     std::shared_ptr<const TabellaCatalogo> tabella(const QString &nome) override { return tabellaDelServer(nome, true); }
+    // The driver gives a double as text, in the server's exact shortest form.
+    bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const override;
 
 protected:
     void iniziaLivello() override;

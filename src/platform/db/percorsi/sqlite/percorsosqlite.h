@@ -25,7 +25,6 @@ public:
     bool verifica(IstruzionePropria &istr, const std::vector<QVariant> &valori) override;
     // Looked at once in a transaction: the transaction holds the file from its start.
     bool schemaCambiatoDaAltri() override;
-    int64_t totaleCambiate() const override { return m_letture->totaleCambiate(); }
 
 protected:
     // The outermost level is BEGIN IMMEDIATE: a writer holds the file from its first statement
@@ -36,6 +35,8 @@ protected:
     void leggiRighe(const Traduzione &t, LettoreRighe &lettore) override;
     std::unique_ptr<IstruzionePropria> preparaPropria(const QString &sql) override;
     bool ricordaSenzaRighe() const override { return false; } // its schema is looked at as it is read
+    // A transaction holds the file from its BEGIN IMMEDIATE.
+    int64_t righeCambiate() const override { return m_letture->totaleCambiate(); }
     void dimenticaIstruzioni() override;
     GuastoMotore guastoDi(const QSqlQuery &q) const override;
     GuastoMotore guastoDb() const override;
