@@ -1,10 +1,10 @@
 #include "recordset.h"
 
 #include "connessione.h"
-#include "currency.h"
 #include "dialetto.h"
 #include "errori.h"
 #include "esecuzione.h"
+#include "percorso.h"
 #include "valoricampo.h"
 
 namespace {

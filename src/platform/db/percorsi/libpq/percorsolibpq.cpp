@@ -5,7 +5,6 @@
 #include "errori.h"
 #include "esecuzione.h"
 #include "legaletterali.h"
-#include "testoodbc.h"
 #include "traduttoresql.h"
 
 #include <QDateTime>
@@ -329,31 +328,22 @@ void PercorsoLibpq::annullaTransazione()
         annullaSulServer([&] { m_pg.comandi({QByteArrayLiteral("ROLLBACK")}); });
 }
 
-std::unique_ptr<PercorsoLibpq> PercorsoLibpq::apri(const QString &testoConnessione, int attesaS)
+std::unique_ptr<PercorsoLibpq> PercorsoLibpq::apri(const ChiaviServer &server, int attesaS)
 {
-    const auto valore = [&](std::initializer_list<const char *> chiavi) {
-        for (const char *k : chiavi) {
-            const QString v = valoreTestoOdbc(testoConnessione, QLatin1String(k));
-            if (!v.isEmpty()) return v;
-        }
-        return QString();
-    };
     TaciAvvisiDriver();
     const QString nomeQt = nuovoNomeQt();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeQt);
-        db.setHostName(serverTestoOdbc(testoConnessione));
-        const QString porta = valore({"PORT"});
-        if (!porta.isEmpty()) db.setPort(porta.toInt());
-        db.setDatabaseName(valore({"DATABASE"}));
-        db.setUserName(valore({"UID", "USERNAME"}));
-        db.setPassword(valore({"PWD", "PASSWORD"}));
+        db.setHostName(server.server);
+        if (!server.porta.isEmpty()) db.setPort(server.porta.toInt());
+        db.setDatabaseName(server.database);
+        db.setUserName(server.utente);
+        db.setPassword(server.password);
         // As on the ODBC route: the login is bounded, and so are the waits on a silent link.
         QString opzioni = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
                                          "keepalives_count=3;tcp_user_timeout=60000")
                               .arg(std::max(2, attesaS));
-        const QString ssl = valore({"SSLMODE"});
-        if (!ssl.isEmpty()) opzioni += QStringLiteral(";sslmode=") + valoreOdbcSemplice(ssl, QStringLiteral("SSLMODE"));
+        if (!server.ssl.isEmpty()) opzioni += QStringLiteral(";sslmode=") + server.ssl;
         db.setConnectOptions(opzioni);
         apriServer(db, nomeQt, attesaS);
     }

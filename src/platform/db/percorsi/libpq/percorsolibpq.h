@@ -5,6 +5,7 @@
 // one round trip. What the caller runs through Qt goes with the commands held back sent first,
 // and in a transaction under a statement savepoint of its own, so that a failed statement
 // undoes itself alone, as on the suite's Jet engine (the server would abort the transaction).
+#include "apertura.h"
 #include "istruzionipg.h"
 #include "percorsopostgres.h"
 
@@ -35,9 +36,9 @@ private:
 
 class PercorsoLibpq : public PercorsoPostgres {
 public:
-    // Opens a connection of Qt's own client with the keys of an ODBC connect text (SERVER, PORT,
-    // DATABASE, UID, PWD, SSLMODE), the login bounded by `attesaS`, and the route on it.
-    static std::unique_ptr<PercorsoLibpq> apri(const QString &testoConnessione, int attesaS);
+    // Opens a connection of Qt's own client to the server, the login bounded by `attesaS`, and
+    // the route on it.
+    static std::unique_ptr<PercorsoLibpq> apri(const ChiaviServer &server, int attesaS);
     PercorsoLibpq(QString nomeQt, pg_conn *c);
 
     int esegui(const Traduzione &t) override;

@@ -6,7 +6,6 @@
 #include "guastiodbc.h"
 #include "legaletterali.h"
 #include "letterali.h"
-#include "testoodbc.h"
 #include "traduttoresql.h"
 
 #include <QSqlDriver>
@@ -367,7 +366,7 @@ GuastoMotore PercorsoOdbc::guastoDi(const QSqlQuery &q) const { return guastoOdb
 
 GuastoMotore PercorsoOdbc::guastoDb() const { return guastoOdbc(db()); }
 
-std::unique_ptr<PercorsoOdbc> PercorsoOdbc::apri(const QString &testoConnessione, int attesaS)
+std::unique_ptr<PercorsoOdbc> PercorsoOdbc::apri(const QString &testoConnessione, bool opzioniPqDate, int attesaS)
 {
     TaciAvvisiDriver();
     const QString nomeQt = nuovoNomeQt();
@@ -378,7 +377,7 @@ std::unique_ptr<PercorsoOdbc> PercorsoOdbc::apri(const QString &testoConnessione
         QString testo = QStringLiteral("Protocol=7.4-2;") + testoConnessione;
         // A server that takes the connection and then goes silent must not hold the program:
         // the login is bounded, and so are the waits on a link that stops answering.
-        if (!testoOdbcHaChiave(testo, QStringLiteral("pqopt")))
+        if (!opzioniPqDate)
             testo += QStringLiteral(";pqopt={keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 "
                                     "tcp_user_timeout=60000}");
         db.setDatabaseName(testo);

@@ -58,9 +58,10 @@ class PercorsoOdbc : public PercorsoPostgres {
 public:
     // `hdbc`: the driver's connection handle, on which the record sets read.
     PercorsoOdbc(QString nomeQt, void *hdbc);
-    // Opens a connection of Qt's ODBC driver by the connect text, the login bounded by
-    // `attesaS`, and the route on it. The server must be PostgreSQL.
-    static std::unique_ptr<PercorsoOdbc> apri(const QString &testoConnessione, int attesaS);
+    // Opens a connection of Qt's ODBC driver by the connect text (`opzioniPqDate`: it gives
+    // libpq's options itself), the login bounded by `attesaS`, and the route on it. The server
+    // must be PostgreSQL.
+    static std::unique_ptr<PercorsoOdbc> apri(const QString &testoConnessione, bool opzioniPqDate, int attesaS);
     ~PercorsoOdbc() override;
 
     int esegui(const Traduzione &t) override;
