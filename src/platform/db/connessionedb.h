@@ -79,17 +79,17 @@ public:
     // The SQL of the connection's engine, for what the caller writes or sends itself.
     const Dialetto &DialettoDi(const QString &nomeConn = {}) const;
     // The server's own session behind the connection, for a record that must later tell whether
-    // its holder is still connected: on PostgreSQL the backend's process number and a digest of
-    // its start ("pid:digest"); empty on SQLite (no server) or when the server does not tell. A
-    // question that fails raises its error.
+    // its holder is still connected: the backend's process number and a digest of its start
+    // ("pid:digest"); empty without a server, or when the server does not tell. A question that
+    // fails raises its error.
     QString SessioneServer(const QString &nomeConn = {});
-    // Whether the server session of such a text still exists; nullopt when the engine cannot
-    // tell (SQLite, an empty or foreign text). A question that fails raises its error.
+    // Whether the server session of such a text still exists; nullopt when the route cannot
+    // tell (no server, an empty or foreign text). A question that fails raises its error.
     std::optional<bool> SessioneServerAttiva(const QString &sessione, const QString &nomeConn = {});
     // How long a statement waits for another user's lock before failing with 3260 (by default 15 s
-    // on a SQLite file, 2 s on PostgreSQL).
+    // on a file, 2 s on a server).
     void ImpostaAttesaBlocchi(int millisecondi, const QString &nomeConn = {});
-    // How long Connetti waits for a PostgreSQL server that does not answer (default 15 s).
+    // How long Connetti waits for a server that does not answer (default 15 s).
     void ImpostaAttesaConnessione(int secondi) { m_attesaConnessione = secondi; }
     // Drops the cached schema (after a schema change made outside this connection).
     void AggiornaCatalogo(const QString &nomeConn = {});
