@@ -9,8 +9,9 @@
 class PercorsoSqlite : public PercorsoQt {
 public:
     PercorsoSqlite(QString nomeQt, sqlite3 *handle);
-    // Opens the file (3024 when there is none, 3343 when it is not a database) as a connection
-    // of Qt's, and the route on it.
+    // Opens the file (3024 when there is none or it is a folder or a pipe, 3343 when it is not a
+    // database) as a connection of Qt's, and the route on it. Read-only, the file and what lies
+    // beside it are left as they are, bytes and times.
     static std::unique_ptr<PercorsoSqlite> apri(const QString &percorso, bool solaLettura);
     ~PercorsoSqlite() override;
 
