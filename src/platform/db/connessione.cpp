@@ -1,5 +1,6 @@
 #include "connessione.h"
 
+#include "errori.h"
 #include "percorso.h"
 
 Connessione::Connessione(QString nome, std::unique_ptr<Percorso> percorso)
@@ -22,7 +23,15 @@ QSqlDatabase Connessione::db() const { return m_percorso->db(); }
 
 QSqlQuery Connessione::nuovaQuery() const { return m_percorso->nuovaQuery(); }
 
-void Connessione::eseguiIstruzione(QSqlQuery &q, bool scrive, const QString *sql) { m_percorso->eseguiQuery(q, scrive, sql); }
+void Connessione::eseguiIstruzione(QSqlQuery &q, bool scrive, const QString *sql)
+{
+    try {
+        m_percorso->eseguiQuery(q, scrive, sql);
+    } catch (const AppError &e) {
+        if (scrive) throw;
+        throw inLettura(e);
+    }
+}
 
 void Connessione::inizia() { m_percorso->inizia(); }
 

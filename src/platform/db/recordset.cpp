@@ -657,7 +657,7 @@ void Recordset::rileggi(int r) const
         std::vector<QVariant> chiave;
         chiave.reserve(b.chiave.size());
         for (int k : b.chiave) chiave.push_back(riga[k]);
-        const EsitoProprio letti = cn.percorso().esegui(cn.percorso().propria(sql), chiave, static_cast<int>(colonne.size()), false);
+        const EsitoProprio letti = cn.percorso().leggiPropria(cn.percorso().propria(sql), chiave, static_cast<int>(colonne.size()));
         if (!letti.riga)
             throw erroreDb(ErrDb::RecordEliminato, b.tabella);
         for (size_t k = 0; k < colonne.size(); ++k) riga[colonne[k]] = letti.valori[k];

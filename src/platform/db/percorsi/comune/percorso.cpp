@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "currency.h"
 #include "dialetto.h"
+#include "errori.h"
 #include "esecuzione.h"
 #include "traduttoresql.h"
 
@@ -68,7 +69,11 @@ void Percorso::leggi(const Traduzione &t, LettoreRighe &lettore)
             return;
         }
     }
-    leggiRighe(t, lettore);
+    try {
+        leggiRighe(t, lettore);
+    } catch (const AppError &e) {
+        throw inLettura(e);
+    }
     if (ricorda && lettore.righe() == 0) m_senzaRighe[t.sql] = lettore.forma();
 }
 
@@ -78,6 +83,15 @@ IstruzionePropria &Percorso::propria(const QString &sql)
     if (it == m_proprie.end())
         it = m_proprie.emplace(sql, preparaPropria(sql)).first;
     return *it->second;
+}
+
+EsitoProprio Percorso::leggiPropria(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne)
+{
+    try {
+        return esegui(istr, valori, colonne, false);
+    } catch (const AppError &e) {
+        throw inLettura(e);
+    }
 }
 
 bool Percorso::verifica(IstruzionePropria &istr, const std::vector<QVariant> &valori) { return esegui(istr, valori, 1, true).riga; }

@@ -114,6 +114,8 @@ public:
     // the first row's cells wanted (0: none).
     IstruzionePropria &propria(const QString &sql);
     virtual EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) = 0;
+    // The same for a statement that only reads.
+    EsitoProprio leggiPropria(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne);
     // Whether the row that the check `istr` looks for with `valori` is there, held as a write
     // would hold it (the check of a change that writes nothing).
     virtual bool verifica(IstruzionePropria &istr, const std::vector<QVariant> &valori);

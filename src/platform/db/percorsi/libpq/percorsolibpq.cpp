@@ -76,12 +76,19 @@ void PercorsoLibpq::inviaSospesi()
     if (!m_sospesi.vuoti()) m_pg.comandi(m_sospesi.prendi());
 }
 
-GuastoMotore PercorsoLibpq::guastoDi(const QSqlQuery &q) const { return guastoPsql(q.lastError()); }
+GuastoMotore PercorsoLibpq::guastoDi(const QSqlQuery &q) const { return m_pg.collegamentoPerso(guastoPsql(q.lastError())); }
 
-GuastoMotore PercorsoLibpq::guastoDb() const { return guastoPsql(db().lastError()); }
+GuastoMotore PercorsoLibpq::guastoDb() const { return m_pg.collegamentoPerso(guastoPsql(db().lastError())); }
+
+void PercorsoLibpq::richiediCollegamento() const
+{
+    if (m_pg.perso() || !db().isOpen())
+        sollevaGuasto(m_pg.senzaCollegamento());
+}
 
 void PercorsoLibpq::eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql)
 {
+    richiediCollegamento();
     inviaSospesi();
     const bool protetta = m_livello > 0;
     const QString punto = QString::fromLatin1(kSavepointIstruzione);

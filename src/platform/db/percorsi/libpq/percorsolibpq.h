@@ -65,6 +65,7 @@ protected:
     void dimenticaIstruzioni() override { m_pg.svuota(); }
     GuastoMotore guastoDi(const QSqlQuery &q) const override;
     GuastoMotore guastoDb() const override;
+    void richiediCollegamento() const override;
 
 private:
     // The commands held back, sent.

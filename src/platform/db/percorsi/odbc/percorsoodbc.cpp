@@ -152,7 +152,7 @@ void PercorsoOdbc::dimentica(Preparata &p)
 }
 
 PercorsoOdbc::PercorsoOdbc(QString nomeQt, void *hdbc)
-    : PercorsoPostgres(std::move(nomeQt)), m_letture(std::make_unique<LettureOdbc>(hdbc))
+    : PercorsoPostgres(std::move(nomeQt)), m_hdbc(hdbc), m_letture(std::make_unique<LettureOdbc>(hdbc))
 {
 }
 
@@ -222,13 +222,13 @@ void PercorsoOdbc::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
         dimentica(*p);
         riuscita = esegui();
     }
-    if (!riuscita) sollevaGuasto(g);
+    if (!riuscita) sollevaGuasto(conCollegamento(g, m_hdbc));
     const std::vector<LettureOdbc::Colonna> &colonne = p ? p->colonne : proprie;
     std::shared_ptr<FormaRecordset> nessuna;
     lettore.colonne(static_cast<int>(colonne.size()), p ? p->forma : nessuna,
                     [&](int i) { return colonne[static_cast<size_t>(i)].nome; },
                     [&](int i) { return colonne[static_cast<size_t>(i)].meta; });
-    if (!m_letture->righe(colonne, [&] { return lettore.riga(); }, g)) sollevaGuasto(g);
+    if (!m_letture->righe(colonne, [&] { return lettore.riga(); }, g)) sollevaGuasto(conCollegamento(g, m_hdbc));
 }
 
 void PercorsoOdbc::iniziaLivello()
@@ -362,9 +362,9 @@ bool PercorsoOdbc::stessoValore(const QVariant &scritto, const QVariant &letto, 
     return PercorsoPostgres::stessoValore(scritto, letto, tipo);
 }
 
-GuastoMotore PercorsoOdbc::guastoDi(const QSqlQuery &q) const { return guastoOdbc(q); }
+GuastoMotore PercorsoOdbc::guastoDi(const QSqlQuery &q) const { return conCollegamento(guastoOdbc(q), m_hdbc); }
 
-GuastoMotore PercorsoOdbc::guastoDb() const { return guastoOdbc(db()); }
+GuastoMotore PercorsoOdbc::guastoDb() const { return conCollegamento(guastoOdbc(db()), m_hdbc); }
 
 std::unique_ptr<PercorsoOdbc> PercorsoOdbc::apri(const QString &testoConnessione, bool opzioniPqDate, int attesaS)
 {

@@ -109,6 +109,7 @@ private:
     // transaction, or the server lost the transaction); false, and left open, otherwise.
     bool chiusoSenzaServer();
 
+    void *m_hdbc; // the driver's connection handle
     int m_contatore = 0;
     std::unordered_map<QString, Preparata, HashTesto> m_preparate;
     std::unordered_set<QString, HashTesto> m_viste; // run once, as written
