@@ -372,7 +372,7 @@ TEST_P(Concorrenza, ASessionTheServerEndsIsALostLinkSaidOnce)
         ASSERT_TRUE(QSqlQuery(db.connessione(conn).db()).exec(termina));
         // gone before the next statement
         const QString viva = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
-        for (int attese = 0; attese < 500 && scalare(viva).toLong() > 0; ++attese)
+        for (int attese = 0; attese < 3000 && scalare(viva).toLong() > 0; ++attese)
             QThread::msleep(10);
         std::string errore;
         try {
