@@ -1,6 +1,6 @@
 #include "banco.h"
 
-#include "filesqlite.h"
+#include "connessioniqt.h"
 #include "suiteschema.h"
 
 #include <QDate>
@@ -74,7 +74,7 @@ QSqlDatabase Banco::grezza() const
     if (!c.isValid()) {
         c = db->open(nomeGrezza);
         c.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (sqlite()) FileSqlite::prepara(c);
+        ConnessioniQt::prepara(c);
     }
     return c;
 }

@@ -5,6 +5,7 @@
 // Target: within 1.5x of raw.
 #include "banco.h"
 #include "gestrecordset.h"
+#include "dialetto.h"
 #include "valoricampo.h"
 
 #include <QSqlError>
@@ -122,12 +123,12 @@ Valori valori(const Banco &b, const Tabella &t, const std::vector<Campo> &campi,
         std::vector<QVariant> l;
         for (const Campo &c : campi) {
             r.push_back(c.valore(i, giro));
-            l.push_back(versoMotore(r.back(), tipoSchema(QLatin1String(t.nome), QLatin1String(c.nome)), b.motore));
+            l.push_back(versoMotore(r.back(), tipoSchema(QLatin1String(t.nome), QLatin1String(c.nome)), dialetto(b.motore)));
         }
         if (conChiave)
             for (const char *k : t.chiave)
                 for (const Campo &c : t.nuovi)
-                    if (qstrcmp(c.nome, k) == 0) l.push_back(versoMotore(c.valore(i, giro), tipoSchema(QLatin1String(t.nome), QLatin1String(k)), b.motore));
+                    if (qstrcmp(c.nome, k) == 0) l.push_back(versoMotore(c.valore(i, giro), tipoSchema(QLatin1String(t.nome), QLatin1String(k)), dialetto(b.motore)));
         v.variant.push_back(std::move(r));
         v.legati.push_back(std::move(l));
     }

@@ -5,6 +5,7 @@
 #include "errori.h"
 #include "formeconnessione.h"
 #include "parametri.h"
+#include "schemaditta.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -68,16 +69,26 @@ QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const
 void ControllaTabelleDitta(ConnessioneDb &conn, const QString &nomeConn, const QString &chi)
 {
     const DatabaseDao db = conn.Database(nomeConn);
+    const QString nonDitta = chi + QStringLiteral(" non è il database di una ditta: ");
     for (const char *tabella : kTabelleDitta) {
-        try {
-            db.TableDefs(QString::fromLatin1(tabella));
-        } catch (const AppError &e) {
-            if (UtilGenerali::NumeroErrore(e) != ErrDb::ElementoNonTrovato)
-                throw;
-            throw AppError(ErrDb::TabellaInesistente, QStringLiteral("%1 non è il database di una ditta: non ha la tabella %2")
-                                                          .arg(chi, QString::fromLatin1(tabella)));
-        }
+        if (!db.HaTabella(QString::fromLatin1(tabella)))
+            throw AppError(ErrDb::TabellaInesistente, nonDitta + QStringLiteral("non ha la tabella ") + QLatin1String(tabella));
     }
+    const SchemaDitta schema = ConfrontaSchemaDitta(db);
+    // A company of an older schema lacks a few tables or fields; a file with a few tables named
+    // as a company's is not one.
+    if (schema.tabellePresenti.size() * 2 < schema.tabelleRichieste) {
+        constexpr qsizetype kMostrate = 10;
+        QString elenco = schema.tabellePresenti.mid(0, kMostrate).join(QStringLiteral(", "));
+        if (schema.tabellePresenti.size() > kMostrate)
+            elenco += QStringLiteral(" e altre ") + QString::number(schema.tabellePresenti.size() - kMostrate);
+        throw AppError(ErrDb::TabellaInesistente, nonDitta + QStringLiteral("ha solo %1 delle %2 tabelle di una ditta (%3)")
+                                                                 .arg(schema.tabellePresenti.size())
+                                                                 .arg(schema.tabelleRichieste)
+                                                                 .arg(elenco));
+    }
+    if (!schema.mancanze.isEmpty())
+        throw AppError(ErrDb::TabellaInesistente, TestoMancanzeDatabaseDitta(schema.mancanze));
 }
 
 void ControllaFileDitta(const QString &percorso)

@@ -20,13 +20,16 @@ class ConnessioneDb;
 QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const QString &password,
                    const QString &connetti);
 
-// Whether a database file is a company's: it is looked at read-only and must hold the tables
-// every company has. Opening it for writing would switch it to the company's journal (its bytes
-// change): an empty file, or another program's database, is refused before that, unchanged.
-// Raises 3024 for a missing file, 3343 for a file that is no database, 3078 when a company's
-// table is missing (the message says it is not a company database), and the database's own
-// error when it cannot be read.
+// Whether a database file is a company's, and of the schema the program reads: it is looked at
+// as it stands, nothing written to it or beside it (opening it for writing would switch it to
+// the company's journal, its bytes and time changed). An empty file, another program's database
+// or one with only a few of a company's tables is refused so, unchanged, and so is a company of
+// an older schema. Raises 3024 for a missing file (or a folder, a pipe), 3343 for a file that is
+// no database, 3078 when a company's table is missing (the message says it is not a company
+// database), or a few of its tables or fields (the message says the company is not up to
+// date), and the database's own error when it cannot be read.
 void ControllaFileDitta(const QString &percorso);
 // The same on a connection already open (a server's database): raises 3078 saying that `chi`
-// ("Il database PostgreSQL ditta") is not a company database, by the first table it lacks.
+// ("Il database PostgreSQL ditta") is not a company database, by the first table it lacks or by
+// the few tables it has, or that the company is not up to date.
 void ControllaTabelleDitta(ConnessioneDb &conn, const QString &nomeConn, const QString &chi);

@@ -2,6 +2,7 @@
 
 #include "connessionedb.h"
 #include "contesto.h"
+#include "dialetto.h"
 #include "gestrecordset.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -19,7 +20,7 @@ void impostaIsolamento(Passo passo, ConnessioneDb *connessione, bool connAzienda
         const Variant tipoSql = conn.Impostazione(nome + QStringLiteral(":") + QStringLiteral("DbTipoSql"), 12);
         if (Variant::compare(tipoSql, Variant(true)) != 0)
             return;
-        if (conn.Motore(nome) == MotoreDb::PostgreSQL)
+        if (!conn.DialettoDi(nome).isolamentoInTransazione())
             return;
         conn.Esegui(nome,
                     passo == Passo::Inizio ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED")

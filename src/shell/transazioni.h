@@ -5,8 +5,8 @@
 // Transactions nest as the database library nests them (inner levels are savepoints); a
 // commit or rollback with nothing open does nothing. On a connection whose setting
 // name & ":DbTipoSql" is True (an SQL-server connection) begin switches the connection to
-// uncommitted reading and commit and rollback switch it back; the statements are never sent to
-// PostgreSQL, which refuses them once a transaction has read anything.
+// uncommitted reading and commit and rollback switch it back, where the connection's engine
+// takes those statements inside a transaction (its dialect says).
 #include "variant.h"
 
 #include <QString>

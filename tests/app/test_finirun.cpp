@@ -227,9 +227,10 @@ TEST_P(FineRun, ARefusedLineNamesItsOrderAndTheStepThatFailed)
     EXPECT_FALSE(giornale.contains("Ricerca ultimo RigDet e RigLiv")) << giornale.toStdString();
 }
 
-// A company file without a field the run reads (the grouping rule of the orders) is refused
-// before anything is touched, naming the table and the field: read as empty, every order would
-// go into a new document.
+// A company without a field the run reads (the grouping rule of the orders) is refused before
+// anything is touched, naming the table and the field: read as empty, every order would go into
+// a new document. A company file is judged as it is opened (the runner's code for a company
+// that does not open), a server's database at the run's start.
 TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
 {
     EvasioneReale r(GetParam());
@@ -240,7 +241,7 @@ TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
     r.esegui(QStringLiteral("ALTER TABLE OrdVenTest DROP COLUMN RagOrd"));
     const QStringList prima = statoDitta(r);
     QString giornale;
-    EXPECT_EQ(r.eseguiRun({}, &giornale), 1) << giornale.toStdString();
+    EXPECT_EQ(r.eseguiRun({}, &giornale), GetParam() == MotoreDb::SQLite ? 2 : 1) << giornale.toStdString();
     EXPECT_TRUE(giornale.contains(QStringLiteral("Il database della ditta non è aggiornato: manca il campo RagOrd della "
                                                  "tabella OrdVenTest. L'evasione non è stata eseguita")))
         << giornale.toStdString();

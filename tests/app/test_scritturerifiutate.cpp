@@ -360,11 +360,14 @@ TEST(DatabasePerso, OnPostgreSQLEachRouteSaysItOnceInOneLine)
         EXPECT_EQ(esito, k.esito) << giornale.toStdString();
         EXPECT_EQ(giornale.count(k.riga), 1) << giornale.toStdString();
         EXPECT_TRUE(giornale.contains(k.paroleDriver)) << giornale.toStdString();
+        // the server's words alone, on the one line
         if (k.terminaSessione)
-            EXPECT_TRUE(giornale.contains(terminata)) << giornale.toStdString();
+            EXPECT_TRUE(giornale.contains(QStringLiteral("Collegamento con il database interrotto: ") + terminata + " in "))
+                << giornale.toStdString();
         EXPECT_EQ(righeErrore(giornale), 1) << giornale.toStdString();
         for (const char *grezzo : {"Errore(", "QODBC", "QPSQL", "non ha risposto entro", "no connection to the server",
-                                   "unable due to the connection lost"})
+                                   "unable due to the connection lost", "FATAL:", "WARNING:", "Unable to free statement",
+                                   "database not open", "internal SAVEPOINT failed"})
             EXPECT_FALSE(giornale.contains(QLatin1String(grezzo))) << giornale.toStdString();
     }
 }

@@ -72,8 +72,8 @@ TEST_P(Transazioni, RollbackWithNothingOpenDoesNothing)
 
 TEST_P(Transazioni, SqlServerSettingNeverBreaksTheTransaction)
 {
-    // On PostgreSQL the isolation statement would abort a transaction that has read anything:
-    // it is not sent there. Elsewhere a failing isolation statement is ignored.
+    // An engine that does not take the isolation statement inside a transaction is not sent it:
+    // on PostgreSQL it would abort a transaction that has read anything.
     ContestoDiProva c;
     auto db = SCRATCH_DB_OR_SKIP(GetParam());
     c.creaSchema(*db);

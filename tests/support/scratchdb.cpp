@@ -1,6 +1,6 @@
 #include "scratchdb.h"
 
-#include "filesqlite.h"
+#include "connessioniqt.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -150,6 +150,6 @@ QSqlDatabase ScratchDb::open(const QString &connectionName) const
     if (!db.open())
         ADD_FAILURE() << "cannot open the scratch database: " << db.lastError().text().toStdString();
     // Rows written here go into the same text indexes as the program's.
-    FileSqlite::registraConfrontoTesti(db);
+    ConnessioniQt::confrontoTesti(db);
     return db;
 }

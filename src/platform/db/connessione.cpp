@@ -1,5 +1,8 @@
 #include "connessione.h"
 
+#include "errori.h"
+#include "percorso.h"
+
 Connessione::Connessione(QString nome, std::unique_ptr<Percorso> percorso)
     : m_nome(std::move(nome)), m_motore(percorso->motore()), m_percorso(std::move(percorso))
 {
@@ -10,10 +13,43 @@ Connessione::Connessione(QString nome, std::unique_ptr<Percorso> percorso)
 
 Connessione::~Connessione()
 {
+    m_percorso->chiudi();
     m_percorso.reset(); // closes the connection
     m_traduttore.reset();
     m_catalogo.reset();
 }
+
+QSqlDatabase Connessione::db() const { return m_percorso->db(); }
+
+QSqlQuery Connessione::nuovaQuery() const { return m_percorso->nuovaQuery(); }
+
+void Connessione::eseguiIstruzione(QSqlQuery &q, bool scrive, const QString *sql)
+{
+    try {
+        m_percorso->eseguiQuery(q, scrive, sql);
+    } catch (const AppError &e) {
+        if (scrive) throw;
+        throw inLettura(e);
+    }
+}
+
+void Connessione::inizia() { m_percorso->inizia(); }
+
+void Connessione::conferma() { m_percorso->conferma(); }
+
+void Connessione::annulla() { m_percorso->annulla(); }
+
+int Connessione::livello() const { return m_percorso->livello(); }
+
+uint64_t Connessione::annullamenti() const { return m_percorso->annullamenti(); }
+
+uint64_t Connessione::transazioni() const { return m_percorso->transazioni(); }
+
+void Connessione::impostaAttesaBlocchi(int ms) { m_percorso->impostaAttesaBlocchi(ms); }
+
+bool Connessione::schemaCambiatoDaAltri() { return m_percorso->schemaCambiatoDaAltri(); }
+
+uint64_t Connessione::generazione() const { return m_percorso->generazione(); }
 
 int Connessione::esegui(const QString &sql, bool passante)
 {

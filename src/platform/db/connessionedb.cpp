@@ -3,6 +3,7 @@
 #include "apripercorso.h"
 #include "connessione.h"
 #include "errori.h"
+#include "percorso.h"
 #include "testoodbc.h"
 #include "utilgenerali.h"
 #include "winpaths.h"
@@ -81,7 +82,24 @@ void ConnessioneDb::server(AperturaPercorso &a, const QString &testo, bool nativ
     // The key that asks for Qt's own client goes to neither driver; without a server named (a
     // data source's own defaults) the route is ODBC.
     a.dove = testoOdbcSenzaChiave(testo, kPgNativo);
-    a.tipo = nativo && !serverTestoOdbc(a.dove).isEmpty() ? TipoPercorso::Libpq : TipoPercorso::Odbc;
+    a.opzioniPqDate = testoOdbcHaChiave(a.dove, QStringLiteral("pqopt"));
+    a.server.server = serverTestoOdbc(a.dove);
+    a.tipo = nativo && !a.server.server.isEmpty() ? TipoPercorso::Libpq : TipoPercorso::Odbc;
+    if (a.tipo != TipoPercorso::Libpq)
+        return;
+    const auto valore = [&](std::initializer_list<const char *> chiavi) {
+        for (const char *k : chiavi) {
+            const QString v = valoreTestoOdbc(a.dove, QLatin1String(k));
+            if (!v.isEmpty()) return v;
+        }
+        return QString();
+    };
+    a.server.porta = valore({"PORT"});
+    a.server.database = valore({"DATABASE"});
+    a.server.utente = valore({"UID", "USERNAME"});
+    a.server.password = valore({"PWD", "PASSWORD"});
+    const QString ssl = valore({"SSLMODE"});
+    if (!ssl.isEmpty()) a.server.ssl = valoreOdbcSemplice(ssl, QStringLiteral("SSLMODE"));
 }
 
 bool ConnessioneDb::pgNativo(const QString &testoConnessione) const
@@ -188,6 +206,11 @@ void ConnessioneDb::RollbackTutte()
 }
 
 MotoreDb ConnessioneDb::Motore(const QString &nomeConn) const { return connessione(nomeConn).motore(); }
+
+const Dialetto &ConnessioneDb::DialettoDi(const QString &nomeConn) const
+{
+    return connessione(nomeConn).percorso().dialetto();
+}
 
 QString ConnessioneDb::SessioneServer(const QString &nomeConn) { return connessione(nomeConn).percorso().sessioneServer(); }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Connessione;
+class Dialetto;
 struct AperturaPercorso;
 
 // Esegui's option: the text goes to the engine as written.
@@ -29,8 +30,8 @@ public:
 
     // Settings: "DbSqlPubUID" and "DbSqlPubPWD" (login of ODBC data sources), "DbAccPWD"
     // (password of a complete ODBC text), and per connection name & ":DbTipoSql" (whether
-    // the connection wants the SQL-server isolation statements; False on both engines here:
-    // PostgreSQL never reads uncommitted data and refuses SET TRANSACTION inside a transaction).
+    // the connection wants the SQL-server isolation statements, False as Connetti leaves it; the
+    // dialect tells whether its engine takes them).
     // "DbPgNativo" (True/False): a PostgreSQL server named by a complete ODBC text or a file data
     // source is reached through Qt's own PostgreSQL client instead of ODBC, with the same
     // translation, error numbers and statement-level rollback (fewer round trips and far less
@@ -75,18 +76,20 @@ public:
     void RollbackTutte();
 
     MotoreDb Motore(const QString &nomeConn = {}) const;
+    // The SQL of the connection's engine, for what the caller writes or sends itself.
+    const Dialetto &DialettoDi(const QString &nomeConn = {}) const;
     // The server's own session behind the connection, for a record that must later tell whether
-    // its holder is still connected: on PostgreSQL the backend's process number and a digest of
-    // its start ("pid:digest"); empty on SQLite (no server) or when the server does not tell. A
-    // question that fails raises its error.
+    // its holder is still connected: the backend's process number and a digest of its start
+    // ("pid:digest"); empty without a server, or when the server does not tell. A question that
+    // fails raises its error.
     QString SessioneServer(const QString &nomeConn = {});
-    // Whether the server session of such a text still exists; nullopt when the engine cannot
-    // tell (SQLite, an empty or foreign text). A question that fails raises its error.
+    // Whether the server session of such a text still exists; nullopt when the route cannot
+    // tell (no server, an empty or foreign text). A question that fails raises its error.
     std::optional<bool> SessioneServerAttiva(const QString &sessione, const QString &nomeConn = {});
     // How long a statement waits for another user's lock before failing with 3260 (by default 15 s
-    // on a SQLite file, 2 s on PostgreSQL).
+    // on a file, 2 s on a server).
     void ImpostaAttesaBlocchi(int millisecondi, const QString &nomeConn = {});
-    // How long Connetti waits for a PostgreSQL server that does not answer (default 15 s).
+    // How long Connetti waits for a server that does not answer (default 15 s).
     void ImpostaAttesaConnessione(int secondi) { m_attesaConnessione = secondi; }
     // Drops the cached schema (after a schema change made outside this connection).
     void AggiornaCatalogo(const QString &nomeConn = {});

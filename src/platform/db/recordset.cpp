@@ -1,48 +1,13 @@
 #include "recordset.h"
 
 #include "connessione.h"
-#include "currency.h"
 #include "dialetto.h"
 #include "errori.h"
 #include "esecuzione.h"
+#include "percorso.h"
 #include "valoricampo.h"
 
 namespace {
-
-// Whether a value to write stores what the cell read holds: the same engine type and value (a
-// currency compared as an amount; a date and time never, as the drivers give it in another zone).
-bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo)
-{
-    const bool a = valoreLegatoNullo(scritto), b = valoreLegatoNullo(letto);
-    if (a || b) return a == b;
-    const auto intero = [](const QVariant &v) {
-        switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UInt:
-        case QMetaType::UShort: return true;
-        default: return false;
-        }
-    };
-    if (intero(scritto) && intero(letto)) return scritto.toLongLong() == letto.toLongLong();
-    if (scritto.typeId() == QMetaType::Double && letto.typeId() == QMetaType::QString) {
-        // ODBC gives a double as text, in the server's exact shortest form
-        bool ok = false;
-        const double d = letto.toString().toDouble(&ok);
-        return ok && d == scritto.toDouble();
-    }
-    if (scritto.typeId() != letto.typeId()) return false;
-    switch (scritto.typeId()) {
-    case QMetaType::QString:
-        if (tipo == TipoCampo::Valuta) {
-            const auto x = Currency::parse(scritto.toString()), y = Currency::parse(letto.toString());
-            return x && y && x->units() == y->units();
-        }
-        return scritto.toString() == letto.toString();
-    case QMetaType::Double: return scritto.toDouble() == letto.toDouble();
-    case QMetaType::QDate: return scritto.toDate() == letto.toDate();
-    case QMetaType::Bool: return scritto.toBool() == letto.toBool();
-    default: return false;
-    }
-}
 
 // The statement kept by the connection's route, kept by the plan while the route keeps it.
 IstruzionePropria &istruzioneDelPiano(Connessione &cn, const QString &sql, IstruzionePropria *&istruzione, uint64_t &generazione)
@@ -57,7 +22,7 @@ IstruzionePropria &istruzioneDelPiano(Connessione &cn, const QString &sql, Istru
 } // namespace
 
 Recordset::Recordset(std::shared_ptr<Connessione> connessione, const QString &sql, int16_t tipo)
-    : m_connessione(connessione), m_motore(connessione->motore()), m_tipo(tipo)
+    : m_connessione(connessione), m_dialetto(&connessione->percorso().dialetto()), m_tipo(tipo)
 {
     leggi(sql);
 }
@@ -105,9 +70,7 @@ void Recordset::leggi(const QString &sql)
     const auto t = c.traduttore().traduci(sql);
     if (t->tipo != TipoIstruzione::Select)
         throw erroreSintassi(QStringLiteral("un recordset si apre su una SELECT"));
-    m_letturaTransazione = c.livello() > 0 ? c.transazioni() : 0;
-    m_letturaAnnullamenti = c.annullamenti();
-    m_letturaCambiate = c.percorso().totaleCambiate();
+    m_segnoLettura = c.percorso().segnoLettura();
     m_testoLetto = sql;
     m_versioneLetta = c.catalogo().versione();
     Lettore lettore(*this, *t);
@@ -401,7 +364,7 @@ void Recordset::ScriviCampo(QStringView nome, const Variant &valore)
     if (f.base < 0)
         throw erroreDb(ErrDb::SolaLettura, nome.toString());
     // A value the field cannot hold fails here, as on assignment.
-    m_legati[static_cast<size_t>(c)] = versoMotore(valore, f.tipo, m_motore);
+    m_legati[static_cast<size_t>(c)] = versoMotore(valore, f.tipo, *m_dialetto);
     m_buffer[static_cast<size_t>(c)] = valore;
     segnaScritto(c);
 }
@@ -505,12 +468,10 @@ void Recordset::scriviInserimento(Piano &p, const Base &b) const
         p.sql += colonnaBase(p.ritorno[k]);
     }
     if (!p.provaNulle) return;
-    p.sql += QLatin1String(p.ritorno.empty() ? "CAST(ROW(" : ", CAST(ROW(");
-    for (size_t k = 0; k < p.nulle.size(); ++k) {
-        if (k) p.sql += QStringLiteral(", ");
-        p.sql += colonnaBase(p.nulle[k]);
-    }
-    p.sql += QStringLiteral(") IS NULL AS integer)");
+    QStringList nulle;
+    for (int i : p.nulle) nulle << colonnaBase(i);
+    if (!p.ritorno.empty()) p.sql += QStringLiteral(", ");
+    p.sql += m_dialetto->tuttiNulli(nulle);
 }
 
 void Recordset::scriviModifica(Piano &p, const Base &b, const std::vector<int> &colonne) const
@@ -658,20 +619,13 @@ void Recordset::valoriControllo(const Piano &p, QVariant *v) const
 bool Recordset::scrittoTale(int c) const
 {
     const QVariant &letta = m_celle.cella(m_pos, c);
-    return grezzo(letta) && stessoValore(m_legati[static_cast<size_t>(c)], letta, m_f->campi[static_cast<size_t>(c)].tipo);
-}
-
-bool Recordset::intattaDallaLettura() const
-{
-    if (m_letturaTransazione == 0 || m_letturaCambiate < 0) return false;
-    Connessione &c = conn();
-    return c.livello() > 0 && c.transazioni() == m_letturaTransazione && c.annullamenti() == m_letturaAnnullamenti &&
-           c.percorso().totaleCambiate() == m_letturaCambiate;
+    return grezzo(letta) &&
+           conn().percorso().stessoValore(m_legati[static_cast<size_t>(c)], letta, m_f->campi[static_cast<size_t>(c)].tipo);
 }
 
 void Recordset::verificaBase(int indiceBase)
 {
-    if (intattaDallaLettura())
+    if (conn().percorso().intattaDa(m_segnoLettura))
         return;
     Connessione &cn = conn();
     const Base &b = m_f->basi[static_cast<size_t>(indiceBase)];
@@ -703,7 +657,7 @@ void Recordset::rileggi(int r) const
         std::vector<QVariant> chiave;
         chiave.reserve(b.chiave.size());
         for (int k : b.chiave) chiave.push_back(riga[k]);
-        const EsitoProprio letti = cn.percorso().esegui(cn.percorso().propria(sql), chiave, static_cast<int>(colonne.size()), false);
+        const EsitoProprio letti = cn.percorso().leggiPropria(cn.percorso().propria(sql), chiave, static_cast<int>(colonne.size()));
         if (!letti.riga)
             throw erroreDb(ErrDb::RecordEliminato, b.tabella);
         for (size_t k = 0; k < colonne.size(); ++k) riga[colonne[k]] = letti.valori[k];
@@ -748,10 +702,11 @@ void Recordset::Update()
             rileggi(m_pos); // the values to check are the table's
         // Each base table's fields take the values written once its statement has gone through;
         // a table whose fields were all given the values they hold is not written, only checked.
+        const Percorso &percorso = conn().percorso();
         const auto cambiata = [&](const Base &b) {
             for (int i : b.colonne)
                 if (m_scritto[static_cast<size_t>(i)] &&
-                    !stessoValore(m_legati[static_cast<size_t>(i)], cella(m_pos, i), m_f->campi[static_cast<size_t>(i)].tipo))
+                    !percorso.stessoValore(m_legati[static_cast<size_t>(i)], cella(m_pos, i), m_f->campi[static_cast<size_t>(i)].tipo))
                     return true;
             return false;
         };
@@ -809,7 +764,7 @@ void Recordset::AggiungiDaRecord(const Recordset &da)
         const int j = da.m_f->nomi.trova(f.info.nome);
         if (j < 0) continue;
         m_buffer[i] = da.ValoreCampo(da.NomeCampo(j));
-        m_legati[i] = versoMotore(m_buffer[i], f.tipo, m_motore);
+        m_legati[i] = versoMotore(m_buffer[i], f.tipo, *m_dialetto);
         segnaScritto(static_cast<int>(i));
     }
     Update();

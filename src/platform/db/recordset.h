@@ -5,7 +5,6 @@
 // read (a row changed by another user since is refused with 3197, not overwritten).
 #include "celle.h"
 #include "criterio.h"
-#include "motoredb.h"
 #include "nomicampi.h"
 #include "tipicampo.h"
 #include "traduttoresql.h"
@@ -23,8 +22,9 @@
 class TabellaCatalogo;
 
 class Connessione;
+class Dialetto;
 struct FormaRecordset;
-struct IstruzionePropria;
+class IstruzionePropria;
 
 // The mark of a cell of a row added by the set whose value the table has not given yet.
 struct CampoDaRileggere {};
@@ -146,12 +146,9 @@ private:
     Connessione &conn() const;
     void scriviBase(int base, bool nuovo, QVariant *riga);
     // A change whose fields all keep the values they hold: the row must still be there as read,
-    // and not held by another user, as for a change that writes.
+    // and not held by another user, as for a change that writes (unless the route can tell that
+    // nothing has touched it since it was read).
     void verificaBase(int base);
-    // Nothing can have changed the row since it was read: read inside the transaction still
-    // open, where a transaction holds the whole database from its start, nothing written or
-    // undone since.
-    bool intattaDallaLettura() const;
     // The stored bytes of the cell when they are not a text; null otherwise.
     const QByteArray *grezzo(const QVariant &cella) const
     {
@@ -166,7 +163,7 @@ private:
     bool cercaDa(int inizio);
 
     std::weak_ptr<Connessione> m_connessione;
-    MotoreDb m_motore = MotoreDb::SQLite;
+    const Dialetto *m_dialetto = nullptr; // of the connection's engine
     int16_t m_tipo = dbOpenSnapshot;
     int m_colonne = 0;
     // Mutable: a row added is completed from its table on first read.
@@ -175,11 +172,8 @@ private:
     // The stored bytes of the cells whose text is not one (an engine that checks no encoding), by
     // cell.
     std::unordered_map<const QVariant *, QByteArray> m_grezzi;
-    // When the rows were read: the connection's transaction (0 outside one), its rollbacks and
-    // the rows it had changed (where its route counts them).
-    uint64_t m_letturaTransazione = 0;
-    uint64_t m_letturaAnnullamenti = 0;
-    int64_t m_letturaCambiate = -1;
+    // Where the connection stood when the rows were read (Percorso::segnoLettura).
+    uint64_t m_segnoLettura = 0;
 
     int m_pos = 0;
     bool m_correnteEliminata = false;

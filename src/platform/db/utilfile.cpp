@@ -1,7 +1,7 @@
 // UtilGenerali: command-line switches, files and ini files.
 #include "utilgenerali.h"
 
-#include "filesqlite.h"
+#include "apripercorso.h"
 #include "inifile.h"
 #include "winpaths.h"
 
@@ -142,7 +142,7 @@ int32_t LeggiChiaveIni(const QString &sezione, const QString &chiave, const Vari
 int32_t RecuperaDatabase(const QString &nomeDb)
 {
     const QString percorso = mapWindowsPath(nomeDb.trimmed());
-    return QFileInfo(percorso).isFile() && FileSqlite::integro(percorso) ? 0 : 1;
+    return QFileInfo(percorso).isFile() && fileIntegro(percorso) ? 0 : 1;
 }
 
 } // namespace UtilGenerali

@@ -3,23 +3,23 @@
 // (UtilGenerali.SqlValore(...)). Type codes are the run-time's: 2 Integer, 3 Long, 4 Single,
 // 5 Double, 6 Currency, 7 Date, 8 text, 11 Boolean.
 #include "apperror.h"
-#include "motoredb.h"
 #include "variant.h"
 
 #include <QString>
 #include <initializer_list>
 
 class ConnessioneDb;
+class Dialetto;
 
 namespace UtilGenerali {
 
 // ---------------------------------------------------------------- SQL
-// The value as an SQL literal of the company connection's engine: 8 a quoted text (quotes
-// doubled, NUL refused), 2/3 whole numbers, 4/5 numbers with "." as decimal point, 6 exact
-// currency, 7 a date (ISO text on SQLite, DATE/TIMESTAMP on PostgreSQL), 11 -1 or 0.
+// The value as an SQL literal of the company connection's engine (or of the dialect given): 8 a
+// quoted text (quotes doubled, NUL refused), 2/3 whole numbers, 4/5 numbers with "." as decimal
+// point, 6 exact currency, 7 a date as the dialect writes it, 11 -1 or 0.
 // Null gives NULL; Empty gives '' for text, 0 for numbers, NULL for a date.
 QString SqlValore(const Variant &valore, int16_t tipo);
-QString SqlValore(const Variant &valore, int16_t tipo, MotoreDb motore);
+QString SqlValore(const Variant &valore, int16_t tipo, const Dialetto &dialetto);
 // User text to put in a Like pattern so that it matches itself: Jet's wildcards "*", "?", "#"
 // and "[" made plain characters ("50%*" with the user's "50%" is SqlValore(LikeLetterale("50%")
 // + "*", 8)).

@@ -2,6 +2,7 @@
 #include "utilgenerali.h"
 
 #include "connessionedb.h"
+#include "dialetto.h"
 #include "letterali.h"
 
 namespace {
@@ -19,11 +20,12 @@ namespace UtilGenerali {
 
 QString SqlValore(const Variant &valore, int16_t tipo)
 {
+    // without a connection, as a company file takes it
     ConnessioneDb *a = area();
-    return SqlValore(valore, tipo, a ? a->Motore() : MotoreDb::SQLite);
+    return SqlValore(valore, tipo, a ? a->DialettoDi() : dialetto(MotoreDb::SQLite));
 }
 
-QString SqlValore(const Variant &valore, int16_t tipo, MotoreDb motore)
+QString SqlValore(const Variant &valore, int16_t tipo, const Dialetto &dialetto)
 {
     if (valore.isNull())
         return QStringLiteral("NULL");
@@ -37,7 +39,7 @@ QString SqlValore(const Variant &valore, int16_t tipo, MotoreDb motore)
     case 6: return valore.toCurrency().toString();
     case 7:
         if (valore.isBlank()) return QStringLiteral("NULL");
-        return letteraleData(valore.toDate(), motore);
+        return dialetto.data(valore.toDate(), false);
     case 11: return valore.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     case 8:
     default:

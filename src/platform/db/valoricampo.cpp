@@ -62,7 +62,7 @@ Variant daMotore(const QVariant &v, TipoCampo tipo)
         if (id == QMetaType::Double) return Variant(*static_cast<const double *>(v.constData()));
         break;
     case TipoCampo::Valuta:
-        // SQLite holds an amount as its ten-thousandths.
+        // an amount kept as its ten-thousandths
         if (id == QMetaType::LongLong) return Variant(Currency::fromUnits(*static_cast<const qlonglong *>(v.constData())));
         break;
     case TipoCampo::Data: case TipoCampo::DataOra:
@@ -103,7 +103,7 @@ Variant daMotore(const QVariant &v, TipoCampo tipo)
         default: {
             const QString t = v.toString();
             if (const auto c = Currency::parse(t)) return Variant(*c);
-            // PostgreSQL's numeric goes beyond the currency range: Jet overflows there.
+            // an exact number beyond the currency range: Jet overflows there
             if (DecimalNumber::fromString(t.toStdString())) throw AppError::standard(ErrNum::Overflow);
             return perValore(v);
         }
@@ -122,34 +122,34 @@ Variant daMotore(const QVariant &v, TipoCampo tipo)
     return perValore(v);
 }
 
-QVariant nulloPer(TipoCampo tipo, MotoreDb motore)
+QVariant nulloPer(TipoCampo tipo, const Dialetto &dialetto)
 {
     switch (tipo) {
     case TipoCampo::Intero: case TipoCampo::Lungo: return QVariant(QMetaType(QMetaType::Int));
     case TipoCampo::Doppio: return QVariant(QMetaType(QMetaType::Double));
-    case TipoCampo::Valuta: case TipoCampo::Data: case TipoCampo::DataOra: return QVariant(dialetto(motore).tipoLegato(tipo));
+    case TipoCampo::Valuta: case TipoCampo::Data: case TipoCampo::DataOra: return QVariant(dialetto.tipoLegato(tipo));
     default: return QVariant(QMetaType(QMetaType::QString));
     }
 }
 
-QVariant versoMotore(const Variant &v, TipoCampo tipo, MotoreDb motore)
+QVariant versoMotore(const Variant &v, TipoCampo tipo, const Dialetto &dialetto)
 {
     if (v.isNull())
-        return nulloPer(tipo, motore);
+        return nulloPer(tipo, dialetto);
     // A text that was never given a value (Empty, a Null text read with LeggiCampo) is bound as
     // Null: a field copied from a Null one stays Null, and the statements that look for it with
     // Is Null find it. A text given as "" stores the empty text.
     if (eTesto(tipo) || tipo == TipoCampo::Sconosciuto)
         return QVariant(v.text());
     if (v.isBlank())
-        return nulloPer(tipo, motore);
+        return nulloPer(tipo, dialetto);
     switch (tipo) {
     case TipoCampo::Intero: return QVariant(static_cast<int>(v.toInteger()));
     case TipoCampo::Lungo: return QVariant(static_cast<int>(v.toLong()));
     case TipoCampo::Doppio: return QVariant(v.toDouble());
-    case TipoCampo::Valuta: return dialetto(motore).valutaLegata(v.toCurrency());
-    case TipoCampo::Data: return dialetto(motore).dataLegata(v.toDate().dateOnly(), false);
-    case TipoCampo::DataOra: return dialetto(motore).dataLegata(v.toDate(), true);
+    case TipoCampo::Valuta: return dialetto.valutaLegata(v.toCurrency());
+    case TipoCampo::Data: return dialetto.dataLegata(v.toDate().dateOnly(), false);
+    case TipoCampo::DataOra: return dialetto.dataLegata(v.toDate(), true);
     default: return QVariant(v.text());
     }
 }

@@ -1,14 +1,15 @@
 #pragma once
 // Field values between the engines' storage and the program's Variant, by the field's declared
-// type: SQLite keeps dates as ISO text and currency as its ten-thousandths in an INTEGER (exact
-// over the whole currency range), PostgreSQL hands numeric and double values over as decimal
-// text; both give Null as a null value.
-#include "motoredb.h"
+// type: an amount may come as its ten-thousandths in a whole number or as decimal text, a date
+// as an ISO text, a double as decimal text; Null comes as a null value. How a value goes to the
+// engine is its dialect's.
 #include "tipicampo.h"
 #include "variant.h"
 
 #include <QMetaType>
 #include <QVariant>
+
+class Dialetto;
 
 // The stored value as the program sees it (Null kept). A column of unknown type is read by
 // the type of the value itself.
@@ -16,12 +17,11 @@ Variant daMotore(const QVariant &v, TipoCampo tipo);
 
 // The value to bind for a write of the field: Null, Empty or "" into a field that is not text
 // store Null; otherwise the value converted to the field's type (errors 6 and 13 as the run-time
-// raises them). Currency goes to PostgreSQL as exact decimal text and to SQLite as ten-thousandths;
-// dates to SQLite as ISO text.
-QVariant versoMotore(const Variant &v, TipoCampo tipo, MotoreDb motore);
+// raises them), an amount and a date in the form the dialect binds them.
+QVariant versoMotore(const Variant &v, TipoCampo tipo, const Dialetto &dialetto);
 
-// A typed null for the field, as ODBC wants parameters typed.
-QVariant nulloPer(TipoCampo tipo, MotoreDb motore);
+// A typed null for the field, as the dialect types a bound Null.
+QVariant nulloPer(TipoCampo tipo, const Dialetto &dialetto);
 
 // The neutral value of a field type (0, "", the zero date), for reads of Null fields.
 Variant neutro(TipoCampo tipo);

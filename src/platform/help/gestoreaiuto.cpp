@@ -1,6 +1,7 @@
 #include "gestoreaiuto.h"
 
 #include "connessionedb.h"
+#include "dialetto.h"
 #include "gestrecordset.h"
 #include "utilgenerali.h"
 
@@ -102,13 +103,13 @@ void GestoreAiuto::preparaDecodifica(const QString &tipo, QObject *controllo, co
 bool GestoreAiuto::cerca(const TipoAiuto &tipo, const QString &codice, const QString &filtro, QString &descrizione,
                          Variant &listaCampi)
 {
-    const MotoreDb motore = db().Motore(m_impostazioni.nomeConn);
+    const Dialetto &dialetto = db().DialettoDi(m_impostazioni.nomeConn);
     const QStringList valori = valoriCodice(tipo, codice);
     QString sql = QStringLiteral("Select * from ") + tipo.tabella + QStringLiteral(" where ");
     for (int i = 0; i < tipo.campiCodice.size(); ++i) {
         if (i > 0)
             sql += QStringLiteral(" and ");
-        sql += tipo.campiCodice[i] + QStringLiteral(" = ") + UtilGenerali::SqlValore(Variant(valori.value(i)), 8, motore);
+        sql += tipo.campiCodice[i] + QStringLiteral(" = ") + UtilGenerali::SqlValore(Variant(valori.value(i)), 8, dialetto);
     }
     if (!filtro.trimmed().isEmpty())
         sql += QStringLiteral(" and (") + filtro + QStringLiteral(")");
@@ -248,10 +249,10 @@ Variant GestoreAiuto::LeggiCambio(const QString &moneta, const Variant &data, do
 {
     if (data.isBlank() || !db().Database(m_impostazioni.nomeConn).HaTabella(QStringLiteral("Cambi")))
         return Variant(false);
-    const MotoreDb motore = db().Motore(m_impostazioni.nomeConn);
+    const Dialetto &dialetto = db().DialettoDi(m_impostazioni.nomeConn);
     const QString sql = QStringLiteral("Select top 1 Cambio, Data from Cambi where Moneta = ")
-                        + UtilGenerali::SqlValore(Variant(moneta), 8, motore) + QStringLiteral(" and Data <= ")
-                        + UtilGenerali::SqlValore(Variant(data.toDate().dateOnly()), 7, motore)
+                        + UtilGenerali::SqlValore(Variant(moneta), 8, dialetto) + QStringLiteral(" and Data <= ")
+                        + UtilGenerali::SqlValore(Variant(data.toDate().dateOnly()), 7, dialetto)
                         + QStringLiteral(" order by Data desc");
     GestRecordset rs;
     const QString alias = rs.Apri(db(), m_impostazioni.nomeConn, QStringLiteral("CambioAiuto"), sql, false, dbOpenSnapshot);

@@ -36,6 +36,12 @@ public:
     const char *bloccaRiga() const override { return ""; }
     // SQLite sorts Null lowest, as Jet.
     const char *nulliComeJet(bool) const override { return ""; }
+    // No such statement: a transaction holds the whole database.
+    bool isolamentoInTransazione() const override { return false; }
+    QString tuttiNulli(const QStringList &colonne) const override
+    {
+        return QLatin1Char('(') + colonne.join(QStringLiteral(" IS NULL AND ")) + QStringLiteral(" IS NULL)");
+    }
     QString valuta(QStringView numero) const override
     {
         // Ten-thousandths, exact; the halves of a fifth decimal go to even as CCur does.
@@ -90,6 +96,12 @@ public:
     const char *bloccaRiga() const override { return " FOR NO KEY UPDATE"; }
     // PostgreSQL sorts Null highest by default.
     const char *nulliComeJet(bool discendente) const override { return discendente ? " NULLS LAST" : " NULLS FIRST"; }
+    // Refused once the transaction has read anything; and it never reads uncommitted data.
+    bool isolamentoInTransazione() const override { return false; }
+    QString tuttiNulli(const QStringList &colonne) const override
+    {
+        return QStringLiteral("CAST(ROW(") + colonne.join(QStringLiteral(", ")) + QStringLiteral(") IS NULL AS integer)");
+    }
     QString valuta(QStringView numero) const override { return numero.toString(); }
     // PostgreSQL reads 1 as an integer and 1.5 as an exact numeric: both would divide otherwise.
     QString doppio(QStringView numero) const override

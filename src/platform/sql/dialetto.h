@@ -10,6 +10,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
@@ -65,6 +66,13 @@ public:
     virtual const char *bloccaRiga() const = 0;
     // What puts Null lowest in a sort, as Jet sorts ("" when the engine does by itself).
     virtual const char *nulliComeJet(bool discendente) const = 0;
+    // Whether the engine takes the statements that change a transaction's isolation ("SET
+    // TRANSACTION ISOLATION LEVEL ...") once the transaction has begun, as an SQL server of the
+    // suite did.
+    virtual bool isolamentoInTransazione() const = 0;
+    // A value that is 1 when every one of the columns is Null and 0 otherwise, for an insert's
+    // RETURNING.
+    virtual QString tuttiNulli(const QStringList &colonne) const = 0;
 
     // A number literal as an amount (raises overflow beyond the currency's range where the
     // engine holds amounts as whole numbers), and as a double.

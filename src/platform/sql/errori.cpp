@@ -1,5 +1,7 @@
 #include "errori.h"
 
+#include <QStringList>
+
 namespace {
 
 QString descrizione(int32_t n)
@@ -160,7 +162,37 @@ AppError erroreMotore(const GuastoMotore &g)
     if (n == ErrDb::Sintassi) return erroreSintassi(QStringLiteral("istruzione troppo complessa"));
     if (marcaJet(g.messaggio) == n || n == ErrDb::ParametriInsufficienti || n == ErrDb::TabellaInesistente)
         return erroreDb(n);
+    // one line: what the server said as it ended the session, not the client's account of it
+    if (n == ErrDb::ConnessionePersa) return erroreDb(n, paroleDelServer(g.messaggio));
     return erroreDb(n, g.messaggio);
+}
+
+AppError inLettura(const AppError &e)
+{
+    const QString aggiornare = descrizione(ErrDb::Bloccato);
+    if (e.number() != ErrDb::Bloccato || !e.description().startsWith(aggiornare))
+        return e;
+    return AppError(e.number(), QStringLiteral("Impossibile leggere: i dati sono bloccati da un altro utente") +
+                                    e.description().mid(aggiornare.size()),
+                    e.source());
+}
+
+QString paroleDelServer(const QString &messaggio)
+{
+    const QStringList righe = messaggio.split(QLatin1Char('\n'));
+    for (const QString &riga : righe) {
+        for (const char *gravita : {"FATAL:", "PANIC:"}) {
+            const qsizetype i = riga.indexOf(QLatin1String(gravita));
+            if (i >= 0) {
+                QString p = riga.mid(i + qsizetype(qstrlen(gravita))).trimmed();
+                if (p.endsWith(QLatin1Char(';'))) p.chop(1);
+                return p.trimmed();
+            }
+        }
+    }
+    for (const QString &riga : righe)
+        if (!riga.trimmed().isEmpty()) return riga.trimmed();
+    return messaggio.trimmed();
 }
 
 bool eAccessoNegato(const QString &m)

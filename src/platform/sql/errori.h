@@ -63,8 +63,15 @@ struct GuastoMotore {
 // anything else 3146.
 int32_t numeroJet(const GuastoMotore &g);
 // The error to raise for it: the run-time's and Jet's own numbers with their Italian text
-// alone, any other failure with the engine's message.
+// alone, a link lost with the server's own words of it, any other failure with the engine's
+// message.
 AppError erroreMotore(const GuastoMotore &g);
+// The same error for a statement that only reads: a lock that held it up says it could not
+// read (the standard text speaks of an update).
+AppError inLettura(const AppError &e);
+// The server's own words in a failure's text: the line that gives its severity (FATAL, PANIC),
+// without it, or else the first line.
+QString paroleDelServer(const QString &messaggio);
 
 // A refused login's text from the PostgreSQL ODBC driver (which reports every connection
 // failure under the same SQLSTATE): true when the server refused the user or the password.

@@ -1,10 +1,13 @@
 // Two users on the same company database: locks, changes made since a row was read,
 // duplicate keys, and transactions nested as the suite nests them.
+#include "connessione.h"
 #include "errori.h"
 #include "provadb.h"
 #include "utilgenerali.h"
 
 #include <QSqlQuery>
+#include <QThread>
+#include <functional>
 
 namespace {
 
@@ -108,6 +111,37 @@ TEST_P(Concorrenza, NestedTransactionsKeepTheOuterWrite)
     db.CommitTrans();
     db.Rollback();
     EXPECT_EQ(scalare(QStringLiteral("SELECT Fase FROM LockGest")).toString(), QStringLiteral("A"));
+}
+
+// A connection closed with its transaction open undoes it quietly: a transaction that never
+// reached the server sends nothing (the server would warn on the terminal that it has none to
+// undo), one that wrote, at any level, leaves nothing behind.
+TEST_P(Concorrenza, AConnectionClosedInATransactionUndoesItQuietly)
+{
+    struct Caso {
+        const char *nome;
+        int livelli;
+        bool scrive; // at every level
+    };
+    const Caso casi[] = {
+        {"nulla inviato", 1, false},
+        {"livelli senza istruzioni", 3, false},
+        {"scritta", 1, true},
+        {"scritta nei livelli interni", 3, true},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        ConnessioneDb altra;
+        const QString n = altra.Connetti(nomeConnessione(*scratch));
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < k.livelli; ++i) {
+            altra.BeginTrans(n);
+            if (k.scrive) altra.Esegui(n, QStringLiteral("UPDATE LockGest SET Fase = '%1'").arg(i + 1));
+        }
+        altra.Chiudi(n);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(scalare(QStringLiteral("SELECT Fase FROM LockGest")).toString(), QStringLiteral("0"));
+    }
 }
 
 TEST_P(Concorrenza, AFailedStatementLeavesTheTransactionStanding)
@@ -263,6 +297,104 @@ TEST_P(Concorrenza, ACatalogueThatCannotBeReadIsNoMissingTable)
     const QString n = nuova.Connetti(nomeConnessione(*scratch));
     EXPECT_TRUE(nuova.Database(n).HaCampo(QStringLiteral("Altra"), QStringLiteral("Codice")));
     EXPECT_FALSE(nuova.Database(n).HaTabella(QStringLiteral("Manca")));
+}
+
+// Held up by another user's lock until the wait runs out, a read says it could not read, a write
+// that it could not update.
+TEST_P(Concorrenza, ALockMetSaysWhetherItHeldUpAReadOrAWrite)
+{
+    if (GetParam() != MotoreDb::PostgreSQL)
+        GTEST_SKIP() << "su SQLite chi legge non aspetta chi scrive";
+    QSqlDatabase altro = scratch->open(QStringLiteral("tiene_lockgest"));
+    {
+        QSqlQuery q(altro);
+        ASSERT_TRUE(altro.transaction());
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE LockGest IN ACCESS EXCLUSIVE MODE")));
+    }
+    const auto errore = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const AppError &e) {
+            return (QString::number(e.number()) + QLatin1Char(' ') + e.description()).toStdString();
+        }
+        return std::string();
+    };
+    const std::string blocco = ": ERROR: canceling statement due to lock timeout";
+    EXPECT_EQ(errore([&] { rs.Apri(db, conn, QString(), QStringLiteral("SELECT Fase FROM LockGest"), false, dbOpenSnapshot); }),
+              "3260 Impossibile leggere: i dati sono bloccati da un altro utente" + blocco);
+    EXPECT_EQ(errore([&] { esegui(QStringLiteral("UPDATE LockGest SET Fase = 'Z'")); }),
+              "3260 Impossibile aggiornare: i dati sono bloccati da un altro utente" + blocco);
+    db.BeginTrans();
+    EXPECT_EQ(errore([&] { rs.Apri(db, conn, QString(), QStringLiteral("SELECT Fase FROM LockGest"), false, dbOpenSnapshot); }),
+              "3260 Impossibile leggere: i dati sono bloccati da un altro utente" + blocco);
+    db.Rollback();
+    altro.rollback();
+    altro.close();
+    altro = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("tiene_lockgest"));
+}
+
+// The server ends a session that waits for nothing: the next statement, wherever it falls,
+// says that the link is lost, once, in the library's words and the server's (through ODBC the
+// driver's own, where it kept none of the server's), and neither the client library nor the
+// drivers write anything on the terminal, whatever is asked of the link afterwards.
+TEST_P(Concorrenza, ASessionTheServerEndsIsALostLinkSaidOnce)
+{
+    if (GetParam() != MotoreDb::PostgreSQL)
+        GTEST_SKIP() << "SQLite non ha un server che chiuda la sessione";
+    struct Caso {
+        const char *nome;
+        int livelli; // transaction levels open when the session ends
+        bool scritto; // a write before it ends
+        bool lettura; // the next statement is a record set's read, else a write
+        const char *paroleOdbc = nullptr; // the words through ODBC, where they are not the server's
+    };
+    const Caso casi[] = {
+        {"lettura fuori transazione", 0, false, true},
+        {"scrittura fuori transazione", 0, false, false},
+        {"prima istruzione della transazione", 1, false, false, "The connection has been lost"},
+        {"dopo una scrittura", 1, true, false},
+        {"lettura dopo una scrittura", 1, true, true},
+        {"livello interno", 2, true, false},
+    };
+    const bool odbc = pgRouteName() == QLatin1String("ODBC");
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        ConnessioneDb altra;
+        const QString n = altra.Connetti(nomeConnessione(*scratch));
+        const QString pid = altra.SessioneServer(n).section(QLatin1Char(':'), 0, 0);
+        for (int i = 0; i < k.livelli; ++i) {
+            altra.BeginTrans(n);
+            if (k.scritto) altra.Esegui(n, QStringLiteral("UPDATE LockGest SET Utente = 'x%1'").arg(i));
+        }
+        ::testing::internal::CaptureStderr();
+        const QString termina = QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid);
+        ASSERT_TRUE(QSqlQuery(db.connessione(conn).db()).exec(termina));
+        // gone before the next statement
+        const QString viva = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
+        for (int attese = 0; attese < 3000 && scalare(viva).toLong() > 0; ++attese)
+            QThread::msleep(10);
+        std::string errore;
+        try {
+            if (k.lettura) {
+                GestRecordset g;
+                g.Apri(altra, n, QString(), QStringLiteral("SELECT Fase FROM LockGest"), false, dbOpenSnapshot);
+            } else {
+                altra.Esegui(n, QStringLiteral("UPDATE LockGest SET Fase = 'Z'"));
+            }
+        } catch (const AppError &e) {
+            errore = (QString::number(e.number()) + QLatin1Char(' ') + e.description()).toStdString();
+        }
+        // what the program still asks of the dead link before it closes it
+        EXPECT_NE(numeroErrore([&] { altra.Database(n).HaTabella(QStringLiteral("Manca")); }), 0);
+        EXPECT_NE(numeroErrore([&] { altra.SessioneServer(n); }), 0);
+        EXPECT_NE(numeroErrore([&] { altra.Esegui(n, QStringLiteral("SELECT 1"), dbSQLPassThrough); }), 0);
+        altra.Chiudi(n);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(errore, std::string("3151 Collegamento con il database interrotto: ") +
+                              (odbc && k.paroleOdbc ? k.paroleOdbc : "terminating connection due to administrator command"));
+    }
+    EXPECT_EQ(scalare(QStringLiteral("SELECT Fase & Utente AS X FROM LockGest")).toString(), QStringLiteral("0anna"));
 }
 
 // A change that gives every field the value it read writes nothing, but still meets what

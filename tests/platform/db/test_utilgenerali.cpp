@@ -1,6 +1,7 @@
 // The general functions of the library: literals, rounding, conversions, switches, lists,
 // ini files and the progress display.
 #include "avanzamentoelab.h"
+#include "dialetto.h"
 #include "errori.h"
 #include "provadb.h"
 #include "utilgenerali.h"
@@ -36,8 +37,8 @@ TEST(UtilGenerali, SqlValoreWritesLiteralsForEachEngine)
         {Variant(), 7, "NULL", "NULL"},
     };
     for (const Caso &c : casi) {
-        EXPECT_EQ(U::SqlValore(c.v, c.tipo, MotoreDb::SQLite), QString::fromUtf8(c.sqlite)) << c.sqlite;
-        EXPECT_EQ(U::SqlValore(c.v, c.tipo, MotoreDb::PostgreSQL), QString::fromUtf8(c.postgres)) << c.postgres;
+        EXPECT_EQ(U::SqlValore(c.v, c.tipo, dialetto(MotoreDb::SQLite)), QString::fromUtf8(c.sqlite)) << c.sqlite;
+        EXPECT_EQ(U::SqlValore(c.v, c.tipo, dialetto(MotoreDb::PostgreSQL)), QString::fromUtf8(c.postgres)) << c.postgres;
     }
     EXPECT_EQ(numeroErrore([] { U::SqlValore(Variant(70000), 2); }), ErrNum::Overflow);
     EXPECT_EQ(numeroErrore([] { U::SqlValore(Variant("abc"), 3); }), ErrNum::TypeMismatch);

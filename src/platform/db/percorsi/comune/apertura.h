@@ -6,6 +6,17 @@
 #include <QSqlQuery>
 #include <QString>
 
+// Where the server is and who logs in, as the company's connect text gives it (the route that
+// goes through the driver's own keys is handed the text instead).
+struct ChiaviServer {
+    QString server;
+    QString porta;
+    QString database;
+    QString utente;
+    QString password;
+    QString ssl; // libpq's sslmode
+};
+
 // A new name for a connection of Qt's.
 QString nuovoNomeQt();
 // Gives up a connection that did not open as it must: closed, its handle released, its name

@@ -13,6 +13,7 @@ bool avvisoDriver(QtMsgType tipo, const QString &testo)
     return tipo == QtWarningMsg &&
            (testo.startsWith(QLatin1String("QODBCResult::")) || testo.startsWith(QLatin1String("QODBCDriver::")) ||
             testo.startsWith(QLatin1String("QPSQLResult::")) || testo.startsWith(QLatin1String("QPSQLDriver::")) ||
+            testo.startsWith(QLatin1String("Unable to free statement: ")) ||
             testo == QLatin1String("This version of PostgreSQL is not supported and may not work."));
 }
 

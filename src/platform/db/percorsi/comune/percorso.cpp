@@ -1,6 +1,10 @@
 #include "percorso.h"
 
+#include "apperror.h"
+#include "currency.h"
 #include "dialetto.h"
+#include "errori.h"
+#include "esecuzione.h"
 #include "traduttoresql.h"
 
 Percorso::Percorso(QString nomeQt, MotoreDb motore) : m_nomeQt(std::move(nomeQt)), m_motore(motore) {}
@@ -11,10 +15,7 @@ Percorso::~Percorso()
     m_senzaRighe.clear();
     {
         QSqlDatabase d = db();
-        if (d.isOpen()) {
-            if (m_livello > 0) d.rollback();
-            d.close();
-        }
+        if (d.isOpen()) d.close();
     }
     QSqlDatabase::removeDatabase(m_nomeQt);
 }
@@ -38,6 +39,18 @@ void Percorso::annulla()
     annullaLivello();
 }
 
+void Percorso::chiudi()
+{
+    if (m_livello == 0)
+        return;
+    try {
+        annullaTransazione();
+    } catch (const AppError &) {
+        // closing drops it all the same
+    }
+    m_livello = 0;
+}
+
 QSqlQuery Percorso::nuovaQuery() const
 {
     QSqlQuery q(db());
@@ -56,7 +69,11 @@ void Percorso::leggi(const Traduzione &t, LettoreRighe &lettore)
             return;
         }
     }
-    leggiRighe(t, lettore);
+    try {
+        leggiRighe(t, lettore);
+    } catch (const AppError &e) {
+        throw inLettura(e);
+    }
     if (ricorda && lettore.righe() == 0) m_senzaRighe[t.sql] = lettore.forma();
 }
 
@@ -66,6 +83,15 @@ IstruzionePropria &Percorso::propria(const QString &sql)
     if (it == m_proprie.end())
         it = m_proprie.emplace(sql, preparaPropria(sql)).first;
     return *it->second;
+}
+
+EsitoProprio Percorso::leggiPropria(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne)
+{
+    try {
+        return esegui(istr, valori, colonne, false);
+    } catch (const AppError &e) {
+        throw inLettura(e);
+    }
 }
 
 bool Percorso::verifica(IstruzionePropria &istr, const std::vector<QVariant> &valori) { return esegui(istr, valori, 1, true).riga; }
@@ -81,3 +107,39 @@ void Percorso::schemaCambiato()
 }
 
 void Percorso::schemaCambiatoAltrove() { m_senzaRighe.clear(); }
+
+uint64_t Percorso::segnoLettura() const
+{
+    const int64_t cambiate = righeCambiate();
+    if (m_livello == 0 || cambiate < 0)
+        return 0;
+    // Each count only grows: their sum stays the same only while none of them moves.
+    return 1 + m_transazioni + m_annullamenti + static_cast<uint64_t>(cambiate);
+}
+
+bool Percorso::stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const
+{
+    const bool a = valoreLegatoNullo(scritto), b = valoreLegatoNullo(letto);
+    if (a || b) return a == b;
+    const auto intero = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UInt:
+        case QMetaType::UShort: return true;
+        default: return false;
+        }
+    };
+    if (intero(scritto) && intero(letto)) return scritto.toLongLong() == letto.toLongLong();
+    if (scritto.typeId() != letto.typeId()) return false;
+    switch (scritto.typeId()) {
+    case QMetaType::QString:
+        if (tipo == TipoCampo::Valuta) {
+            const auto x = Currency::parse(scritto.toString()), y = Currency::parse(letto.toString());
+            return x && y && x->units() == y->units();
+        }
+        return scritto.toString() == letto.toString();
+    case QMetaType::Double: return scritto.toDouble() == letto.toDouble();
+    case QMetaType::QDate: return scritto.toDate() == letto.toDate();
+    case QMetaType::Bool: return scritto.toBool() == letto.toBool();
+    default: return false;
+    }
+}

@@ -9,6 +9,7 @@
 // percorsi/ asks which route it is on.
 #include "motoredb.h"
 #include "nomi.h"
+#include "tipicampo.h"
 
 #include <QMetaType>
 #include <QSqlDatabase>
@@ -73,7 +74,7 @@ class Percorso {
 public:
     // On the connection of Qt's named `nomeQt`, which the route opened (apripercorso.h).
     Percorso(QString nomeQt, MotoreDb motore);
-    // Closes the connection, an open transaction rolled back, once the route's statements are gone.
+    // Closes the connection once the route's statements are gone (chiudi first).
     virtual ~Percorso();
     Percorso(const Percorso &) = delete;
     Percorso &operator=(const Percorso &) = delete;
@@ -89,6 +90,10 @@ public:
     void inizia();
     void conferma();
     void annulla();
+    // Before the connection closes: an open transaction undone by the route's own commands (one
+    // that never reached the server sends nothing). A failure is not raised: the engine drops
+    // what a closed connection held.
+    void chiudi();
     int livello() const { return m_livello; }
     uint64_t annullamenti() const { return m_annullamenti; }
     uint64_t transazioni() const { return m_transazioni; }
@@ -109,6 +114,8 @@ public:
     // the first row's cells wanted (0: none).
     IstruzionePropria &propria(const QString &sql);
     virtual EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) = 0;
+    // The same for a statement that only reads.
+    EsitoProprio leggiPropria(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne);
     // Whether the row that the check `istr` looks for with `valori` is there, held as a write
     // would hold it (the check of a change that writes nothing).
     virtual bool verifica(IstruzionePropria &istr, const std::vector<QVariant> &valori);
@@ -136,17 +143,33 @@ public:
     // known without a server, for a name not of this form, or when the server cannot be asked).
     virtual QString sessioneServer() { return {}; }
     virtual std::optional<bool> sessioneAttiva(const QString &) { return std::nullopt; }
-    // Rows the connection has changed so far, where an open transaction holds the whole
-    // database from its start; -1 elsewhere.
-    virtual int64_t totaleCambiate() const { return -1; }
+    // Where the connection stands, for a row read now: 0 when nothing can be told; otherwise the
+    // same number only while the transaction open now stays open with nothing written or
+    // undone since, where a transaction holds the whole database from its start (no other user
+    // can have touched the row then).
+    uint64_t segnoLettura() const;
+    bool intattaDa(uint64_t segno) const { return segno != 0 && segno == segnoLettura(); }
+    // Whether a value bound for a write stores what a cell read holds: the same type and value
+    // (a currency compared as an amount; a date and time never, as the drivers give it in
+    // another zone).
+    virtual bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const;
 
 protected:
     virtual void iniziaLivello() = 0;
     virtual void confermaLivello() = 0;
     virtual void annullaLivello() = 0;
+    // The whole transaction undone, whatever its level.
+    virtual void annullaTransazione()
+    {
+        m_livello = 1;
+        annullaLivello();
+    }
     virtual void leggiRighe(const Traduzione &t, LettoreRighe &lettore) = 0;
     // Whether a set that never has a row is described once and then opened without the server.
     virtual bool ricordaSenzaRighe() const { return true; }
+    // Rows the connection has changed since it opened, where an open transaction holds the whole
+    // database from its start; -1 elsewhere.
+    virtual int64_t righeCambiate() const { return -1; }
     // The statement of `sql`, prepared as the route runs it.
     virtual std::unique_ptr<IstruzionePropria> preparaPropria(const QString &sql) = 0;
     virtual void dimenticaIstruzioni() = 0;

@@ -67,10 +67,11 @@ std::optional<bool> PercorsoPostgres::sessioneAttiva(const QString &sessione)
 
 std::shared_ptr<const TabellaCatalogo> PercorsoPostgres::tabellaDelServer(const QString &nome, bool righePerRiga)
 {
+    richiediCollegamento();
     QSqlQuery q(db());
     q.setForwardOnly(righePerRiga);
     // Unquoted names fold to lower case: the schema is created that way.
-    q.prepare(QStringLiteral(
+    const bool preparata = q.prepare(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
         " COALESCE(array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, 0), c.relname,"
         " c.relkind IN ('r','p') AND NOT c.relhasrules AND NOT a.atthasdef AND a.attidentity = '' AND a.attgenerated = ''"
@@ -84,8 +85,9 @@ std::shared_ptr<const TabellaCatalogo> PercorsoPostgres::tabellaDelServer(const 
         " AND n.nspname = ANY (current_schemas(false))"
         " ORDER BY a.attnum"));
     q.addBindValue(nome);
-    // a table the server could not describe is not a table it lacks
-    if (!q.exec())
+    // a table the server could not describe is not a table it lacks (the preparation's failure
+    // holds the server's words, the run's only that it was not prepared)
+    if (!preparata || !q.exec())
         sollevaGuasto(guastoDi(q));
     std::vector<ColonnaCatalogo> colonne;
     std::vector<std::pair<int, int>> chiave;

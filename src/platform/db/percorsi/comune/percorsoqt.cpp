@@ -4,6 +4,7 @@
 
 void PercorsoQt::eseguiTesto(QSqlQuery &q, const QString &sql) const
 {
+    richiediCollegamento();
     if (!q.exec(sql))
         sollevaGuasto(guastoDi(q));
 }
@@ -22,6 +23,7 @@ void PercorsoQt::eseguiControllo(const QString &sql)
 
 void PercorsoQt::eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql)
 {
+    richiediCollegamento();
     if (sql ? q.exec(*sql) : q.exec()) {
         dopoRiuscita(q, scrive);
         return;

@@ -25,4 +25,7 @@ protected:
     virtual GuastoMotore guastoDb() const = 0;
     // Runs the text on the query, or raises the mapped error.
     void eseguiTesto(QSqlQuery &q, const QString &sql) const;
+    // Raises the lost link when the route knows it is gone, before Qt's driver is asked anything
+    // on it (it would only say, on the terminal, that the connection is closed).
+    virtual void richiediCollegamento() const {}
 };

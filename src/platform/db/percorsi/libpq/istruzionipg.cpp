@@ -45,6 +45,46 @@ GuastoMotore guastoRisultato(PGconn *c, const PGresult *r)
 
 } // namespace
 
+IstruzioniPg::IstruzioniPg(pg_conn *c) : m_c(c) { PQsetNoticeProcessor(m_c, &IstruzioniPg::avviso, this); }
+
+IstruzioniPg::~IstruzioniPg()
+{
+    // the connection outlives this object while Qt's driver closes it
+    PQsetNoticeProcessor(m_c, [](void *, const char *) {}, nullptr);
+}
+
+void IstruzioniPg::avviso(void *istruzioni, const char *messaggio)
+{
+    // A server's warnings are not the user's to read; the library reports each failure itself.
+    // What it said as it ended the session (read while no statement ran) says why the link went.
+    const QString m = QString::fromUtf8(messaggio);
+    if (m.startsWith(QLatin1String("FATAL:")) || m.startsWith(QLatin1String("PANIC:")))
+        static_cast<IstruzioniPg *>(istruzioni)->m_parolePerdita = paroleDelServer(m);
+}
+
+bool IstruzioniPg::perso() const { return PQstatus(m_c) != CONNECTION_OK; }
+
+GuastoMotore IstruzioniPg::collegamentoPerso(GuastoMotore g) const
+{
+    if (numeroJet(g) != ErrDb::ConnessionePersa)
+        return g;
+    if (g.messaggio.contains(QLatin1String("FATAL:")) || g.messaggio.contains(QLatin1String("PANIC:")))
+        m_parolePerdita = paroleDelServer(g.messaggio);
+    else if (!m_parolePerdita.isEmpty())
+        g.messaggio = m_parolePerdita;
+    return g;
+}
+
+GuastoMotore IstruzioniPg::senzaCollegamento() const
+{
+    GuastoMotore g;
+    g.motore = MotoreDb::PostgreSQL;
+    g.statoSql = QStringLiteral("08006");
+    g.messaggio = testoLibpq(QString::fromUtf8(PQerrorMessage(m_c)));
+    if (g.messaggio.isEmpty()) g.messaggio = QStringLiteral("no connection to the server");
+    return collegamentoPerso(g);
+}
+
 GuastoMotore guastoPsql(const QSqlError &e)
 {
     GuastoMotore g = guastoQt(e, MotoreDb::PostgreSQL, true);
@@ -216,7 +256,7 @@ IstruzioniPg::Esito IstruzioniPg::esegui(const std::vector<QByteArray> &prima, I
     Esito esito;
     const auto fallito = [&](const PGresult *r) {
         esito.riuscito = false;
-        esito.guasto = guastoRisultato(m_c, r);
+        esito.guasto = collegamentoPerso(guastoRisultato(m_c, r));
     };
     // What Qt's driver may have left unread goes first, as it does itself.
     while (PGresult *r = PQgetResult(m_c)) PQclear(r);

@@ -62,7 +62,9 @@ private:
 
 class IstruzioniPg {
 public:
-    explicit IstruzioniPg(pg_conn *c) : m_c(c) {}
+    // The connection's notices are taken here from now on: none reaches the terminal.
+    explicit IstruzioniPg(pg_conn *c);
+    ~IstruzioniPg();
     IstruzioniPg(const IstruzioniPg &) = delete;
     IstruzioniPg &operator=(const IstruzioniPg &) = delete;
 
@@ -90,9 +92,19 @@ public:
     void comandi(const std::vector<QByteArray> &comandi);
     // Forgets the prepared statements (the server's go with DEALLOCATE ALL).
     void svuota();
+    // The failure of a link that is gone, in the words the server said as it ended the session
+    // when it said any (a later statement's failure only tells that there is no link).
+    GuastoMotore collegamentoPerso(GuastoMotore g) const;
+    // That failure for a statement not sent, the link being gone already.
+    GuastoMotore senzaCollegamento() const;
+    // Whether the link is gone.
+    bool perso() const;
 
 private:
+    static void avviso(void *istruzioni, const char *messaggio);
+
     pg_conn *m_c;
+    mutable QString m_parolePerdita; // the server's, as it ended the session
     int m_contatore = 0;
     std::unordered_map<QString, Istruzione, HashTesto> m_istruzioni;
 };

@@ -5,7 +5,6 @@
 #include "errori.h"
 #include "esecuzione.h"
 #include "legaletterali.h"
-#include "testoodbc.h"
 #include "traduttoresql.h"
 
 #include <QDateTime>
@@ -77,12 +76,19 @@ void PercorsoLibpq::inviaSospesi()
     if (!m_sospesi.vuoti()) m_pg.comandi(m_sospesi.prendi());
 }
 
-GuastoMotore PercorsoLibpq::guastoDi(const QSqlQuery &q) const { return guastoPsql(q.lastError()); }
+GuastoMotore PercorsoLibpq::guastoDi(const QSqlQuery &q) const { return m_pg.collegamentoPerso(guastoPsql(q.lastError())); }
 
-GuastoMotore PercorsoLibpq::guastoDb() const { return guastoPsql(db().lastError()); }
+GuastoMotore PercorsoLibpq::guastoDb() const { return m_pg.collegamentoPerso(guastoPsql(db().lastError())); }
+
+void PercorsoLibpq::richiediCollegamento() const
+{
+    if (m_pg.perso() || !db().isOpen())
+        sollevaGuasto(m_pg.senzaCollegamento());
+}
 
 void PercorsoLibpq::eseguiQuery(QSqlQuery &q, bool scrive, const QString *sql)
 {
+    richiediCollegamento();
     inviaSospesi();
     const bool protetta = m_livello > 0;
     const QString punto = QString::fromLatin1(kSavepointIstruzione);
@@ -288,60 +294,63 @@ void PercorsoLibpq::confermaLivello()
     }
 }
 
-void PercorsoLibpq::annullaLivello()
+namespace {
+
+// A link that is gone has nothing left to undo: the server dropped the transaction with the
+// session, and the failure to report is the one that lost it, not this rollback's.
+void annullaSulServer(const std::function<void()> &comandi)
 {
-    // A link that is gone has nothing left to undo: the server dropped the transaction with the
-    // session, and the failure to report is the one that lost it, not this rollback's.
-    const auto annulla = [](const std::function<void()> &comandi) {
-        try {
-            comandi();
-        } catch (const AppError &e) {
-            if (e.number() != ErrDb::ConnessionePersa)
-                throw;
-        }
-    };
-    const bool nonInviato = m_sospesi.ritira(m_livello);
-    if (m_livello > 1) {
-        const QByteArray sp = savepoint(m_livello);
-        --m_livello;
-        m_puntoIstruzione.pop_back();
-        if (nonInviato) return;
-        m_sospesi.aggiungi(QByteArrayLiteral("ROLLBACK TO ") + sp);
-        m_sospesi.aggiungi(QByteArrayLiteral("RELEASE ") + sp);
-        annulla([&] { inviaSospesi(); });
-        return;
+    try {
+        comandi();
+    } catch (const AppError &e) {
+        if (e.number() != ErrDb::ConnessionePersa)
+            throw;
     }
-    m_livello = 0;
-    m_sospesi.svuota();
-    if (!nonInviato)
-        annulla([&] { m_pg.comandi({QByteArrayLiteral("ROLLBACK")}); });
 }
 
-std::unique_ptr<PercorsoLibpq> PercorsoLibpq::apri(const QString &testoConnessione, int attesaS)
+} // namespace
+
+void PercorsoLibpq::annullaLivello()
 {
-    const auto valore = [&](std::initializer_list<const char *> chiavi) {
-        for (const char *k : chiavi) {
-            const QString v = valoreTestoOdbc(testoConnessione, QLatin1String(k));
-            if (!v.isEmpty()) return v;
-        }
-        return QString();
-    };
+    if (m_livello == 1) {
+        annullaTransazione();
+        return;
+    }
+    const bool nonInviato = m_sospesi.ritira(m_livello);
+    const QByteArray sp = savepoint(m_livello);
+    --m_livello;
+    m_puntoIstruzione.pop_back();
+    if (nonInviato) return;
+    m_sospesi.aggiungi(QByteArrayLiteral("ROLLBACK TO ") + sp);
+    m_sospesi.aggiungi(QByteArrayLiteral("RELEASE ") + sp);
+    annullaSulServer([&] { inviaSospesi(); });
+}
+
+void PercorsoLibpq::annullaTransazione()
+{
+    const bool inviata = m_sospesi.transazioneInviata();
+    m_livello = 0;
+    m_sospesi.svuota();
+    if (inviata)
+        annullaSulServer([&] { m_pg.comandi({QByteArrayLiteral("ROLLBACK")}); });
+}
+
+std::unique_ptr<PercorsoLibpq> PercorsoLibpq::apri(const ChiaviServer &server, int attesaS)
+{
     TaciAvvisiDriver();
     const QString nomeQt = nuovoNomeQt();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeQt);
-        db.setHostName(serverTestoOdbc(testoConnessione));
-        const QString porta = valore({"PORT"});
-        if (!porta.isEmpty()) db.setPort(porta.toInt());
-        db.setDatabaseName(valore({"DATABASE"}));
-        db.setUserName(valore({"UID", "USERNAME"}));
-        db.setPassword(valore({"PWD", "PASSWORD"}));
+        db.setHostName(server.server);
+        if (!server.porta.isEmpty()) db.setPort(server.porta.toInt());
+        db.setDatabaseName(server.database);
+        db.setUserName(server.utente);
+        db.setPassword(server.password);
         // As on the ODBC route: the login is bounded, and so are the waits on a silent link.
         QString opzioni = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
                                          "keepalives_count=3;tcp_user_timeout=60000")
                               .arg(std::max(2, attesaS));
-        const QString ssl = valore({"SSLMODE"});
-        if (!ssl.isEmpty()) opzioni += QStringLiteral(";sslmode=") + valoreOdbcSemplice(ssl, QStringLiteral("SSLMODE"));
+        if (!server.ssl.isEmpty()) opzioni += QStringLiteral(";sslmode=") + server.ssl;
         db.setConnectOptions(opzioni);
         apriServer(db, nomeQt, attesaS);
     }

@@ -5,6 +5,7 @@
 // one round trip. What the caller runs through Qt goes with the commands held back sent first,
 // and in a transaction under a statement savepoint of its own, so that a failed statement
 // undoes itself alone, as on the suite's Jet engine (the server would abort the transaction).
+#include "apertura.h"
 #include "istruzionipg.h"
 #include "percorsopostgres.h"
 
@@ -25,6 +26,8 @@ public:
         return c;
     }
     bool vuoti() const { return m_comandi.empty(); }
+    // Whether the open transaction reached the server (its BEGIN is no longer held back).
+    bool transazioneInviata() const { return m_comandi.empty() || m_comandi.front() != "BEGIN"; }
     void svuota() { m_comandi.clear(); }
 
 private:
@@ -33,9 +36,9 @@ private:
 
 class PercorsoLibpq : public PercorsoPostgres {
 public:
-    // Opens a connection of Qt's own client with the keys of an ODBC connect text (SERVER, PORT,
-    // DATABASE, UID, PWD, SSLMODE), the login bounded by `attesaS`, and the route on it.
-    static std::unique_ptr<PercorsoLibpq> apri(const QString &testoConnessione, int attesaS);
+    // Opens a connection of Qt's own client to the server, the login bounded by `attesaS`, and
+    // the route on it.
+    static std::unique_ptr<PercorsoLibpq> apri(const ChiaviServer &server, int attesaS);
     PercorsoLibpq(QString nomeQt, pg_conn *c);
 
     int esegui(const Traduzione &t) override;
@@ -51,6 +54,8 @@ protected:
     void iniziaLivello() override;
     void confermaLivello() override;
     void annullaLivello() override;
+    // A transaction that never reached the server sends nothing.
+    void annullaTransazione() override;
     void leggiRighe(const Traduzione &t, LettoreRighe &lettore) override;
     // Prepared on the server at its first run.
     std::unique_ptr<IstruzionePropria> preparaPropria(const QString &sql) override
@@ -60,6 +65,7 @@ protected:
     void dimenticaIstruzioni() override { m_pg.svuota(); }
     GuastoMotore guastoDi(const QSqlQuery &q) const override;
     GuastoMotore guastoDb() const override;
+    void richiediCollegamento() const override;
 
 private:
     // The commands held back, sent.

@@ -63,3 +63,14 @@ GuastoMotore guastoOdbc(void *stmt)
     g.statoSql = statoOdbc(SQL_HANDLE_STMT, QVariant::fromValue<SQLHANDLE>(stmt));
     return g;
 }
+
+GuastoMotore conCollegamento(GuastoMotore g, void *hdbc)
+{
+    if (g.statoSql.startsWith(QLatin1String("08")) || !hdbc)
+        return g;
+    SQLUINTEGER morta = SQL_CD_FALSE;
+    if (SQL_SUCCEEDED(SQLGetConnectAttr(static_cast<SQLHDBC>(hdbc), SQL_ATTR_CONNECTION_DEAD, &morta, 0, nullptr)) &&
+        morta == SQL_CD_TRUE)
+        g.statoSql = QStringLiteral("08S01");
+    return g;
+}

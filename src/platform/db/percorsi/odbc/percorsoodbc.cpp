@@ -6,7 +6,6 @@
 #include "guastiodbc.h"
 #include "legaletterali.h"
 #include "letterali.h"
-#include "testoodbc.h"
 #include "traduttoresql.h"
 
 #include <QSqlDriver>
@@ -153,7 +152,7 @@ void PercorsoOdbc::dimentica(Preparata &p)
 }
 
 PercorsoOdbc::PercorsoOdbc(QString nomeQt, void *hdbc)
-    : PercorsoPostgres(std::move(nomeQt)), m_letture(std::make_unique<LettureOdbc>(hdbc))
+    : PercorsoPostgres(std::move(nomeQt)), m_hdbc(hdbc), m_letture(std::make_unique<LettureOdbc>(hdbc))
 {
 }
 
@@ -223,13 +222,13 @@ void PercorsoOdbc::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
         dimentica(*p);
         riuscita = esegui();
     }
-    if (!riuscita) sollevaGuasto(g);
+    if (!riuscita) sollevaGuasto(conCollegamento(g, m_hdbc));
     const std::vector<LettureOdbc::Colonna> &colonne = p ? p->colonne : proprie;
     std::shared_ptr<FormaRecordset> nessuna;
     lettore.colonne(static_cast<int>(colonne.size()), p ? p->forma : nessuna,
                     [&](int i) { return colonne[static_cast<size_t>(i)].nome; },
                     [&](int i) { return colonne[static_cast<size_t>(i)].meta; });
-    if (!m_letture->righe(colonne, [&] { return lettore.riga(); }, g)) sollevaGuasto(g);
+    if (!m_letture->righe(colonne, [&] { return lettore.riga(); }, g)) sollevaGuasto(conCollegamento(g, m_hdbc));
 }
 
 void PercorsoOdbc::iniziaLivello()
@@ -352,11 +351,22 @@ void PercorsoOdbc::dopoGuasto(QSqlQuery &q)
     }
 }
 
-GuastoMotore PercorsoOdbc::guastoDi(const QSqlQuery &q) const { return guastoOdbc(q); }
+bool PercorsoOdbc::stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const
+{
+    if (scritto.typeId() == QMetaType::Double && letto.typeId() == QMetaType::QString && !valoreLegatoNullo(scritto) &&
+        !valoreLegatoNullo(letto)) {
+        bool ok = false;
+        const double d = letto.toString().toDouble(&ok);
+        return ok && d == scritto.toDouble();
+    }
+    return PercorsoPostgres::stessoValore(scritto, letto, tipo);
+}
 
-GuastoMotore PercorsoOdbc::guastoDb() const { return guastoOdbc(db()); }
+GuastoMotore PercorsoOdbc::guastoDi(const QSqlQuery &q) const { return conCollegamento(guastoOdbc(q), m_hdbc); }
 
-std::unique_ptr<PercorsoOdbc> PercorsoOdbc::apri(const QString &testoConnessione, int attesaS)
+GuastoMotore PercorsoOdbc::guastoDb() const { return conCollegamento(guastoOdbc(db()), m_hdbc); }
+
+std::unique_ptr<PercorsoOdbc> PercorsoOdbc::apri(const QString &testoConnessione, bool opzioniPqDate, int attesaS)
 {
     TaciAvvisiDriver();
     const QString nomeQt = nuovoNomeQt();
@@ -367,7 +377,7 @@ std::unique_ptr<PercorsoOdbc> PercorsoOdbc::apri(const QString &testoConnessione
         QString testo = QStringLiteral("Protocol=7.4-2;") + testoConnessione;
         // A server that takes the connection and then goes silent must not hold the program:
         // the login is bounded, and so are the waits on a link that stops answering.
-        if (!testoOdbcHaChiave(testo, QStringLiteral("pqopt")))
+        if (!opzioniPqDate)
             testo += QStringLiteral(";pqopt={keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 "
                                     "tcp_user_timeout=60000}");
         db.setDatabaseName(testo);

@@ -58,9 +58,10 @@ class PercorsoOdbc : public PercorsoPostgres {
 public:
     // `hdbc`: the driver's connection handle, on which the record sets read.
     PercorsoOdbc(QString nomeQt, void *hdbc);
-    // Opens a connection of Qt's ODBC driver by the connect text, the login bounded by
-    // `attesaS`, and the route on it. The server must be PostgreSQL.
-    static std::unique_ptr<PercorsoOdbc> apri(const QString &testoConnessione, int attesaS);
+    // Opens a connection of Qt's ODBC driver by the connect text (`opzioniPqDate`: it gives
+    // libpq's options itself), the login bounded by `attesaS`, and the route on it. The server
+    // must be PostgreSQL.
+    static std::unique_ptr<PercorsoOdbc> apri(const QString &testoConnessione, bool opzioniPqDate, int attesaS);
     ~PercorsoOdbc() override;
 
     int esegui(const Traduzione &t) override;
@@ -68,6 +69,8 @@ public:
     EsitoProprio esegui(IstruzionePropria &istr, const std::vector<QVariant> &valori, int colonne, bool scrive) override;
     // Read row by row.
     std::shared_ptr<const TabellaCatalogo> tabella(const QString &nome) override { return tabellaDelServer(nome, true); }
+    // The driver gives a double as text, in the server's exact shortest form.
+    bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const override;
 
 protected:
     void iniziaLivello() override;
@@ -106,6 +109,7 @@ private:
     // transaction, or the server lost the transaction); false, and left open, otherwise.
     bool chiusoSenzaServer();
 
+    void *m_hdbc; // the driver's connection handle
     int m_contatore = 0;
     std::unordered_map<QString, Preparata, HashTesto> m_preparate;
     std::unordered_set<QString, HashTesto> m_viste; // run once, as written

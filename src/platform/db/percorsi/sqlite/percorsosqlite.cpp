@@ -8,7 +8,9 @@
 #include "handlesqlite.h"
 #include "traduttoresql.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -100,8 +102,11 @@ void PercorsoSqlite::annullaLivello()
         return;
     }
     m_livello = 0;
-    QSqlQuery q = nuovaQuery();
-    q.exec(QStringLiteral("ROLLBACK")); // fails only when SQLite has already rolled back
+    try {
+        comando(QStringLiteral("ROLLBACK"));
+    } catch (const AppError &) {
+        // SQLite has rolled back already (a full disk, an I/O error)
+    }
 }
 
 GuastoMotore PercorsoSqlite::guastoDi(const QSqlQuery &q) const { return guastoSqlite(q.lastError()); }
@@ -203,16 +208,48 @@ void PercorsoSqlite::leggiRighe(const Traduzione &t, LettoreRighe &lettore)
     });
 }
 
+namespace {
+
+// Whether the file's header says it is in the write-ahead log (its read and write versions 2).
+bool inLog(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(20);
+    return h.size() == 20 && h.startsWith(QByteArrayLiteral("SQLite format 3\0")) && h[18] == 2 && h[19] == 2;
+}
+
+} // namespace
+
 std::unique_ptr<PercorsoSqlite> PercorsoSqlite::apri(const QString &percorso, bool solaLettura)
 {
     const QFileInfo fi(percorso);
-    if (!fi.exists() || !fi.isFile())
+    if (!fi.exists())
         throw erroreDb(ErrDb::FileNonTrovato, percorso);
+    // Never opened: SQLite would take a folder for a new database, and wait on a pipe.
+    if (fi.isDir())
+        throw AppError(ErrDb::FileNonTrovato, QStringLiteral("%1 è una cartella, non il file di un database").arg(percorso));
+    if (!fi.isFile())
+        throw AppError(ErrDb::FileNonTrovato,
+                       QStringLiteral("%1 non è un file ma una pipe, un dispositivo o un socket: non è il file di un database")
+                           .arg(percorso));
     const QString nomeQt = nuovoNomeQt();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt);
         db.setDatabaseName(percorso);
-        if (solaLettura) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (solaLettura) {
+            // A file in the log that no program has open (its shared memory is not there) is read
+            // as it stands: SQLite would otherwise make the log's files beside it, on a
+            // read-only disk fail for want of them.
+            if (inLog(percorso) && !QFileInfo::exists(percorso + QStringLiteral("-shm"))) {
+                db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                                   QStringLiteral("?immutable=1"));
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            } else {
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            }
+        }
         if (!db.open()) {
             const GuastoMotore g = guastoSqlite(db.lastError());
             togliConnessione(db, nomeQt);

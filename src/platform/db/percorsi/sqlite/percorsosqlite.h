@@ -9,8 +9,9 @@
 class PercorsoSqlite : public PercorsoQt {
 public:
     PercorsoSqlite(QString nomeQt, sqlite3 *handle);
-    // Opens the file (3024 when there is none, 3343 when it is not a database) as a connection
-    // of Qt's, and the route on it.
+    // Opens the file (3024 when there is none or it is a folder or a pipe, 3343 when it is not a
+    // database) as a connection of Qt's, and the route on it. Read-only, the file and what lies
+    // beside it are left as they are, bytes and times.
     static std::unique_ptr<PercorsoSqlite> apri(const QString &percorso, bool solaLettura);
     ~PercorsoSqlite() override;
 
@@ -25,7 +26,6 @@ public:
     bool verifica(IstruzionePropria &istr, const std::vector<QVariant> &valori) override;
     // Looked at once in a transaction: the transaction holds the file from its start.
     bool schemaCambiatoDaAltri() override;
-    int64_t totaleCambiate() const override { return m_letture->totaleCambiate(); }
 
 protected:
     // The outermost level is BEGIN IMMEDIATE: a writer holds the file from its first statement
@@ -36,6 +36,8 @@ protected:
     void leggiRighe(const Traduzione &t, LettoreRighe &lettore) override;
     std::unique_ptr<IstruzionePropria> preparaPropria(const QString &sql) override;
     bool ricordaSenzaRighe() const override { return false; } // its schema is looked at as it is read
+    // A transaction holds the file from its BEGIN IMMEDIATE.
+    int64_t righeCambiate() const override { return m_letture->totaleCambiate(); }
     void dimenticaIstruzioni() override;
     GuastoMotore guastoDi(const QSqlQuery &q) const override;
     GuastoMotore guastoDb() const override;
