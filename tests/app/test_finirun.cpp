@@ -229,8 +229,8 @@ TEST_P(FineRun, ARefusedLineNamesItsOrderAndTheStepThatFailed)
 
 // A company without a field the run reads (the grouping rule of the orders) is refused before
 // anything is touched, naming the table and the field: read as empty, every order would go into
-// a new document. A company file is judged as it is opened (the runner's code for a company
-// that does not open), a server's database at the run's start.
+// a new document. A company file, or a server's database, is judged as it is opened (the
+// runner's code for a company that does not open).
 TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
 {
     EvasioneReale r(GetParam());
@@ -241,7 +241,7 @@ TEST_P(FineRun, ACompanyFileWithoutAFieldTheRunReadsIsRefusedAtTheStart)
     r.esegui(QStringLiteral("ALTER TABLE OrdVenTest DROP COLUMN RagOrd"));
     const QStringList prima = statoDitta(r);
     QString giornale;
-    EXPECT_EQ(r.eseguiRun({}, &giornale), GetParam() == MotoreDb::SQLite ? 2 : 1) << giornale.toStdString();
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 2) << giornale.toStdString();
     EXPECT_TRUE(giornale.contains(QStringLiteral("Il database della ditta non è aggiornato: manca il campo RagOrd della "
                                                  "tabella OrdVenTest. L'evasione non è stata eseguita")))
         << giornale.toStdString();
