@@ -79,12 +79,7 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
             psErrori = QStringLiteral("Manca la testata del documento n.") + QString::number(piAnnoDoc) + QStringLiteral("/")
                        + QString::number(plNumRifDoc);
     }
-    // The run's documents are registered under the program's identity.
-    rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
-            QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(psUtente)
-                + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ")
-                + I(Variant(oiAnno)),
-            false, dbOpenDynaset);
+    rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab, SqlDocDaElab(psUtente), false, dbOpenDynaset);
 
     if (obEvACorrisp) {
         QString utenteLock, gestione = QStringLiteral("3"), varie, statoLock;
@@ -92,6 +87,13 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
                      QStringLiteral("Movimenti di magazzino"), utenteLock, gestione, varie, true, QString(), 0, 0, 0, statoLock);
         mlNumRegMov = plNumRegMov;
     }
+}
+
+QString scEvaOrdVen::SqlDocDaElab(const QString &psUtente) const
+{
+    // The run's documents are registered under the program's identity.
+    return QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(psUtente)
+           + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno));
 }
 
 Variant scEvaOrdVen::LegDaOrdTes(const QString &psCosa)

@@ -16,6 +16,7 @@
 #include "paginaordini.h"
 #include "parametri.h"
 #include "presentazione.h"
+#include "riprovaconflitti.h"
 #include "runinterrotta.h"
 #include "segnorun.h"
 #include "serviziEvasione.h"
@@ -170,11 +171,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         GestRecordset &rs = mgRecs();
         msAliasOrd = QStringLiteral("EvaOrdTestate");
         msAliasDocDaElab = QStringLiteral("EvaOrdDocDaElab");
-        rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
-                QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(utente)
-                    + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ")
-                    + I(Variant(oiAnno)),
-                false, dbOpenDynaset);
+        rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab, SqlDocDaElab(utente), false, dbOpenDynaset);
 
         // A request that could not be removed would be taken for this one's by the recovery.
         if (servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio).toInteger() != 0) {
@@ -301,7 +298,10 @@ void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &p
         if (!obEvasManule) {
             for (;;) {
                 QString utenteLock;
-                const int16_t esito = BloccaOrdine(anno, numero, false, chiave, QStringLiteral("Il Ord"), utenteLock);
+                // a lock row another program is storing is asked for again, as a line is written again
+                const int16_t esito = BloccoRiprovando(chiave, [&] {
+                    return BloccaOrdine(anno, numero, false, chiave, QStringLiteral("Il Ord"), utenteLock);
+                });
                 if (esito == EsitoBlocco::InUso || esito == EsitoBlocco::Conteso) {
                     // the user's own lock is named by what holds it
                     QString titolare = TitolareBlocco(utenteLock);
@@ -325,7 +325,10 @@ void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &p
         // The lock row stays; the key keeps its alias for the next order.
         ggRecLock().Chiudi(chiave);
         // The state as it is now: another user may have fulfilled the order since the selection.
-        if (!pbEsci && StatoOrdineAttuale(anno, numero).compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
+        QString stato;
+        if (!pbEsci)
+            RiprovaSuConflitto([&] { stato = StatoOrdineAttuale(anno, numero); }, [] {});
+        if (stato.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
             messaggio(QStringLiteral("Ord n.rif ") + ordine + QStringLiteral(" Gi\u00e0 evaso. "));
             pbEsci = true;
             // The stopping order's own lock was taken before the stop.

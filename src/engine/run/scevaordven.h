@@ -98,7 +98,7 @@ public:
     bool LetCtrFatDocOrdErr(QString &psErrore);
     void LeggiValTestOrd(bool &pbEsci);
     void PostEvasioneDett(int16_t piRigheCreate, bool &pbEsci);
-    // The expenses, state and release of PostEvasioneDett, inside its transaction.
+    // The expenses, release and state of PostEvasioneDett, inside its transaction.
     void PostEvasioneDettInTransazione(int16_t piRigheCreate, bool &pbEsci);
     void EvadeOrdine(bool &pbEsci);
     // The current order, which has nothing to deliver, closed with no document or movement: its
@@ -146,6 +146,8 @@ public:
     // Programma): empty for the program's own; the interrupted run's in its recovery.
     QString msProgrammaRun;
     QString ProgrammaRun() const;
+    // The run's DocDaElab rows of the user (msAliasDocDaElab's statement).
+    QString SqlDocDaElab(const QString &psUtente) const;
     QString msTabTesta, msTabDett, msTabLiv, msTabSpese; // the target kind's four tables
     QString msTipoLockTes;         // lock type of the target headers: "F" or "D"
     QString msFattAccomp, msPrezzoDDT, msFattDocEvasione; // of the target type
