@@ -12,6 +12,15 @@ int righeErrore(const QString &giornale)
     return int(giornale.count(QStringLiteral("Errore n\u00b0")));
 }
 
+QStringList righeCon(const QString &giornale, const QString &testo)
+{
+    QStringList righe;
+    for (const QString &riga : giornale.split(u'\n'))
+        if (riga.contains(testo))
+            righe << riga;
+    return righe;
+}
+
 void quattroOrdini(EvasioneReale &r)
 {
     for (int cliente = 1; cliente <= 4; ++cliente) {
@@ -42,6 +51,23 @@ void quattroOrdiniEvasi(EvasioneReale &r)
     EXPECT_EQ(r.righe("SELECT Articolo, QtaImpCli FROM ArticoliProg WHERE Anno = 2024 AND Articolo IN ('ART00001', "
                       "'ART00003') ORDER BY Articolo"),
               (QStringList{"ART00001 0", "ART00003 0"}));
+}
+
+void finitiDalRipristino(EvasioneReale &r)
+{
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
+    const int resto = r.eseguiRun({}, &giornale);
+    EXPECT_TRUE(resto == 0 || resto == 4) << resto << "\n" << giornale.toStdString();
+    quattroOrdiniEvasi(r);
+}
+
+void ripristinoChiestoSeLasciato(EvasioneReale &r, const QString &giornale)
+{
+    const bool lasciato = r.righe("SELECT COUNT(*) FROM DocDaElab") != QStringList{"0"} ||
+                          r.righe("SELECT COUNT(*) FROM LockGest WHERE Tipo <> 'R'") != QStringList{"0"};
+    if (lasciato)
+        EXPECT_TRUE(giornale.contains(QStringLiteral("programma di ripristino"))) << giornale.toStdString();
 }
 
 const QString kDorme = QStringLiteral(

@@ -24,14 +24,14 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
     }
     rs.Chiudi(msAliasOrd);
     rs.Chiudi(msAliasDocDaElab);
-    // A stopped run keeps its saved request only for what it leaves to the recovery.
-    const bool interrotta = pbEsci && !obEvasManule && !DatabasePerso();
-    const bool daRipristinare = interrotta && LasciatoAlRipristino();
-    if (!pbEsci || (interrotta && !daRipristinare))
+    // A stopped run keeps its saved request only for what it leaves to the recovery (a picking
+    // keeps it whatever), and says what it leaves. A lost database has said it already.
+    const bool fermata = pbEsci && !DatabasePerso();
+    const bool daRipristinare = fermata && LasciatoAlRipristino();
+    if (!pbEsci || (fermata && !obEvasManule && !daRipristinare))
         servizi().CancellaAppoggioTemp(*this, ggMenuClient->NomeUtente(), QStringLiteral("scEvaOrdVen"));
     if (daRipristinare)
-        AccodaRigaErrore(QStringLiteral("Elaborazione interrotta: lanciare il programma di ripristino per completare "
-                                        "i documenti e gli ordini rimasti in sospeso."));
+        AccodaRichiestaRipristino();
     mgAvanzElab().Termina(true);
     ClessidraEvasione(false);
     if (miNumErrori > 0)
@@ -41,7 +41,12 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
 bool scEvaOrdVen::LasciatoAlRipristino()
 {
     // the user's only run is this one: what is left of the user's is its own
-    return RunInterrottaDellUtente(ggMenuClient->NomeUtente()).has_value();
+    try {
+        return RunInterrottaDellUtente(ggMenuClient->NomeUtente()).has_value();
+    } catch (const AppError &) {
+        // What the run left cannot be read: the user is sent to the recovery, not told nothing.
+        return true;
+    }
 }
 
 bool scEvaOrdVen::CiSonoRighe(const QString &sql)

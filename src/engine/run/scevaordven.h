@@ -116,6 +116,9 @@ public:
     static bool CiSonoRighe(const QString &sql);
     // Appends a line already written (another component's error line) under the same limit.
     void AccodaRigaErrore(const QString &psRiga);
+    // Appends, once and beyond the limit, the line that sends the user to the recovery: the run
+    // stopped and left documents or locks that only the recovery finishes.
+    void AccodaRichiestaRipristino();
 
     // The services of document assembly and line conversion this engine calls: its own when
     // given, else the program's.
@@ -232,7 +235,8 @@ private:
     void SbloccaOrdini(QString &psChiave, const std::vector<ChiaveOrdine> &pOrdini, size_t plFinoA);
     // The orders converted one by one, read page by page, until the end or a stop.
     void ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &pbEsci);
-    // Whether the user's runs left documents or locks that only the recovery finishes.
+    // Whether the user's runs left documents or locks that only the recovery finishes; true
+    // also when that cannot be read.
     bool LasciatoAlRipristino();
     // The statements that mark the current order's lines (mode 1) or level rows (mode 2).
     QString SqlSegnaDett(int16_t piSegna, bool pbLivelliNeiTermini, const Variant &pvAnno, const Variant &pvNumRif,
