@@ -555,3 +555,109 @@ TEST(CreaDittaDemo, RefusesADataSourceItCannotReachWithoutWritingAFile)
         EXPECT_TRUE(istantanea(cartella.path()) == prima);
     }
 }
+
+namespace {
+
+// A role of the server with no right on what the database holds, save what a builder needs (it
+// may create tables in the schema "public"); what it owns goes with it.
+class RuoloSenzaDiritti {
+public:
+    RuoloSenzaDiritti(QSqlDatabase &admin, const QString &nome) : m_admin(admin), m_nome(nome)
+    {
+        QSqlQuery q(m_admin);
+        m_creato = q.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'ospite'").arg(m_nome));
+        EXPECT_TRUE(m_creato) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(m_nome)))
+            << q.lastError().text().toStdString();
+    }
+    ~RuoloSenzaDiritti()
+    {
+        if (!m_creato)
+            return;
+        QSqlQuery q(m_admin);
+        EXPECT_TRUE(q.exec(QStringLiteral("DROP OWNED BY %1").arg(m_nome))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("DROP ROLE %1").arg(m_nome))) << q.lastError().text().toStdString();
+    }
+    RuoloSenzaDiritti(const RuoloSenzaDiritti &) = delete;
+    RuoloSenzaDiritti &operator=(const RuoloSenzaDiritti &) = delete;
+
+    // The database as the role names it, on this test process's route.
+    QString connessione(const PgServer &s, const QString &database) const
+    {
+        return QStringLiteral("ODBC;DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD={ospite}")
+                   .arg(s.driver, s.host)
+                   .arg(s.port)
+                   .arg(database, m_nome) +
+               pgRouteKey();
+    }
+
+private:
+    QSqlDatabase &m_admin;
+    QString m_nome;
+    bool m_creato = false;
+};
+
+// Every relation of the database outside the server's own schemas: schema, name and kind.
+QStringList relazioni(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT n.nspname || '.' || c.relname || ' ' || c.relkind::text FROM pg_class c JOIN "
+                                      "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname <> 'information_schema' AND "
+                                      "left(n.nspname, 3) <> 'pg_' ORDER BY 1")))
+        << q.lastError().text().toStdString();
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+} // namespace
+
+// A database that holds anything of anyone's is left as it is: what the builder's role may not
+// read or use counts as much as its own (another role's table of the payroll, a view, a
+// sequence, a table of another schema), and the message counts what is there.
+TEST(CreaDittaDemo, LeavesAPostgreSQLDatabaseHoldingAnotherRolesRelationsAsItIs)
+{
+    const struct {
+        const char *nome;
+        QStringList sql; // run by the database's owner
+        const char *cosa;
+    } casi[] = {
+        {"una tabella", {"CREATE TABLE registro_paghe (matricola INTEGER, netto NUMERIC(12, 2))"}, "1 tabella"},
+        {"due tabelle", {"CREATE TABLE registro_paghe (matricola INTEGER)", "CREATE TABLE cedolini (matricola INTEGER)"},
+         "2 tabelle"},
+        {"una tabella con la sua sequenza", {"CREATE TABLE protocollo (numero SERIAL)"}, "1 tabella"},
+        {"in un altro schema", {"CREATE SCHEMA paghe", "CREATE TABLE paghe.registro (matricola INTEGER)"}, "1 tabella"},
+        {"una vista", {"CREATE VIEW oggi AS SELECT current_date AS giorno"}, "1 vista"},
+        {"una sequenza", {"CREATE SEQUENCE numeratore"}, "1 sequenza"},
+        {"di ogni specie",
+         {"CREATE TABLE a (x INTEGER)", "CREATE TABLE b (x INTEGER)", "CREATE VIEW v AS SELECT x FROM a",
+          "CREATE MATERIALIZED VIEW m AS SELECT x FROM b", "CREATE SEQUENCE s1", "CREATE SEQUENCE s2"},
+         "2 tabelle, 1 vista, 1 vista materializzata, 2 sequenze"},
+    };
+    const auto s = pgServer();
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.nome);
+        // each case, whatever the one before it did
+        const auto pg = ScratchDb::create(MotoreDb::PostgreSQL);
+        if (!pg)
+            return;
+        {
+            QSqlDatabase admin = pg->open(QStringLiteral("demo_proprietario"));
+            RuoloSenzaDiritti ruolo(admin, QStringLiteral("costruttore_") + QString::number(::getpid()));
+            QSqlQuery q(admin);
+            for (const QString &sql : k.sql)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            const QStringList prima = relazioni(admin);
+            const Esito e = crea({"--ordini", "3", ruolo.connessione(*s, pg->databaseName())});
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_EQ(e.errori, t(kNonCreata + QStringLiteral("il database %1 non è vuoto (%2): la ditta dimostrativa si "
+                                                              "crea solo in un database nuovo (createdb)\n")
+                                                   .arg(pg->databaseName(), QString::fromUtf8(k.cosa))));
+            EXPECT_EQ(e.uscita, "");
+            EXPECT_EQ(relazioni(admin), prima);
+            q = QSqlQuery();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("demo_proprietario"));
+    }
+}
