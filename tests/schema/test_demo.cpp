@@ -7,18 +7,22 @@
 #include "suiteschema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -659,5 +663,172 @@ TEST(CreaDittaDemo, LeavesAPostgreSQLDatabaseHoldingAnotherRolesRelationsAsItIs)
             q = QSqlQuery();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("demo_proprietario"));
+    }
+}
+
+namespace {
+
+// The entries of the folder that `prima` did not hold.
+QStringList nuove(const QString &cartella, const Cartella &prima)
+{
+    QStringList n;
+    for (const QString &voce : QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                        QDir::Name))
+        if (!prima.contenuti.contains(voce))
+            n << voce;
+    return n;
+}
+
+// Holds the process still, and waits until it is.
+void ferma(pid_t pid)
+{
+    ::kill(pid, SIGSTOP);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300000) {
+        QFile stato(QStringLiteral("/proc/%1/stat").arg(pid));
+        // "pid (name) T ...": the state follows the name
+        if (stato.open(QIODevice::ReadOnly)) {
+            const QByteArray s = stato.readAll();
+            if (s.mid(s.lastIndexOf(')') + 2, 1) == "T")
+                return;
+        }
+        QThread::msleep(5);
+    }
+    ADD_FAILURE() << "il processo " << pid << " non si ferma";
+}
+
+// Waits (generously: the machine may be busy) until the folder holds a file that `prima` did not,
+// besides those of `oltre` (with `scritto`, one that SQLite has written to); then the builder is
+// held still by SIGSTOP. The new entries of the folder.
+QStringList fermaAlFileDiLavoro(QProcess &p, const QString &cartella, const Cartella &prima, bool scritto,
+                                const QStringList &oltre = {})
+{
+    EXPECT_TRUE(p.waitForStarted(300000));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300000 && p.state() == QProcess::Running) {
+        QStringList n = nuove(cartella, prima);
+        n.removeIf([&](const QString &v) { return oltre.contains(v) || (scritto && QFileInfo(QDir(cartella).filePath(v)).size() == 0); });
+        if (!n.isEmpty()) {
+            ferma(static_cast<pid_t>(p.processId()));
+            return nuove(cartella, prima);
+        }
+        QThread::msleep(20);
+    }
+    ADD_FAILURE() << "nessun file di lavoro nella cartella";
+    return {};
+}
+
+} // namespace
+
+// A build stopped by a signal it can take (Ctrl+C, the terminal closed, kill) removes what it
+// had made, and ends by that signal; the folder is as it was.
+TEST(CreaDittaDemo, ABuildStoppedByASignalLeavesNothing)
+{
+    for (const int segnale : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(segnale));
+        QTemporaryDir dir;
+        scriviFile(dir.filePath("altro.db"), "dell'utente\n");
+        const Cartella prima = istantanea(dir.path());
+        QObject padre;
+        QProcess *p = avvia(QStringLiteral(CREA_DITTA_DEMO), {"--ordini", "1000000", dir.filePath("ditta.db")}, dir.path(),
+                            {}, &padre);
+        ASSERT_FALSE(fermaAlFileDiLavoro(*p, dir.path(), prima, false).isEmpty());
+        const auto pid = static_cast<pid_t>(p->processId());
+        ::kill(pid, segnale);
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(istantanea(dir.path()).elenco(), prima.elenco());
+        EXPECT_TRUE(istantanea(dir.path()) == prima);
+    }
+}
+
+// A build killed outright leaves its work file, which the next build in the folder removes; a
+// build still going keeps its own, whatever the others in the folder do, and ends with its
+// company whole.
+TEST(CreaDittaDemo, TheNextBuildRemovesTheWorkOfAKilledOneOnly)
+{
+    QTemporaryDir dir;
+    scriviFile(dir.filePath("altro.db"), "dell'utente\n");
+    const Cartella prima = istantanea(dir.path());
+    QObject padre;
+    QProcess *uccisa = avvia(QStringLiteral(CREA_DITTA_DEMO), {"--ordini", "1000000", dir.filePath("uccisa.db")},
+                             dir.path(), {}, &padre);
+    const QStringList lasciati = fermaAlFileDiLavoro(*uccisa, dir.path(), prima, false);
+    ASSERT_FALSE(lasciati.isEmpty());
+    ::kill(static_cast<pid_t>(uccisa->processId()), SIGKILL);
+    ASSERT_TRUE(uccisa->waitForFinished(300000));
+    ASSERT_EQ(nuove(dir.path(), prima), lasciati);
+
+    // a build going on (held still meanwhile, once at work on its file) beside the next one
+    QProcess *viva = avvia(QStringLiteral(CREA_DITTA_DEMO), {"--ordini", "20000", dir.filePath("viva.db")}, dir.path(),
+                           {}, &padre);
+    QStringList suoi = fermaAlFileDiLavoro(*viva, dir.path(), prima, true, lasciati);
+    suoi.removeIf([&](const QString &v) { return lasciati.contains(v); });
+    ASSERT_FALSE(suoi.isEmpty());
+    const Esito dopo = crea({"--ordini", "2", dir.filePath("dopo.db")});
+    EXPECT_EQ(dopo.codice, 0) << dopo.errori;
+    QStringList attese = suoi + QStringList{"dopo.db"};
+    attese.sort();
+    EXPECT_EQ(nuove(dir.path(), prima), attese);
+
+    ::kill(static_cast<pid_t>(viva->processId()), SIGCONT);
+    const Esito fineViva = fine(*viva);
+    EXPECT_EQ(fineViva.codice, 0) << fineViva.errori;
+    EXPECT_EQ(nuove(dir.path(), prima), (QStringList{"dopo.db", "viva.db"}));
+    EXPECT_EQ(ordiniNelFile(dir.filePath("dopo.db")), 2);
+    EXPECT_EQ(ordiniNelFile(dir.filePath("viva.db")), 20000);
+}
+
+// A name the folder takes is built under it, as long as SQLite can keep its log beside it (the
+// name and "-wal": at most 251 bytes where a name may have 255); a longer one is refused by its
+// length, in bytes, and nothing is made.
+TEST(CreaDittaDemo, BuildsUnderEveryNameTheFolderAndSQLiteTake)
+{
+    QTemporaryDir dir;
+    const long massimo = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX) - 4;
+    ASSERT_GT(massimo, 10);
+    const auto nome = [](const QString &lettera, long byte) {
+        const qsizetype n = (byte - 3) / lettera.toUtf8().size();
+        return QString(lettera).repeated(n) + QStringLiteral(".db");
+    };
+    const struct {
+        QString nome;
+        bool creata;
+    } casi[] = {
+        {nome("a", massimo), true},
+        {nome(QStringLiteral("à"), massimo), true},
+        {nome("a", massimo + 1), false},
+        {nome(QStringLiteral("à"), massimo + 2), false},
+        {nome("a", massimo + 4), false},
+        {nome("a", massimo + 5), false},
+    };
+    for (const auto &k : casi) {
+        const qsizetype byte = k.nome.toUtf8().size();
+        SCOPED_TRACE(byte);
+        const Cartella prima = istantanea(dir.path());
+        const QString percorso = dir.filePath(k.nome);
+        const Esito e = crea({"--ordini", "1", percorso});
+        if (k.creata) {
+            EXPECT_EQ(e.codice, 0) << e.errori;
+            EXPECT_EQ(nuove(dir.path(), prima), QStringList{k.nome});
+            EXPECT_EQ(ordiniNelFile(percorso), 1);
+            // the file and what the reading above kept beside it
+            for (const char *accanto : {"", "-wal", "-shm"})
+                QFile::remove(percorso + QLatin1String(accanto));
+        } else {
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_EQ(e.errori,
+                      t(kNonCreata + QStringLiteral("il nome %1 è troppo lungo per un database SQLite: %2 byte, al "
+                                                    "massimo %3 (accanto al database SQLite crea un file con lo stesso "
+                                                    "nome seguito da -wal)\n")
+                                         .arg(percorso)
+                                         .arg(byte)
+                                         .arg(massimo)));
+            EXPECT_EQ(e.uscita, "");
+            EXPECT_EQ(istantanea(dir.path()).elenco(), prima.elenco());
+        }
     }
 }
