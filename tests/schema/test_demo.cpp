@@ -1,6 +1,7 @@
 // crea_ditta_demo: the demo company in a new file or an empty database, reached by every name
 // evasord_run --db takes; nothing of the user's written over, nothing left of a build that fails.
 #include "configurazionerun.h"
+#include "originidati.h"
 #include "readback.h"
 #include "scratchdb.h"
 #include "scrivifile.h"
@@ -377,31 +378,6 @@ TEST(CreaDittaDemo, BuildsTheCompanyInAnEmptyPostgreSQLDatabase)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"ditta.db"});
 }
 
-namespace {
-
-// A server's database as a file data source names it, with the route of this test process.
-QByteArray fileDsn(const PgServer &s, const QString &database)
-{
-    return QStringLiteral("[ODBC]\nDRIVER=%1\nSERVERNAME=%2\nPORT=%3\nDATABASE=%4\nUID=%5\nPWD=%6\n%7")
-        .arg(s.driver, s.host)
-        .arg(s.port)
-        .arg(database, s.user, s.password,
-             pgRouteKey().isEmpty() ? QString() : QStringLiteral("DbPgNativo=1\n"))
-        .toUtf8();
-}
-
-// The same as a data source of the driver manager's odbc.ini.
-QByteArray odbcIni(const PgServer &s, const QString &nome, const QString &database)
-{
-    return QStringLiteral("[%1]\nDriver = %2\nServername = %3\nPort = %4\nDatabase = %5\nUsername = %6\nPassword = %7\n")
-        .arg(nome, s.driver, s.host)
-        .arg(s.port)
-        .arg(database, s.user, s.password)
-        .toUtf8();
-}
-
-} // namespace
-
 // Every name evasord_run --db takes reaches the same database here: a file data source (its file
 // read, never written) and a data source of odbc.ini (no file of that name made); a run of
 // evasord_run on the same name then fulfils the company built.
@@ -542,7 +518,7 @@ TEST(CreaDittaDemo, RefusesADataSourceItCannotReachWithoutWritingAFile)
         QString errori; // in full, or its beginning when it ends with the driver's words
     } casi[] = {
         {dsn, kNonCreata + "Chiamata al database non riuscita: connection to server at \"127.0.0.1\", port 1 failed: "},
-        {"dittac", kNonCreata + "origine dati ODBC dittac (un nome senza punto, come per evasord_run --db; un file SQLite "
+        {"dittac", kNonCreata + "il nome dittac, senza punto, è preso per un'origine dati ODBC di odbc.ini (un file SQLite "
                                 "si nomina con la sua estensione, dittac.db): Chiamata al database non riuscita: "
                                 "[unixODBC][Driver Manager]Data source name not found and no default driver specified\n"},
     };

@@ -3,7 +3,7 @@
 #include "apperror.h"
 #include "connessione.h"
 #include "connessionedb.h"
-#include "formeconnessione.h"
+#include "nomeditta.h"
 #include "rowwriter.h"
 
 #include <QMap>
@@ -63,17 +63,7 @@ QString cheCosaContiene(QSqlDatabase &db, const QString &database)
 QString creaSuServer(const QString &nome, const suite::FixtureOptions &opzioni)
 {
     ConnessioneDb conn;
-    QString nomeConn;
-    try {
-        nomeConn = conn.Connetti(nome);
-    } catch (const AppError &e) {
-        // a name without "." is a data source, which a file name was perhaps meant to be
-        if (formaConnessione(nome.trimmed()) != FormaConnessione::NomeDsn)
-            throw;
-        throw AppError(e.number(), QStringLiteral("origine dati ODBC %1 (un nome senza punto, come per evasord_run --db; "
-                                                  "un file SQLite si nomina con la sua estensione, %1.db): %2")
-                                       .arg(nome.trimmed(), e.description()));
-    }
+    const QString nomeConn = connettiDatabase(conn, nome);
     QSqlDatabase db = conn.connessione(nomeConn).db();
     const QString database = valore(db, QStringLiteral("SELECT current_database()"), QStringLiteral("nome del database")).toString();
     if (!valore(db, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kChiaveCostruzione),

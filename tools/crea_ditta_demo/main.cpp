@@ -7,6 +7,7 @@
 #include "apperror.h"
 #include "avviostrumento.h"
 #include "companyfixture.h"
+#include "nomeditta.h"
 #include "dittafile.h"
 #include "dittaserver.h"
 #include "formeconnessione.h"
@@ -107,11 +108,13 @@ int main(int argc, char *argv[])
         opzioni.seed = static_cast<uint32_t>(*n);
     }
     const QStringList args = p.positionalArguments();
-    if (args.size() != 1)
-        return errata(args.isEmpty() ? QStringLiteral("Manca il database della ditta")
-                                     : QStringLiteral("Un solo database della ditta, non: ") + args.join(u' '));
-    // the name as the program's connection reads it
-    const QString nome = args[0].trimmed();
+    if (args.size() > 1)
+        return errata(QStringLiteral("Un solo database della ditta, non: ") + args.join(u' '));
+    // the name as the program's connection reads it: an empty one names no database, not the
+    // server's default one
+    const QString nome = args.value(0).trimmed();
+    if (nome.isEmpty())
+        return errata(kMancaDatabaseDitta);
     try {
         if (formaConnessione(nome) == FormaConnessione::FileDb) {
             const QString file = creaInFile(mapWindowsPath(nome), opzioni);

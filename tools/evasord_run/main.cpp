@@ -22,15 +22,13 @@
 #include "aiutoditta.h"
 #include "apperror.h"
 #include "avviostrumento.h"
-#include "connessione.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datiditta.h"
 #include "errori.h"
 #include "dialoghirun.h"
-#include "formeconnessione.h"
 #include "inprocessmenuclient.h"
-#include "logindb.h"
+#include "nomeditta.h"
 #include "opzionirun.h"
 #include "recupero.h"
 #include "richiestarun.h"
@@ -43,7 +41,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -197,21 +194,9 @@ RichiestaRun richiesta(const QCommandLineParser &p)
 // help component (codes and rates) bound to it.
 void apriDitta(const QString &nome)
 {
-    // a file that is not a company's is refused before it is opened for writing
-    const bool file = formaConnessione(nome) == FormaConnessione::FileDb;
-    if (file)
-        ControllaFileDitta(nome);
-    gsNomeDBAzie = nome;
     auto conn = std::make_shared<ConnessioneDb>();
-    gsNomeConn = conn->Connetti(gsNomeDBAzie);
-    // a server's database is named as the server knows it (its connect text may hold a password)
-    if (!file) {
-        QSqlQuery q(conn->connessione(gsNomeConn).db());
-        const QString database = q.exec(QStringLiteral("SELECT current_database()")) && q.next()
-                                     ? QStringLiteral(" ") + q.value(0).toString()
-                                     : QString();
-        ControllaTabelleDitta(*conn, gsNomeConn, QStringLiteral("Il database PostgreSQL") + database);
-    }
+    gsNomeConn = apriDatabaseDitta(*conn, nome);
+    gsNomeDBAzie = nome;
     ggDbAzienda = conn;
     UtilGenerali::ImpostaAreaDiLavoro(conn.get());
     InizProgramma();
@@ -322,6 +307,11 @@ int main(int argc, char *argv[])
     }
     if (!p.isSet(QStringLiteral("db"))) {
         giornale(QStringLiteral("errore"), QStringLiteral("Manca --db <database della ditta>"));
+        return kErroreAvvio;
+    }
+    // an empty name names no database, not the server's default one
+    if (p.value(QStringLiteral("db")).trimmed().isEmpty()) {
+        giornale(QStringLiteral("errore"), kMancaDatabaseDitta + QStringLiteral(" (--db vuoto)"));
         return kErroreAvvio;
     }
 
