@@ -34,7 +34,7 @@ TEST(Strumenti, EachToolSaysWhatItDoes)
          {"Uso: crea_ditta_demo [--ordini <n>] [--seme <n>] <database>\n", "Crea il database di una ditta dimostrativa",
           "evasord_run --db", ".dsn", "odbc.ini", "Un file che c'è già non è mai sovrascritto",
           "Codici di uscita"}},
-        {EVASORD_RUN, {"Uso: evasord_run --db <database> [opzioni]\n", "--db <database>", "Codici di uscita"}},
+        {EVASORD_RUN, {"Uso: evasord_run [--db <database>] [opzioni]\n", "--db <database>", "NomeDBAzie", "Codici di uscita"}},
         {PREPARA_DEMO,
          {"Uso: prepara_demo <cartella> <programma> <database>\n", "suite.ini", "ditta.ini", "servermenu.ini",
           "Codici di uscita"}},

@@ -1,12 +1,13 @@
 // evasord_run: one fulfilment run of the real engine, with the program's own services, on a
 // company database, without windows and without a user.
 //
-//   evasord_run --db <database> [options]
+//   evasord_run [--db <database>] [options]
 //
 // The options and their descriptions are in opzionirun.cpp; --help prints them. Without
 // --config the menu server's configuration is the demo company's (demo/servermenu.ini of the
 // working folder, written by the demo script); a configuration that cannot be read stops the
-// tool, which never goes on with parameters nobody chose.
+// tool, which never goes on with parameters nobody chose. Without --db the company database is
+// the one the configuration names to the program.
 //
 // Dates are written dd/mm/yyyy. The request is checked as the fulfilment dialog checks it
 // (document types, dates and their ranges, article range, prefix) and refused with the dialog's
@@ -55,9 +56,14 @@ constexpr int32_t kErrConfigurazione = 321;
 // The demo company's configuration, as the demo script writes it beside the company.
 const QString kConfigurazioneDemo = QStringLiteral("demo/servermenu.ini");
 
+QString fileConfigurazione(const QCommandLineParser &p)
+{
+    return p.isSet(QStringLiteral("config")) ? p.value(QStringLiteral("config")) : kConfigurazioneDemo;
+}
+
 MenuConfig configurazione(const QCommandLineParser &p)
 {
-    const QString file = p.isSet(QStringLiteral("config")) ? p.value(QStringLiteral("config")) : kConfigurazioneDemo;
+    const QString file = fileConfigurazione(p);
     if (!p.isSet(QStringLiteral("config")) && !QFileInfo::exists(file))
         throw AppError(ErrNum::FileNotFound, QStringLiteral("Manca --config <configurazione del server menu>: senza, si "
                                                             "usa quella della ditta dimostrativa, %1, che non c'è")
@@ -190,13 +196,33 @@ RichiestaRun richiesta(const QCommandLineParser &p)
     return r;
 }
 
+// The company database: --db, else the one the configuration names, as the menu names it to the
+// program (NomeDBAzie, with ConnectDBAzie).
+std::pair<QString, QString> databaseDitta(const QCommandLineParser &p, const MenuConfig &config)
+{
+    if (p.isSet(QStringLiteral("db")))
+        return {p.value(QStringLiteral("db")), QString()};
+    const auto parametro = [&](const QString &chiave) {
+        const auto it = config.parametri.find(chiave);
+        return it == config.parametri.end() ? QString() : it->second.text();
+    };
+    const QString nome = parametro(QStringLiteral("NomeDBAzie"));
+    if (nome.trimmed().isEmpty())
+        throw AppError(kErrConfigurazione,
+                       QStringLiteral("Manca --db <database della ditta>, e la configurazione %1 non nomina il database "
+                                      "della ditta (parametro di menu NomeDBAzie)")
+                           .arg(fileConfigurazione(p)));
+    return {nome, parametro(QStringLiteral("ConnectDBAzie"))};
+}
+
 // The company database opened as the program opens it, with the company's settings and the
 // help component (codes and rates) bound to it.
-void apriDitta(const QString &nome)
+void apriDitta(const QString &nome, const QString &connetti)
 {
     auto conn = std::make_shared<ConnessioneDb>();
-    gsNomeConn = apriDatabaseDitta(*conn, nome);
+    gsNomeConn = apriDatabaseDitta(*conn, nome, connetti);
     gsNomeDBAzie = nome;
+    gsConnectDBAzie = connetti;
     ggDbAzienda = conn;
     UtilGenerali::ImpostaAreaDiLavoro(conn.get());
     InizProgramma();
@@ -251,7 +277,9 @@ void erroreFuoriDalRun(scEvaOrdVen &eva, const AppError &e)
 
 int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
 {
-    ggMenuClient = std::make_shared<InProcessMenuClient>(configurazione(p));
+    const MenuConfig config = configurazione(p);
+    const auto [database, connetti] = databaseDitta(p, config);
+    ggMenuClient = std::make_shared<InProcessMenuClient>(config);
     const QString programma = p.isSet(QStringLiteral("programma")) ? p.value(QStringLiteral("programma"))
                                                                     : QStringLiteral("EVAORD");
     const qsizetype spazio = programma.indexOf(QLatin1Char(' '));
@@ -260,7 +288,7 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
     // A wrong option ends here, before the company is touched.
     const RichiestaRun r = richiesta(p);
     try {
-        apriDitta(p.value(QStringLiteral("db")));
+        apriDitta(database, connetti);
     } catch (const AppError &e) {
         giornale(QStringLiteral("errore"), QStringLiteral("Errore(%1): %2").arg(e.number()).arg(e.description()));
         return kErroreAvvio;
@@ -305,12 +333,8 @@ int main(int argc, char *argv[])
         giornale(QStringLiteral("errore"), QStringLiteral("L'opzione --forza vale solo con --recupera"));
         return kErroreAvvio;
     }
-    if (!p.isSet(QStringLiteral("db"))) {
-        giornale(QStringLiteral("errore"), QStringLiteral("Manca --db <database della ditta>"));
-        return kErroreAvvio;
-    }
     // an empty name names no database, not the server's default one
-    if (p.value(QStringLiteral("db")).trimmed().isEmpty()) {
+    if (p.isSet(QStringLiteral("db")) && p.value(QStringLiteral("db")).trimmed().isEmpty()) {
         giornale(QStringLiteral("errore"), kMancaDatabaseDitta + QStringLiteral(" (--db vuoto)"));
         return kErroreAvvio;
     }
