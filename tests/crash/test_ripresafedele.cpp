@@ -165,6 +165,35 @@ TEST_P(RipresaFedele, ADeadRunIsRecoveredAsItWasWhateverTheUserRanSince)
     }
 }
 
+// A recovery by a user with nothing of theirs to recover says so, and touches nothing: also when
+// another user's run waits for its own recovery, which it leaves to that user.
+TEST_P(RipresaFedele, ARecoveryWithNothingOfTheUsersToRecoverSaysSo)
+{
+    const QStringList attesi = indisturbata(QStringLiteral("DDT"));
+    if (!ditta())
+        return;
+    const auto niente = [](const char *utente) {
+        return esatto(QStringLiteral("Non risultano evasioni ordini interrotte dell'utente %1: non c'\u00e8 nulla da "
+                                     "ripristinare.")
+                          .arg(QLatin1String(utente)));
+    };
+    uccisa(QStringLiteral("DDT"), QStringLiteral("DdtDett"), QStringLiteral("NEW.NumRifProv = ") + ordineAperto(m_q, 2));
+    const QStringList prima = tenuto();
+    const Esito altro = esegui(argomenti(*m_db, QStringLiteral("DDT"), {"--recupera", "--utente", "luigi"}));
+    EXPECT_EQ(altro.codice, 0) << altro.giornale.toStdString();
+    EXPECT_TRUE(riga(altro, niente("luigi"))) << altro.giornale.toStdString();
+    EXPECT_FALSE(altro.giornale.contains(QStringLiteral("Ripristino terminato"))) << altro.giornale.toStdString();
+    EXPECT_EQ(tenuto(), prima);
+
+    const Esito proprio = esegui(argomenti(*m_db, QStringLiteral("DDT"), {"--recupera"}));
+    EXPECT_EQ(proprio.codice, 0) << proprio.giornale.toStdString();
+    EXPECT_TRUE(riga(proprio, QStringLiteral("Ripristino terminato"))) << proprio.giornale.toStdString();
+    const Esito dopo = esegui(argomenti(*m_db, QStringLiteral("DDT"), {"--recupera"}));
+    EXPECT_EQ(dopo.codice, 0) << dopo.giornale.toStdString();
+    EXPECT_TRUE(riga(dopo, niente("mario"))) << dopo.giornale.toStdString();
+    comeIndisturbata(QStringLiteral("DDT"), attesi);
+}
+
 // A live run of the user, and the same user at another menu entry: a run of any kind, a cash
 // sale, a recovery, each refused naming where the live run is, the live run's saved request
 // untouched, no message sending the user to the recovery. Once the live run died, its recovery
