@@ -86,6 +86,11 @@ Esito ProvaCrash::fine(QProcess &p)
     return {codice, QString::fromUtf8(p.readAllStandardError())};
 }
 
+void ProvaCrash::richiestaDellaVersionePrecedente(const QSqlDatabase &q)
+{
+    righeQuery(q, QStringLiteral("DELETE FROM AppoggioTemp WHERE IdCampo IN ('ProgrammaRun', 'PostazioneRun', 'AvvioRun')"));
+}
+
 void ProvaCrash::stallo(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const
 {
     if (GetParam() == MotoreDb::SQLite) {

@@ -54,6 +54,11 @@ protected:
     // Takes the stall away (on PostgreSQL, after ending the killed run's server process `pid`).
     void togliStallo(const QSqlDatabase &q, const QString &tabella, int pid) const;
 
+    // The user's saved request as the version before this one saved it: without the rows that
+    // name the run's menu entry, workstation and start (a user who updated the program between a
+    // run that died and its recovery).
+    static void richiestaDellaVersionePrecedente(const QSqlDatabase &q);
+
     // The documents of a kind ("DDT", "FAT"), one text each: year, number, customer, how many lines,
     // goods and document totals.
     static QStringList documentiConTotali(const QSqlDatabase &q, const QString &tipo);

@@ -1,7 +1,9 @@
 // A run killed (SIGKILL) at a random instant leaves the company database consistent: the
 // invariants of invarianti.h hold, the next run is refused while documents of the killed run
 // are still registered, the recovery brings everything to its end, and a further run then
-// fulfils the rest. The same for a cash-sale run, whose orders become posted stock movements.
+// fulfils the rest. The same for a cash-sale run, whose orders become posted stock movements. A
+// conversion into documents again with the killed run's request as the version before this one
+// saved it (without its menu entry, which the recovery finds from the run's documents).
 // On SQLite the file also passes its integrity check.
 //
 // EVASORD_CRASH_UCCISIONI kills per engine (3 by default; scripts/crash-sweep.sh runs the full
@@ -10,6 +12,7 @@
 #include "provacrash.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <iostream>
 #include <random>
 
@@ -17,7 +20,10 @@ namespace {
 
 class Crash : public ProvaCrash {
 protected:
-    void spazzata(bool corrispettivo);
+    // What is done to the company right after each kill, before the runs refused meanwhile and the
+    // recovery.
+    using DopoUccisione = std::function<void(const QSqlDatabase &)>;
+    void spazzata(bool corrispettivo, const DopoUccisione &dopoUccisione = {});
 };
 
 int uccisioni()
@@ -39,7 +45,7 @@ uint32_t seme()
 // run's own entry, in the next year, or from another entry), after which nothing of the run is
 // left pending and every document has its totals, numbered without a hole; a run of the rest. A
 // cash sale's movements carry the values of an undisturbed run's.
-void Crash::spazzata(bool corrispettivo)
+void Crash::spazzata(bool corrispettivo, const DopoUccisione &dopoUccisione)
 {
     const QStringList extra = corrispettivo ? QStringList{QStringLiteral("--corrispettivo")} : QStringList{};
     const auto tipoDi = [&](int i) {
@@ -102,6 +108,8 @@ void Crash::spazzata(bool corrispettivo)
         integrita(q, GetParam());
         EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo l'uccisione";
         EXPECT_EQ(valori(false), QStringList{}) << "dopo l'uccisione";
+        if (dopoUccisione)
+            dopoUccisione(q);
 
         // What the killed run left (registered documents, or the orders, documents and movements it
         // holds; not its mark, which only says it was going) waits for the recovery: whatever the
@@ -178,6 +186,10 @@ void Crash::spazzata(bool corrispettivo)
 TEST_P(Crash, AKilledRunLeavesNothingHalfWrittenAndIsRecovered) { spazzata(false); }
 
 TEST_P(Crash, AKilledCashSaleLeavesNothingHalfWrittenAndIsRecovered) { spazzata(true); }
+
+// The same kills, the user then updating the program before the recovery: the killed run's
+// request as the version before this one saved it, without its menu entry, workstation and start.
+TEST_P(Crash, AKilledRunIsRecoveredFromTheRequestOfThePreviousVersion) { spazzata(false, richiestaDellaVersionePrecedente); }
 
 // A run stopped by a failing write inside an order (the database refuses the order's n-th
 // document line) and then recovered: the order is resumed into the document that holds its
