@@ -10,6 +10,7 @@
 // form), EVASORD_CRASH_SEME the seed of the kill instants (printed, to repeat a sweep).
 #include "invarianti.h"
 #include "provacrash.h"
+#include "richiestadialogo.h"
 
 #include <QElapsedTimer>
 #include <functional>
@@ -24,7 +25,20 @@ protected:
     // recovery.
     using DopoUccisione = std::function<void(const QSqlDatabase &)>;
     void spazzata(bool corrispettivo, const DopoUccisione &dopoUccisione = {});
+    void prelievoRifiutato(const ScratchDb &db, const QSqlDatabase &q);
 };
+
+// Between the kill and the recovery the user opens the picking window: refused, naming the dead
+// run, it leaves everything the run left as it was, its staging of orders, lines and expenses
+// included.
+void Crash::prelievoRifiutato(const ScratchDb &db, const QSqlDatabase &q)
+{
+    const QString rifiuto = QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente mario ");
+    const QStringList lasciato = lasciatoAlRipristino(q);
+    const QStringList testi = richiestaRifiutata(db, Richiesta{}.manuale({}, 0).tasti(), rifiuto);
+    EXPECT_EQ(testi.filter(rifiuto).size(), 1) << testi.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(lasciatoAlRipristino(q), lasciato) << "dopo la selezione ordini rifiutata";
+}
 
 int uccisioni()
 {
@@ -41,7 +55,8 @@ uint32_t seme()
 
 // The kills of one kind of run: after each, the invariants; while the killed run left anything
 // (registered documents, held orders, documents or movements), a run of the next year, of the
-// other kind and from another menu entry, each refused without writing; the recovery (from the
+// other kind and from another menu entry, and the picking window, each refused without writing;
+// the recovery (from the
 // run's own entry, in the next year, or from another entry), after which nothing of the run is
 // left pending and every document has its totals, numbered without a hole; a run of the rest. A
 // cash sale's movements carry the values of an undisturbed run's.
@@ -136,6 +151,7 @@ void Crash::spazzata(bool corrispettivo, const DopoUccisione &dopoUccisione)
                 EXPECT_EQ(testi(q, QStringLiteral("SELECT Anno, NumReg, RigReg FROM MovMagDettApp")), movimenti);
             }
             EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo le run rifiutate";
+            prelievoRifiutato(*db, q);
         }
         if (ucciso.codice == -1 && interrotta) {
             ++interrotte;

@@ -27,25 +27,14 @@ protected:
     // What an undisturbed run of every order into `tipo` gives.
     QStringList indisturbata(const QString &tipo)
     {
-        auto db = nuovaDitta();
-        if (!db)
-            return {};
-        const Esito e = esegui(argomenti(*db, tipo));
-        EXPECT_EQ(e.codice, 0) << e.giornale.toStdString();
-        QSqlDatabase q = db->open(QStringLiteral("indisturbata"));
-        const QStringList l = documentiConTotali(q, tipo);
-        q.close();
-        q = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("indisturbata"));
-        return l;
+        return ProvaCrash::indisturbata(tipo, {}, [&](const QSqlDatabase &q) { return documentiConTotali(q, tipo); });
     }
 
-    // What the user's runs hold, registered and saved: a refused run changes none of it.
+    // What the user's runs hold, registered, saved and staged: a refused run changes none of it.
     QStringList tenuto() const
     {
-        return testi(m_q, kTenuto) + testi(m_q, QStringLiteral("SELECT Programma, Anno, NumReg FROM DocDaElab ORDER BY NumReg")) +
-               testi(m_q, QStringLiteral("SELECT IdCampo, Valorestringa, Valorenumero FROM AppoggioTemp ORDER BY IdCampo")) +
-               documentiConTotali(m_q, QStringLiteral("DDT")) + documentiConTotali(m_q, QStringLiteral("FAT"));
+        return lasciatoAlRipristino(m_q) + documentiConTotali(m_q, QStringLiteral("DDT")) +
+               documentiConTotali(m_q, QStringLiteral("FAT"));
     }
 
     // The run of every order into `tipo`, held at the first new row of `tabella` meeting
