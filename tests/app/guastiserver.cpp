@@ -66,8 +66,9 @@ void ripristinoChiestoSeLasciato(EvasioneReale &r, const QString &giornale)
 {
     const bool lasciato = r.righe("SELECT COUNT(*) FROM DocDaElab") != QStringList{"0"} ||
                           r.righe("SELECT COUNT(*) FROM LockGest WHERE Tipo <> 'R'") != QStringList{"0"};
-    if (lasciato)
+    if (lasciato) {
         EXPECT_TRUE(giornale.contains(QStringLiteral("programma di ripristino"))) << giornale.toStdString();
+    }
 }
 
 const QString kDorme = QStringLiteral(
