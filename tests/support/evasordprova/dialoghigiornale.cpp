@@ -86,7 +86,7 @@ std::unique_ptr<Dialoghi> dialoghiDelProgramma()
 {
     const QString giornale = qEnvironmentVariable(kGiornaleDialoghiEnv);
     if (giornale.isEmpty())
-        return std::make_unique<DialoghiQt>();
+        return nullptr;
     const QString risposte = qEnvironmentVariable(kRisposteDialoghiEnv);
     return std::make_unique<DialoghiGiornale>(giornale,
                                               risposte.isEmpty() ? QStringList() : risposte.split(u','));

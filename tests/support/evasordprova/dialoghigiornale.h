@@ -34,6 +34,6 @@ private:
     bool m_attesa = false;
 };
 
-// The dialogs the program shows: the journal's when the environment asks for it, else the
-// windows on the screen.
+// The dialogs the program shows: the journal's when the environment asks for it, else null
+// (the program's own).
 std::unique_ptr<Dialoghi> dialoghiDelProgramma();
