@@ -21,7 +21,8 @@ std::unique_ptr<EvasioneReale> quattroOrdiniSuPostgreSQL(const QStringList &prep
 // locked or registered any more.
 void quattroOrdiniEvasi(EvasioneReale &r);
 
-// A trigger function that sleeps 30 s (PostgreSQL), for a statement held at a chosen stage.
+// A trigger function that sleeps as long as a test waits (PostgreSQL), for a statement held at a
+// chosen stage until the test or the server's time limit ends it.
 extern const QString kDorme;
 // The statement that gives the company's PostgreSQL database a statement time limit of `ms`
 // (0: none), for the sessions that start after it.

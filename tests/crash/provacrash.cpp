@@ -1,5 +1,6 @@
 #include "provacrash.h"
 
+#include "attese.h"
 #include "companyfixture.h"
 #include "configurazionerun.h"
 #include "contestodiprova.h"
@@ -48,16 +49,16 @@ Esito ProvaCrash::esegui(const QStringList &args, std::optional<int> uccidiDopoM
     p.setProgram(QStringLiteral(EVASORD_RUN));
     p.setArguments(QStringList{QStringLiteral("--config"), configurazioneRun()} + args);
     p.start();
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(kAttesaMassimaMs))
         return {};
     if (uccidiDopoMs) {
         if (!p.waitForFinished(*uccidiDopoMs)) {
             ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-            p.waitForFinished(10000);
+            p.waitForFinished(kAttesaMassimaMs);
             return {-1, QString::fromUtf8(p.readAllStandardError())};
         }
     } else {
-        p.waitForFinished(120000);
+        p.waitForFinished(kAttesaMassimaMs);
     }
     const int codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return {codice, QString::fromUtf8(p.readAllStandardError())};
@@ -71,15 +72,15 @@ std::unique_ptr<QProcess> ProvaCrash::avvia(const QStringList &args, const std::
     p->setProgram(QStringLiteral(EVASORD_RUN));
     p->setArguments(QStringList{QStringLiteral("--config"), configurazioneRun()} + args);
     p->start();
-    p->waitForStarted(10000);
+    p->waitForStarted(kAttesaMassimaMs);
     return p;
 }
 
 Esito ProvaCrash::fine(QProcess &p)
 {
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(kAttesaMassimaMs)) {
         p.kill();
-        p.waitForFinished(10000);
+        p.waitForFinished(kAttesaMassimaMs);
         ADD_FAILURE() << "evasord_run non termina";
     }
     const int codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -135,7 +136,7 @@ bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &ru
     const bool fermo = stalloRaggiunto(db, q, run, &pid);
     if (run.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
-    run.waitForFinished(10000);
+    run.waitForFinished(kAttesaMassimaMs);
     togliStallo(q, tabella, pid);
     return fermo;
 }
@@ -149,7 +150,7 @@ bool ProvaCrash::stalloRaggiunto(const ScratchDb &db, const QSqlDatabase &q, con
     if (GetParam() == MotoreDb::SQLite) {
         // held: the write lock kept for seconds on end, which no write of a run does
         QElapsedTimer tenuta;
-        while (!fermo && attesa.elapsed() < 120000 && run.state() == QProcess::Running) {
+        while (!fermo && attesa.elapsed() < kAttesaMassimaMs && run.state() == QProcess::Running) {
             if (!scritturaTenuta(db))
                 tenuta.invalidate();
             else if (!tenuta.isValid())
@@ -158,7 +159,7 @@ bool ProvaCrash::stalloRaggiunto(const ScratchDb &db, const QSqlDatabase &q, con
             QThread::msleep(50);
         }
     } else {
-        while (!fermo && attesa.elapsed() < 120000 && run.state() == QProcess::Running) {
+        while (!fermo && attesa.elapsed() < kAttesaMassimaMs && run.state() == QProcess::Running) {
             const auto r = righeQuery(q, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event = 'PgSleep'"
                                                         " AND datname = current_database()"));
             fermo = !r.empty();
@@ -184,7 +185,7 @@ void ProvaCrash::togliStallo(const QSqlDatabase &q, const QString &tabella, int 
             righeQuery(q, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
             QElapsedTimer via;
             via.start();
-            while (via.elapsed() < 30000 &&
+            while (via.elapsed() < kAttesaMassimaMs &&
                    !righeQuery(q, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE pid = %1").arg(pid)).empty())
                 QThread::msleep(50);
         }

@@ -1,5 +1,6 @@
 // crea_ditta_demo: the demo company in a new file or an empty database, reached by every name
 // evasord_run --db takes; nothing of the user's written over, nothing left of a build that fails.
+#include "attese.h"
 #include "configurazionerun.h"
 #include "readback.h"
 #include "scratchdb.h"
@@ -53,9 +54,9 @@ QProcess *avvia(const QString &programma, const QStringList &args, const QString
 Esito fine(QProcess &p)
 {
     Esito e;
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(kAttesaMassimaMs)) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(kAttesaMassimaMs);
         ADD_FAILURE() << "il programma non termina";
     }
     e.uscita = p.readAllStandardOutput().toStdString();

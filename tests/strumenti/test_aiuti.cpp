@@ -1,6 +1,8 @@
 // Each tool says what it does when asked (--help, code 0) and what is wrong with a command line
 // it cannot take (code 2), in its own Italian words: run as root on a machine without a
 // session's runtime folder, nothing of Qt's is printed beside them.
+#include "attese.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -26,9 +28,9 @@ Esito esegui(const char *programma, const QStringList &argomenti, const QString 
     p.start(QString::fromUtf8(programma), argomenti);
     p.closeWriteChannel();
     Esito e;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(kAttesaMassimaMs)) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(kAttesaMassimaMs);
         ADD_FAILURE() << programma << " non termina";
         return e;
     }

@@ -35,7 +35,7 @@ Fine attendiFine(QProcess &p)
     Fine f;
     if (!p.waitForFinished(kAttesaMassimaMs)) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(kAttesaMassimaMs);
         ADD_FAILURE() << p.program().toStdString() << " non termina";
     } else if (p.exitStatus() == QProcess::NormalExit) {
         f.codice = p.exitCode();

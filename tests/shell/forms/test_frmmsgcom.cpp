@@ -1,4 +1,5 @@
 // The message dialog: its layout rules, the button numbers it returns, its keys and close box.
+#include "attese.h"
 #include "frmmsgcom.h"
 #include "modhtmlhelp.h"
 #include "puntatore.h"
@@ -189,7 +190,7 @@ TEST_F(MsgCom, TheDefaultButtonHasTheFocusAndASecondDialogIsRefused)
     r.piComDefault = 2;
     int secondo = -1;
     quandoAperto([&](DialogoMsgCom &d) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, kAttesaMassimaMs));
         EXPECT_EQ(QApplication::focusWidget(), d.ComEsegui[1]);
         secondo = chiedi(richiesta("Altro", {"&Ok"}));
         QTest::keyClick(d.ComEsegui[1], Qt::Key_Space);
@@ -199,7 +200,7 @@ TEST_F(MsgCom, TheDefaultButtonHasTheFocusAndASecondDialogIsRefused)
 
     r.piComDefault = 4;
     quandoAperto([](DialogoMsgCom &d) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, kAttesaMassimaMs));
         EXPECT_EQ(QApplication::focusWidget(), d.ComEsegui[0]);
         d.ComEsegui[0]->click();
     });
