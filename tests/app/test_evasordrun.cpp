@@ -313,7 +313,7 @@ TEST_P(RigaDiComando, TheHelpDescribesEveryOption)
     ASSERT_TRUE(p.waitForFinished(kAttesaMassimaMs));
     EXPECT_EQ(p.exitCode(), 0);
     const QString aiuto = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(aiuto.startsWith("Uso: evasord_run --db <database> [opzioni]")) << aiuto.toStdString();
+    EXPECT_TRUE(aiuto.startsWith("Uso: evasord_run [--db <database>] [opzioni]")) << aiuto.toStdString();
     const struct {
         const char *opzione;
         const char *descrizione;

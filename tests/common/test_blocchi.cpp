@@ -557,7 +557,7 @@ public:
                   }
                   QSqlDatabase::removeDatabase(nome);
               } else {
-                  QThread::msleep(2000);
+                  QThread::msleep(5000); // a third of the busy wait: room on both sides
               }
               altro.rilascia();
           })

@@ -2,57 +2,30 @@
 // chosen): no one could answer a window, so what it has to say goes to standard error, and it
 // ends with its exit code instead of waiting for a click; nothing of Qt's is printed beside it.
 // Alone, and under the stand-in menu server on a demo company of the tools.
-#include "attese.h"
+#include "strumento.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-// A session without a display nor a runtime folder (root in a console, a service).
+// A session without a display nor a runtime folder (root in a console, a service), on the
+// platform given (none: the one the program chooses).
 QProcessEnvironment senzaSchermo(const char *piattaforma)
 {
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SUITE_MENU_SOCKET"})
-        ambiente.remove(QString::fromLatin1(v));
+    QProcessEnvironment ambiente = ambienteStrumento();
+    ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    ambiente.remove(QStringLiteral("SUITE_MENU_SOCKET"));
     if (piattaforma)
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(piattaforma));
     return ambiente;
 }
 
-struct Fine {
-    int codice = -1;
-    std::string uscita, errori;
-};
-
-// The process's end, awaited as long as a loaded machine may need; killed after that.
-Fine attendiFine(QProcess &p)
-{
-    Fine f;
-    if (!p.waitForFinished(kAttesaMassimaMs)) {
-        p.kill();
-        p.waitForFinished(kAttesaMassimaMs);
-        ADD_FAILURE() << p.program().toStdString() << " non termina";
-    } else if (p.exitStatus() == QProcess::NormalExit) {
-        f.codice = p.exitCode();
-    }
-    f.uscita = p.readAllStandardOutput().toStdString();
-    f.errori = p.readAllStandardError().toStdString();
-    return f;
-}
-
 void strumento(const char *programma, const QStringList &argomenti, const QString &cartella)
 {
-    QProcess p;
-    p.setProcessEnvironment(senzaSchermo(nullptr));
-    p.setWorkingDirectory(cartella);
-    p.start(QString::fromUtf8(programma), argomenti);
-    const Fine f = attendiFine(p);
-    ASSERT_EQ(f.codice, 0) << programma << ": " << f.errori;
+    const Esito e = esegui(programma, argomenti, cartella);
+    ASSERT_EQ(e.codice, 0) << programma << ": " << e.errori;
 }
 
 // The demo company and the server's configuration for the program, as the README makes them.
@@ -63,7 +36,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(strumento(CREA_DITTA_DEMO, {QStringLiteral("--ordini"), QStringLiteral("5"),
                                                             QStringLiteral("ditta.db")},
                                           m_cartella.path()));
-        ASSERT_NO_FATAL_FAILURE(strumento(PREPARA_DEMO, {m_cartella.path(), QStringLiteral(EVASORD),
+        ASSERT_NO_FATAL_FAILURE(strumento(PREPARA_DEMO, {m_cartella.path(), QStringLiteral(EVASORD_APP),
                                                          m_cartella.filePath(QStringLiteral("ditta.db"))},
                                           m_cartella.path()));
     }
@@ -103,9 +76,9 @@ TEST(SenzaSchermo, AloneTheProgramSaysItNeedsTheMenuAndEnds)
         QProcess p;
         p.setProcessEnvironment(senzaSchermo(piattaforma));
         p.setWorkingDirectory(cartella.path());
-        p.start(QStringLiteral(EVASORD), {});
+        p.start(QStringLiteral(EVASORD_APP), {});
         p.closeWriteChannel();
-        const Fine f = attendiFine(p);
+        const Esito f = fineStrumento(p);
         EXPECT_EQ(f.codice, 1);
         EXPECT_EQ(f.errori, "Il menu principale non è in esecuzione\nQuesto programma non può essere eseguito "
                             "autonomamente\n");
@@ -121,7 +94,7 @@ TEST_F(SottoIlServer, TheProgramOpensOnTheCompanyAndEndsOnFineSayingNothing)
     ASSERT_TRUE(attendiAvvio(server)) << server.readAllStandardError().toStdString();
     server.write("fine\n");
     server.closeWriteChannel();
-    const Fine f = attendiFine(server);
+    const Esito f = fineStrumento(server);
     EXPECT_EQ(f.codice, 0);
     EXPECT_EQ(f.errori, "");
     EXPECT_NE(f.uscita.find("Programma terminato (0)\n"), std::string::npos) << f.uscita;
@@ -132,7 +105,7 @@ TEST_F(SottoIlServer, ACompanyThatIsNotThereIsSaidAndTheProgramEndsWithCode1)
     ASSERT_TRUE(QFile::remove(m_cartella.filePath(QStringLiteral("ditta.db"))));
     QProcess server;
     avvia(server);
-    const Fine f = attendiFine(server);
+    const Esito f = fineStrumento(server);
     EXPECT_EQ(f.codice, 1);
     EXPECT_EQ(f.errori, "Errore(3024): Impossibile trovare il file: " +
                             m_cartella.filePath(QStringLiteral("ditta.db")).toStdString() + "\n");
