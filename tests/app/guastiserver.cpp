@@ -1,5 +1,6 @@
 #include "guastiserver.h"
 
+#include "attese.h"
 #include "menuservercontrol.h"
 
 #include <QSqlError>
@@ -71,8 +72,10 @@ void ripristinoChiestoSeLasciato(EvasioneReale &r, const QString &giornale)
     }
 }
 
-const QString kDorme = QStringLiteral(
-    "CREATE FUNCTION dorme() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$ LANGUAGE plpgsql");
+// as long as a test waits for anything: only the test or the server's time limit end it
+const QString kDorme = QStringLiteral("CREATE FUNCTION dorme() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(%1); "
+                                      "RETURN NEW; END $$ LANGUAGE plpgsql")
+                           .arg(kAttesaMassimaMs / 1000);
 
 QString tempoMassimo(int ms)
 {
@@ -129,7 +132,7 @@ int runFermato(EvasioneReale &r, const QString &altrui, bool terminaSessione, QS
             if (terminaSessione) {
                 int pidRun = 0;
                 EXPECT_TRUE(MenuServerControl::waitFor(
-                    [&] { return (pidRun = backendFermo(osservatore, pidAltrui)) != 0; }, 60000));
+                    [&] { return (pidRun = backendFermo(osservatore, pidAltrui)) != 0; }));
                 QSqlQuery termina(osservatore);
                 EXPECT_TRUE(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pidRun)));
             }

@@ -30,7 +30,8 @@ void finitiDalRipristino(EvasioneReale &r);
 // locked), its list says to run the recovery.
 void ripristinoChiestoSeLasciato(EvasioneReale &r, const QString &giornale);
 
-// A trigger function that sleeps 30 s (PostgreSQL), for a statement held at a chosen stage.
+// A trigger function that sleeps as long as a test waits (PostgreSQL), for a statement held at a
+// chosen stage until the test or the server's time limit ends it.
 extern const QString kDorme;
 // The statement that gives the company's PostgreSQL database a statement time limit of `ms`
 // (0: none), for the sessions that start after it.
