@@ -312,8 +312,11 @@ TEST_P(Lancia, AnErrorWhileClosingShowsTheListWithoutTheEndMessage)
 
     eva.LanciaEvasioneOrdVen(false);
 
+    // the note left registered is the recovery's: the list says so
     EXPECT_EQ(dialoghi->testi,
-              QStringList{"Errore n\u00b03197 : Dati modificati da un altro utente in Chiusura delle fatture/bolle di Evasione Ordini\r\n"});
+              QStringList{"Errore n\u00b03197 : Dati modificati da un altro utente in Chiusura delle fatture/bolle di Evasione Ordini\r\n"
+                          "Elaborazione interrotta: lanciare il programma di ripristino per completare i documenti e gli "
+                          "ordini rimasti in sospeso.\r\n"});
     EXPECT_EQ(conta("Select * from DocDaElab"), 1);
     EXPECT_EQ(appoggio(), 26 + 3); // the criteria and the run itself
     EXPECT_FALSE(vista.visibile);
