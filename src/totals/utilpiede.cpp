@@ -1,5 +1,6 @@
 #include "utilpiede.h"
 
+#include "arrotondamento.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 #include "vettorechiavi.h"
@@ -23,7 +24,7 @@ Currency arrotonda(Currency v, int16_t decimali)
 
 Currency arrotonda(double v, int16_t decimali)
 {
-    return Currency::fromDouble(UtilGenerali::ArrotondaValore(Variant(v), QStringLiteral("A"), 1.0, -decimali));
+    return Currency::fromDouble(arrotondaDecimali(v, decimali));
 }
 
 Currency prodotto(const DecimalNumber &a, const DecimalNumber &b, int esponenteDivisore, int16_t decimali)
