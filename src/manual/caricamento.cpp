@@ -17,6 +17,7 @@ void ControlloEvaManu::Form_Load()
 {
     mbGrigliaRicaricata = false;
     mbScaricata = false;
+    mbStagingProprio = false;
     miLoadOk = -1;
     mbMostraLivelli = !eSi(LeggiParamPers(QStringLiteral("Ordini"), QStringLiteral("EvaManLivGruppo"), Variant(QString())));
     if (eSi(LeggiParamMenu(QStringLiteral("Mag.GesTaglie"))))
@@ -68,9 +69,10 @@ void ControlloEvaManu::Form_Unload() noexcept
     }
     if (miLoadOk != 1)
         return;
-    // A form refused as a second session leaves the staging rows to the session that owns them.
+    // A form refused (a second session, or a run of the user going or waiting for the recovery)
+    // leaves the staging rows to whoever owns them.
     try {
-        if (SessioneAperta())
+        if (SessioneAperta() && mbStagingProprio)
             CancellaAppo();
     } catch (...) {
     }
@@ -103,17 +105,20 @@ void ControlloEvaManu::EvasioneManuale()
         }
         msPartitaEnse = LeggiParamPers(QStringLiteral("Ddt"), QStringLiteral("PartitaEnse"), Variant(QString())).text();
         msGesTaglie = eSi(LeggiParamMenu(QStringLiteral("Mag.GesTaglie"))) ? QStringLiteral("S") : QStringLiteral("N");
-        if (!PrendiSessione()) {
-            m_vista.Chiudi();
-            return;
-        }
         // Nothing is picked for a run that would be refused: beside another run or a recovery of
-        // the user, or over an interrupted run of the user waiting for the recovery.
+        // the user, or over an interrupted run of the user waiting for the recovery. Judged before
+        // anything is written: the staging, the saved request and the locks an interrupted run
+        // left are the recovery's.
         if (const std::optional<QString> rifiuto = RifiutoAltreElaborazioni(Utente())) {
             Messaggio(*rifiuto);
             m_vista.Chiudi();
             return;
         }
+        if (!PrendiSessione()) {
+            m_vista.Chiudi();
+            return;
+        }
+        mbStagingProprio = true;
         // A group is a run of adjacent orders: the orders that can share a document are read
         // together, a customer's next to each other.
         msAliasOrdini = mgRecManu().Apri(*ggDbAzienda, gsNomeConn, {},

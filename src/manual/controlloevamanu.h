@@ -50,7 +50,8 @@ public:
     // (no group left, or a failure that was shown).
     bool EstraeOrdiniCoerenti();
     // Releases the order locks this session took on the user's staged orders and deletes the
-    // user's staging rows; false (after its message) when the staging rows could not be deleted.
+    // user's staging rows (the expenses a run of the user staged for an order it holds aside);
+    // false (after its message) when the staging rows could not be deleted.
     bool CancellaAppo();
     // comLivelli: level rows <-> summary rows in the line grid.
     void comLivelli_Click();
@@ -151,8 +152,8 @@ public:
     // and nothing of it stays staged or locked.
     enum class EsitoPrelievo { Prelevato, Rinuncia, Fallito };
     EsitoPrelievo PrelevaOrdine(const OrdineDaPrelevare &ordine);
-    // Releasing it: the user's staged rows of the order deleted, this session's lock freed.
-    // Errors of the deletions reach the caller.
+    // Releasing it: the user's staged rows of the order deleted, this session's lock freed; an
+    // order the session does not hold is left as it is. Errors of the deletions reach the caller.
     void RilasciaOrdine(int16_t anno, int32_t numRif);
     // The lock loop of a pick: the order locked by this session (now or before), given up, or
     // failed (told to the user).
@@ -190,6 +191,8 @@ private:
     int16_t miLoadOk = 0;
     bool mbScaricata = false;
     bool mbAperta = false; // on screen with the request (SegnaAperta)
+    // The session passed the refusals and took its row: the user's staging is its own to clear.
+    bool mbStagingProprio = false;
     QString msChiaveSessione;
     int32_t miNumeroSessione = 0;
     std::map<std::pair<int16_t, int32_t>, QString> mBlocchiOrdini;

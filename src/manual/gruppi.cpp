@@ -140,8 +140,7 @@ bool ControlloEvaManu::CancellaAppo()
                             QStringLiteral("Delete * from OrdVenEvaTest ") + QStringLiteral(" WHERE OrdVenEvaTest.Utente=") + utente);
         ggDbAzienda->Esegui(gsNomeConn,
                             QStringLiteral("Delete * from OrdVenEvaDett ") + QStringLiteral(" WHERE OrdVenEvaDett.Utente=") + utente);
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from OrdVenEvaSpese ") +
-                                            QStringLiteral(" WHERE OrdVenEvaSpese.Utente=") + utente);
+        ggDbAzienda->Esegui(gsNomeConn, sqlPrelievo::CancellaSpeseDellUtente(Utente(), NumeroSessioneAperta()));
     } catch (const AppError &e) {
         MessaggioErrore(UtilGenerali::NumeroErrore(e), e.description(), QStringLiteral("CancellaAppo"));
         return false;

@@ -121,6 +121,10 @@ ControlloEvaManu::EsitoPrelievo ControlloEvaManu::PrelevaOrdine(const OrdineDaPr
 
 void ControlloEvaManu::RilasciaOrdine(int16_t anno, int32_t numRif)
 {
+    // An order this session does not hold has no rows of its own: the user's rows of it are a
+    // run's, staged under that run's lock.
+    if (!BloccoDellaSessione(anno, numRif))
+        return;
     const QString io = Utente();
     esegui(sqlPrelievo::CancellaRighe(io, anno, numRif));
     esegui(sqlPrelievo::CancellaSpese(io, anno, numRif));

@@ -7,6 +7,7 @@
 #include "numeridigitati.h"
 #include "parametri.h"
 #include "presentazione.h"
+#include "runinterrotta.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -133,6 +134,13 @@ void ControlloEvaManu::ComProsegui_Click()
         if (!controlli.lavoro) {
             // Nothing to hand over: the next group.
             ProssimoGruppo(*this, fine);
+            return;
+        }
+        // A run the engine would refuse (another run or a recovery of the user going, or an
+        // interrupted run waiting for the recovery) is refused before anything is written: the
+        // group stays as it was picked, and what a dead run left stays the recovery's.
+        if (const std::optional<QString> rifiuto = RifiutoAltreElaborazioni(Utente())) {
+            Messaggio(*rifiuto);
             return;
         }
 

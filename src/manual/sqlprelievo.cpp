@@ -180,6 +180,16 @@ QString CancellaSpese(const QString &utente, int16_t anno, int32_t numRif)
            QStringLiteral(" AND OrdVenEvaSpese.NumRif=") + L(numRif) + QStringLiteral(" AND OrdVenEvaSpese.Utente=") + T(utente);
 }
 
+QString CancellaSpeseDellUtente(const QString &utente, int32_t sessione)
+{
+    return QStringLiteral("Delete * from OrdVenEvaSpese WHERE OrdVenEvaSpese.Utente=") + T(utente) +
+           QStringLiteral(" AND NOT EXISTS (Select LockGest.NumReg From LockGest Where LockGest.Tipo = 'O'") +
+           QStringLiteral(" AND LockGest.Gestione = '3' AND LockGest.Utente = ") + T(utente) +
+           QStringLiteral(" AND LockGest.Anno = OrdVenEvaSpese.Anno AND LockGest.NumReg = OrdVenEvaSpese.NumRif") +
+           QStringLiteral(" AND (LockGest.PadreTipo Is Null OR LockGest.PadreTipo <> 'V' OR LockGest.PadreNumReg <> ") +
+           L(sessione) + QStringLiteral("))");
+}
+
 QString InserisciRighe(const OrdineDaPrelevare &o)
 {
     // Without levels managed the run converts no level: each open line is one row.

@@ -28,6 +28,10 @@ namespace sqlPrelievo {
 // The order's rows of the user in OrdVenEvaDett / OrdVenEvaSpese.
 QString CancellaRighe(const QString &utente, int16_t anno, int32_t numRif);
 QString CancellaSpese(const QString &utente, int16_t anno, int32_t numRif);
+// Every expense row of the user, but those of an order that a lock of the user's other than
+// picking session `sessione`'s holds: an automatic run stages each order's expenses under its own
+// lock, and they stay that run's (the recovery's, when it died).
+QString CancellaSpeseDellUtente(const QString &utente, int32_t sessione);
 // One row per open line without levels and per open level (levels only when managed).
 QString InserisciRighe(const OrdineDaPrelevare &o);
 // One "*liv" row per open line that has levels.

@@ -312,7 +312,7 @@ TEST_P(RigaDiComando, TheHelpDescribesEveryOption)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     const QString aiuto = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(aiuto.startsWith("Uso: evasord_run --db <database> [opzioni]")) << aiuto.toStdString();
+    EXPECT_TRUE(aiuto.startsWith("Uso: evasord_run [--db <database>] [opzioni]")) << aiuto.toStdString();
     const struct {
         const char *opzione;
         const char *descrizione;

@@ -2,8 +2,9 @@
 # The full crash sweep, outside CI: evasord_run killed at N random instants (50 by default) on
 # SQLite and on PostgreSQL (through ODBC and through libpq), in a conversion into documents and
 # in a cash sale, the database checked after each kill, after the runs refused meanwhile (the
-# next year, the other kind, another menu entry), after the recovery and after the run that
-# fulfils the rest (tests/crash/test_crash.cpp).
+# next year, the other kind, another menu entry, the picking window), after the recovery and
+# after the run that fulfils the rest; the conversion into documents again with the killed run's
+# request as the version before this one saved it (tests/crash/test_crash.cpp).
 #   tests/crash/crash-sweep.sh [kills] [seed]
 # PostgreSQL: the server of EVASORD_PG_* when set, else a throw-away cluster started here.
 set -euo pipefail

@@ -4,6 +4,7 @@
 #include "configurazionerun.h"
 #include "contestodiprova.h"
 #include "invarianti.h"
+#include "tastiscritti.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -84,6 +85,11 @@ Esito ProvaCrash::fine(QProcess &p)
     }
     const int codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return {codice, QString::fromUtf8(p.readAllStandardError())};
+}
+
+void ProvaCrash::richiestaDellaVersionePrecedente(const QSqlDatabase &q)
+{
+    righeQuery(q, QStringLiteral("DELETE FROM AppoggioTemp WHERE IdCampo IN ('ProgrammaRun', 'PostazioneRun', 'AvvioRun')"));
 }
 
 void ProvaCrash::stallo(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const
@@ -204,6 +210,22 @@ QStringList ProvaCrash::documentiConTotali(const QSqlDatabase &q, const QString 
                         .arg(testa, dett));
 }
 
+QStringList ProvaCrash::indisturbata(const QString &tipo, const QStringList &altri,
+                                     const std::function<QStringList(const QSqlDatabase &)> &letti)
+{
+    auto db = nuovaDitta();
+    if (!db)
+        return {};
+    const Esito e = esegui(argomenti(*db, tipo, altri));
+    EXPECT_EQ(e.codice, 0) << e.giornale.toStdString();
+    QSqlDatabase q = db->open(QStringLiteral("indisturbata"));
+    const QStringList l = letti(q);
+    q.close();
+    q = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("indisturbata"));
+    return l;
+}
+
 int ProvaCrash::righe(const QSqlDatabase &db, const QString &sql)
 {
     return static_cast<int>(righeQuery(db, sql).size());
@@ -292,6 +314,50 @@ void ProvaCrash::integrita(const QSqlDatabase &db, MotoreDb engine)
     const auto r = righeQuery(db, QStringLiteral("PRAGMA integrity_check"));
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.front().front().toString(), QStringLiteral("ok"));
+}
+
+QStringList ProvaCrash::lasciatoAlRipristino(const QSqlDatabase &q)
+{
+    return testi(q, QStringLiteral("SELECT Tipo, Anno, NumReg, Utente, Stato, PadreTipo, PadreNumReg FROM LockGest"
+                                   " WHERE Tipo <> 'R' ORDER BY Tipo, Anno, NumReg")) +
+           testi(q, QStringLiteral("SELECT Programma, Anno, NumReg FROM DocDaElab ORDER BY Programma, Anno, NumReg")) +
+           testi(q, QStringLiteral("SELECT IdCampo, Valorestringa, Valorenumero, Valoredata FROM AppoggioTemp"
+                                   " ORDER BY IdCampo")) +
+           testi(q, QStringLiteral("SELECT 'T', Anno, NumRif, Selez, EvadeTutto FROM OrdVenEvaTest ORDER BY Anno, NumRif")) +
+           testi(q, QStringLiteral("SELECT 'D', Anno, NumRif, RigLiv, Livello1, Livello2, QtaDaEva, ASaldo FROM OrdVenEvaDett"
+                                   " ORDER BY Anno, NumRif, RigLiv, Livello1, Livello2")) +
+           testi(q, QStringLiteral("SELECT 'S', Anno, NumRif, Riga, Selez FROM OrdVenEvaSpese ORDER BY Anno, NumRif, Riga"));
+}
+
+std::unique_ptr<ProgrammaDiProva> ProvaCrash::programma(const ScratchDb &db, const QString &tasti)
+{
+    auto p = std::make_unique<ProgrammaDiProva>(EVASORD_PROG, db);
+    p->config().utente = QStringLiteral("mario");
+    p->ambiente(kTastiScrittiEnv, tasti);
+    p->avvia();
+    if (!p->attendiAvvio()) {
+        ADD_FAILURE() << "il programma non si avvia";
+        return nullptr;
+    }
+    return p;
+}
+
+QStringList ProvaCrash::chiuso(ProgrammaDiProva &p)
+{
+    p.menu().command(QStringLiteral("fine"));
+    EXPECT_EQ(p.attendiFine(60000), 0) << p.testiDialoghi().join(QStringLiteral(" | ")).toStdString();
+    return p.testiDialoghi();
+}
+
+QStringList ProvaCrash::richiestaRifiutata(const ScratchDb &db, const QString &tasti, const QString &rifiuto)
+{
+    const std::unique_ptr<ProgrammaDiProva> p = programma(db, tasti);
+    if (!p)
+        return {};
+    const bool detto = MenuServerControl::waitFor([&] { return !p->testiDialoghi().filter(rifiuto).isEmpty(); }, 60000);
+    const QStringList testi = chiuso(*p);
+    EXPECT_TRUE(detto) << testi.join(QStringLiteral(" | ")).toStdString();
+    return testi;
 }
 
 bool ProvaCrashDitta::ditta(const std::function<void(QSqlDatabase &)> &prepara)

@@ -1,8 +1,10 @@
 #pragma once
 // What the crash and recovery tests share: a small company on each engine whose order type has
-// its stock causal for cash sales, evasord_run started on it (and killed when asked), queries on
-// it, and a failure the database raises on a chosen row to stop a run where a test wants it.
+// its stock causal for cash sales, evasord_run started on it (and killed when asked), the real
+// program opened on it by the same user, queries on it, and a failure the database raises on a
+// chosen row to stop a run where a test wants it.
 #include "invarianti.h"
+#include "programmadiprova.h"
 #include "scratchdb.h"
 #include "stampaqt.h"
 
@@ -54,9 +56,18 @@ protected:
     // Takes the stall away (on PostgreSQL, after ending the killed run's server process `pid`).
     void togliStallo(const QSqlDatabase &q, const QString &tabella, int pid) const;
 
+    // The user's saved request as the version before this one saved it: without the rows that
+    // name the run's menu entry, workstation and start (a user who updated the program between a
+    // run that died and its recovery).
+    static void richiestaDellaVersionePrecedente(const QSqlDatabase &q);
+
     // The documents of a kind ("DDT", "FAT"), one text each: year, number, customer, how many lines,
     // goods and document totals.
     static QStringList documentiConTotali(const QSqlDatabase &q, const QString &tipo);
+    // What an undisturbed run into `tipo` (with the options `altri`) gives on a new company, as
+    // `letti` reads it; empty without the engine.
+    QStringList indisturbata(const QString &tipo, const QStringList &altri,
+                             const std::function<QStringList(const QSqlDatabase &)> &letti);
 
     static int righe(const QSqlDatabase &db, const QString &sql);
     // The rows of a query, each one's values joined by blanks.
@@ -81,6 +92,20 @@ protected:
 
     // On SQLite, the file's integrity check.
     static void integrita(const QSqlDatabase &db, MotoreDb engine);
+
+    // What a run of the user that did not end left for the recovery, one text a row: the locks
+    // (its mark aside), the registered documents, the saved request and the user's staging of
+    // orders, lines and expenses.
+    static QStringList lasciatoAlRipristino(const QSqlDatabase &q);
+    // The real program on the company as the runs' user, `tasti` typed into its dialog once it is
+    // open (Richiesta::tasti()); null, after a failure, when it does not start.
+    static std::unique_ptr<ProgrammaDiProva> programma(const ScratchDb &db, const QString &tasti);
+    // The program ended by the menu (a failure when it does not end): the texts it showed.
+    static QStringList chiuso(ProgrammaDiProva &p);
+    // The user of the runs makes a request in the program's dialog (`tasti`, as programma()
+    // takes them); once the program has said why it does not carry it out (a text holding
+    // `rifiuto`), or after a minute, the menu ends it. The texts it showed.
+    static QStringList richiestaRifiutata(const ScratchDb &db, const QString &tasti, const QString &rifiuto);
 };
 
 // The same, on one company a test works on: its connection "controllo" and a picture of its

@@ -1,15 +1,19 @@
 // A run killed (SIGKILL) at a random instant leaves the company database consistent: the
 // invariants of invarianti.h hold, the next run is refused while documents of the killed run
 // are still registered, the recovery brings everything to its end, and a further run then
-// fulfils the rest. The same for a cash-sale run, whose orders become posted stock movements.
+// fulfils the rest. The same for a cash-sale run, whose orders become posted stock movements. A
+// conversion into documents again with the killed run's request as the version before this one
+// saved it (without its menu entry, which the recovery finds from the run's documents).
 // On SQLite the file also passes its integrity check.
 //
 // EVASORD_CRASH_UCCISIONI kills per engine (3 by default; scripts/crash-sweep.sh runs the full
 // form), EVASORD_CRASH_SEME the seed of the kill instants (printed, to repeat a sweep).
 #include "invarianti.h"
 #include "provacrash.h"
+#include "richiestadialogo.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <iostream>
 #include <random>
 
@@ -17,8 +21,24 @@ namespace {
 
 class Crash : public ProvaCrash {
 protected:
-    void spazzata(bool corrispettivo);
+    // What is done to the company right after each kill, before the runs refused meanwhile and the
+    // recovery.
+    using DopoUccisione = std::function<void(const QSqlDatabase &)>;
+    void spazzata(bool corrispettivo, const DopoUccisione &dopoUccisione = {});
+    void prelievoRifiutato(const ScratchDb &db, const QSqlDatabase &q);
 };
+
+// Between the kill and the recovery the user opens the picking window: refused, naming the dead
+// run, it leaves everything the run left as it was, its staging of orders, lines and expenses
+// included.
+void Crash::prelievoRifiutato(const ScratchDb &db, const QSqlDatabase &q)
+{
+    const QString rifiuto = QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente mario ");
+    const QStringList lasciato = lasciatoAlRipristino(q);
+    const QStringList testi = richiestaRifiutata(db, Richiesta{}.manuale({}, 0).tasti(), rifiuto);
+    EXPECT_EQ(testi.filter(rifiuto).size(), 1) << testi.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(lasciatoAlRipristino(q), lasciato) << "dopo la selezione ordini rifiutata";
+}
 
 int uccisioni()
 {
@@ -35,11 +55,12 @@ uint32_t seme()
 
 // The kills of one kind of run: after each, the invariants; while the killed run left anything
 // (registered documents, held orders, documents or movements), a run of the next year, of the
-// other kind and from another menu entry, each refused without writing; the recovery (from the
+// other kind and from another menu entry, and the picking window, each refused without writing;
+// the recovery (from the
 // run's own entry, in the next year, or from another entry), after which nothing of the run is
 // left pending and every document has its totals, numbered without a hole; a run of the rest. A
 // cash sale's movements carry the values of an undisturbed run's.
-void Crash::spazzata(bool corrispettivo)
+void Crash::spazzata(bool corrispettivo, const DopoUccisione &dopoUccisione)
 {
     const QStringList extra = corrispettivo ? QStringList{QStringLiteral("--corrispettivo")} : QStringList{};
     const auto tipoDi = [&](int i) {
@@ -102,6 +123,8 @@ void Crash::spazzata(bool corrispettivo)
         integrita(q, GetParam());
         EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo l'uccisione";
         EXPECT_EQ(valori(false), QStringList{}) << "dopo l'uccisione";
+        if (dopoUccisione)
+            dopoUccisione(q);
 
         // What the killed run left (registered documents, or the orders, documents and movements it
         // holds; not its mark, which only says it was going) waits for the recovery: whatever the
@@ -128,6 +151,7 @@ void Crash::spazzata(bool corrispettivo)
                 EXPECT_EQ(testi(q, QStringLiteral("SELECT Anno, NumReg, RigReg FROM MovMagDettApp")), movimenti);
             }
             EXPECT_EQ(violazioni(prima, q), QStringList{}) << "dopo le run rifiutate";
+            prelievoRifiutato(*db, q);
         }
         if (ucciso.codice == -1 && interrotta) {
             ++interrotte;
@@ -178,6 +202,10 @@ void Crash::spazzata(bool corrispettivo)
 TEST_P(Crash, AKilledRunLeavesNothingHalfWrittenAndIsRecovered) { spazzata(false); }
 
 TEST_P(Crash, AKilledCashSaleLeavesNothingHalfWrittenAndIsRecovered) { spazzata(true); }
+
+// The same kills, the user then updating the program before the recovery: the killed run's
+// request as the version before this one saved it, without its menu entry, workstation and start.
+TEST_P(Crash, AKilledRunIsRecoveredFromTheRequestOfThePreviousVersion) { spazzata(false, richiestaDellaVersionePrecedente); }
 
 // A run stopped by a failing write inside an order (the database refuses the order's n-th
 // document line) and then recovered: the order is resumed into the document that holds its

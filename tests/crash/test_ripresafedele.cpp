@@ -27,25 +27,14 @@ protected:
     // What an undisturbed run of every order into `tipo` gives.
     QStringList indisturbata(const QString &tipo)
     {
-        auto db = nuovaDitta();
-        if (!db)
-            return {};
-        const Esito e = esegui(argomenti(*db, tipo));
-        EXPECT_EQ(e.codice, 0) << e.giornale.toStdString();
-        QSqlDatabase q = db->open(QStringLiteral("indisturbata"));
-        const QStringList l = documentiConTotali(q, tipo);
-        q.close();
-        q = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("indisturbata"));
-        return l;
+        return ProvaCrash::indisturbata(tipo, {}, [&](const QSqlDatabase &q) { return documentiConTotali(q, tipo); });
     }
 
-    // What the user's runs hold, registered and saved: a refused run changes none of it.
+    // What the user's runs hold, registered, saved and staged: a refused run changes none of it.
     QStringList tenuto() const
     {
-        return testi(m_q, kTenuto) + testi(m_q, QStringLiteral("SELECT Programma, Anno, NumReg FROM DocDaElab ORDER BY NumReg")) +
-               testi(m_q, QStringLiteral("SELECT IdCampo, Valorestringa, Valorenumero FROM AppoggioTemp ORDER BY IdCampo")) +
-               documentiConTotali(m_q, QStringLiteral("DDT")) + documentiConTotali(m_q, QStringLiteral("FAT"));
+        return lasciatoAlRipristino(m_q) + documentiConTotali(m_q, QStringLiteral("DDT")) +
+               documentiConTotali(m_q, QStringLiteral("FAT"));
     }
 
     // The run of every order into `tipo`, held at the first new row of `tabella` meeting
@@ -97,29 +86,40 @@ const QString kQuando = QStringLiteral("il \\d\\d/\\d\\d/\\d{4} alle \\d\\d:\\d\
 // its registration); then the user works on: a run of the next year, of the other kind of
 // document, from another menu entry, a cash sale. Each is refused, naming the dead run, and
 // changes nothing; the recovery, from another menu entry and in the next year, completes the dead
-// run's documents with their totals and numbers them without a hole, as an undisturbed run.
+// run's documents with their totals and numbers them without a hole, as an undisturbed run. The
+// same when the dead run's request was saved by the version before this one, which did not name
+// the run's menu entry, workstation and start (a user who updated the program before the
+// recovery): the documents the run registered say its entry, its mark its workstation and start.
 TEST_P(RipresaFedele, ADeadRunIsRecoveredAsItWasWhateverTheUserRanSince)
 {
     struct Caso {
         const char *tipo, *altro;
         const char *tabella; // where the run is killed
-        bool nelleRighe;     // in the third order's lines, else at its first document's registration
+        int ordine;          // in the lines of this open order (0-based), else (-1) at its first registration
         const char *voceRipristino;
+        bool richiestaVecchia; // the request as the previous version saved it
     };
-    for (const Caso c : {Caso{"DDT", "FAT", "DdtDett", true, "EVAORD 2"}, Caso{"FAT", "DDT", "FatDett", true, "EVAORD"},
-                         Caso{"FAT", "DDT", "DocDaElab", false, "EVAORD 2"}}) {
+    for (const Caso c : {Caso{"DDT", "FAT", "DdtDett", 2, "EVAORD 2", false}, Caso{"FAT", "DDT", "FatDett", 2, "EVAORD", false},
+                         Caso{"FAT", "DDT", "DocDaElab", -1, "EVAORD 2", false},
+                         Caso{"FAT", "DDT", "FatDett", 3, "EVAORD 2", true}, Caso{"DDT", "FAT", "DdtDett", 3, "EVAORD 2", true}}) {
         const QString tipo = QString::fromLatin1(c.tipo);
-        SCOPED_TRACE(QStringLiteral("%1 ucciso in %2").arg(tipo, QString::fromLatin1(c.tabella)).toStdString());
+        const bool nelleRighe = c.ordine >= 0;
+        SCOPED_TRACE(QStringLiteral("%1 ucciso in %2%3")
+                         .arg(tipo, QString::fromLatin1(c.tabella), c.richiestaVecchia ? ", richiesta della versione precedente" : "")
+                         .toStdString());
         const QStringList attesi = indisturbata(tipo);
         if (!ditta())
             return;
         uccisa(tipo, QString::fromLatin1(c.tabella),
-               c.nelleRighe ? QStringLiteral("NEW.NumRifProv = ") + ordineAperto(m_q, 2) : QStringLiteral("NEW.NumReg = 1"));
+               nelleRighe ? QStringLiteral("NEW.NumRifProv = ") + ordineAperto(m_q, static_cast<size_t>(c.ordine))
+                          : QStringLiteral("NEW.NumReg = 1"));
+        if (c.richiestaVecchia)
+            richiestaDellaVersionePrecedente(m_q);
         const QStringList prima = tenuto();
         const QString morta = QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente mario in ") +
                               tipo + QStringLiteral(" dell'anno 2024, lanciata dalla voce di menu EVAORD sulla postazione ") +
                               QSysInfo::machineHostName() + QLatin1Char(' ');
-        const QString rifiuto = (c.nelleRighe ? esatto(QStringLiteral("(DocDaElab) ")) : QString()) + esatto(morta) + kQuando +
+        const QString rifiuto = (nelleRighe ? esatto(QStringLiteral("(DocDaElab) ")) : QString()) + esatto(morta) + kQuando +
                                 esatto(QStringLiteral(", non \u00e8 terminata. Lanciare il programma di ripristino."));
         const QList<QStringList> intermezzi{
             argomenti(*m_db, tipo, {}, kDataAnnoDopo), argomenti(*m_db, QString::fromLatin1(c.altro)),
@@ -152,6 +152,35 @@ TEST_P(RipresaFedele, ADeadRunIsRecoveredAsItWasWhateverTheUserRanSince)
             return;
         }
     }
+}
+
+// A recovery by a user with nothing of theirs to recover says so, and touches nothing: also when
+// another user's run waits for its own recovery, which it leaves to that user.
+TEST_P(RipresaFedele, ARecoveryWithNothingOfTheUsersToRecoverSaysSo)
+{
+    const QStringList attesi = indisturbata(QStringLiteral("DDT"));
+    if (!ditta())
+        return;
+    const auto niente = [](const char *utente) {
+        return esatto(QStringLiteral("Non risultano evasioni ordini interrotte dell'utente %1: non c'\u00e8 nulla da "
+                                     "ripristinare.")
+                          .arg(QLatin1String(utente)));
+    };
+    uccisa(QStringLiteral("DDT"), QStringLiteral("DdtDett"), QStringLiteral("NEW.NumRifProv = ") + ordineAperto(m_q, 2));
+    const QStringList prima = tenuto();
+    const Esito altro = esegui(argomenti(*m_db, QStringLiteral("DDT"), {"--recupera", "--utente", "luigi"}));
+    EXPECT_EQ(altro.codice, 0) << altro.giornale.toStdString();
+    EXPECT_TRUE(riga(altro, niente("luigi"))) << altro.giornale.toStdString();
+    EXPECT_FALSE(altro.giornale.contains(QStringLiteral("Ripristino terminato"))) << altro.giornale.toStdString();
+    EXPECT_EQ(tenuto(), prima);
+
+    const Esito proprio = esegui(argomenti(*m_db, QStringLiteral("DDT"), {"--recupera"}));
+    EXPECT_EQ(proprio.codice, 0) << proprio.giornale.toStdString();
+    EXPECT_TRUE(riga(proprio, QStringLiteral("Ripristino terminato"))) << proprio.giornale.toStdString();
+    const Esito dopo = esegui(argomenti(*m_db, QStringLiteral("DDT"), {"--recupera"}));
+    EXPECT_EQ(dopo.codice, 0) << dopo.giornale.toStdString();
+    EXPECT_TRUE(riga(dopo, niente("mario"))) << dopo.giornale.toStdString();
+    comeIndisturbata(QStringLiteral("DDT"), attesi);
 }
 
 // A live run of the user, and the same user at another menu entry: a run of any kind, a cash

@@ -118,7 +118,7 @@ TEST_P(UccisioneMirata, AnOrderKilledBeforeItsFirstLineIsCompletedIntoTheDocumen
 // Killed after its first new document was stored and locked, before the document was
 // registered: the recovery finds it by its lock and removes it, empty. Another program has
 // numbered a document after it meanwhile, so its number stays unused: the recovery's list says
-// which.
+// which, as a notice (not as an error of one of its stages).
 TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
 {
     auto db = nuovaDitta();
@@ -133,9 +133,11 @@ TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
 
     const Esito recupero = esegui(argomenti(*db, QStringLiteral("DDT"), {QStringLiteral("--recupera")}));
     EXPECT_EQ(recupero.codice, 3) << recupero.giornale.toStdString();
-    EXPECT_TRUE(recupero.giornale.contains(QStringLiteral("Documento n.rif 1 anno 2024 senza righe eliminato: il numero 1 "
-                                                          "resta inutilizzato")))
+    EXPECT_TRUE(recupero.giornale.contains(QStringLiteral("[msgCom] Documento n.rif 1 anno 2024 senza righe eliminato: il "
+                                                          "numero 1 resta inutilizzato, perch\u00e9 dopo di esso sono stati "
+                                                          "numerati altri documenti. / ")))
         << recupero.giornale.toStdString();
+    EXPECT_FALSE(recupero.giornale.contains(QStringLiteral("Errore n\u00b0"))) << recupero.giornale.toStdString();
     EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM DdtTest ORDER BY NumRif")), QStringList{"2"});
     EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM LockGest")), 0);
     chiudi(q);

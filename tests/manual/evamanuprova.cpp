@@ -1,5 +1,7 @@
 #include "evamanuprova.h"
 
+#include "blocchi.h"
+
 void EvaManuProva::SetUp()
 {
     EvasioneDiProva::SetUp();
@@ -26,4 +28,15 @@ ControlloEvaManu &EvaManuProva::nuovoControllo()
     controllo->Form_Load();
     finestra.allaChiusura = [this] { controllo->Form_Unload(); };
     return *controllo;
+}
+
+void EvaManuProva::bloccoDellaSessione(int32_t numRif)
+{
+    QString chiave, utenteLock, gestione = QStringLiteral("3"), varie, stato;
+    ASSERT_EQ(BloccaRecord(QStringLiteral("0"), QStringLiteral("O"), 2024, numRif, true, false, chiave, QStringLiteral("Il Ord"),
+                           utenteLock, gestione, varie, false, QStringLiteral("V"), 0, controllo->NumeroSessioneAperta(), 0,
+                           stato)
+                  .toInteger(),
+              EsitoBlocco::Preso);
+    controllo->RegistraBloccoOrdine(2024, numRif, chiave);
 }

@@ -14,6 +14,9 @@ protected:
 
     // The controller of a newly loaded form on the test's engine, in manual mode.
     ControlloEvaManu &nuovoControllo();
+    // The order's lock taken as the form's session takes it when the order is picked, and kept
+    // under its key.
+    void bloccoDellaSessione(int32_t numRif);
 
     VistaDiProva finestra;
     std::unique_ptr<ControlloEvaManu> controllo;

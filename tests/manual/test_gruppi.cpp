@@ -41,13 +41,7 @@ protected:
     // A pick of this session as the picking does it: the lock row taken and kept under its key.
     void prendi(int32_t numRif)
     {
-        QString chiave, utenteLock, gestione = QStringLiteral("3"), varie, stato;
-        ASSERT_EQ(BloccaRecord(QStringLiteral("0"), QStringLiteral("O"), 2024, numRif, true, false, chiave, QStringLiteral("Il Ord"),
-                               utenteLock, gestione, varie, false, QStringLiteral("V"), 0,
-                               controllo->NumeroSessioneAperta(), 0, stato)
-                      .toInteger(),
-                  EsitoBlocco::Preso);
-        controllo->RegistraBloccoOrdine(2024, numRif, chiave);
+        bloccoDellaSessione(numRif);
         esegui(QStringLiteral("Update OrdVenEvaTest Set Selez = 'S' Where NumRif = %1").arg(numRif));
     }
 };
@@ -248,13 +242,70 @@ TEST_P(Gruppi, SessioneRimastaDiUnProgrammaTerminato)
             EXPECT_EQ(conta(QStringLiteral("Select * from LockGest")), 0);
         } else {
             ASSERT_EQ(dialoghi->testi.size(), 1);
-            EXPECT_TRUE(dialoghi->testi[0].startsWith(QStringLiteral("La selezione ordini da evadere ")));
-            EXPECT_EQ(dialoghi->testi[0].contains(QStringLiteral("ripristino")), QString(caso.stato) == "1");
+            // orders handed to a run that died are that run's: refused as any run of the user is
+            const bool diUnaRun = QString(caso.stato) == "1";
+            EXPECT_TRUE(dialoghi->testi[0].startsWith(diUnaRun ? QStringLiteral("Risultano delle elaborazioni interrotte: ")
+                                                               : QStringLiteral("La selezione ordini da evadere ")))
+                << dialoghi->testi[0].toStdString();
+            EXPECT_EQ(dialoghi->testi[0].contains(QStringLiteral("ripristino")), diUnaRun);
             // what the other session holds stays as it was
             EXPECT_EQ(righe(QStringLiteral("Select Varie, Stato from LockGest Where Tipo = 'V'")),
                       QStringList{caso.varie + "|" + caso.stato});
             EXPECT_EQ(conta(QStringLiteral("Select * from LockGest Where Tipo = 'O'")), caso.bloccoDaRiprendere ? 1 : 0);
         }
+    }
+}
+
+// A picking refused because of a run of the user (going on another workstation, a recovery at
+// work, an interrupted run waiting for the recovery) writes and deletes nothing: no session row,
+// and the run's locks, registrations, saved request and staging stay as they are.
+TEST_P(Gruppi, UnPrelievoRifiutatoNonScriveNulla)
+{
+    ordineDi(1, 1);
+    ordineDi(2, 1);
+    const QString tutto = QStringLiteral(
+        "Select 'L', Tipo, Anno, NumReg, Utente, Stato, Varie from LockGest"
+        " Union All Select 'E', Programma, Anno, NumReg, Utente, '', '' from DocDaElab"
+        " Union All Select 'A', IdCampo, 0, 0, Utente, Valorestringa, '' from AppoggioTemp"
+        " Union All Select 'T', Selez, Anno, NumRif, Utente, EvadeTutto, '' from OrdVenEvaTest"
+        " Union All Select 'D', Livello1, Anno, NumRif, Utente, ASaldo, '' from OrdVenEvaDett"
+        " Union All Select 'S', Selez, Anno, NumRif, Utente, '', '' from OrdVenEvaSpese");
+    const QString altraPostazione = QStringLiteral("ffffffff;4321;abcdef12");
+    const struct Caso {
+        const char *nome;
+        const char *stato; // of the mark of another workstation; nullptr: no mark
+        bool lasciato;     // what an interrupted run leaves
+        const char *rifiuto;
+    } casi[] = {
+        {"evasione interrotta", nullptr, true, "(DocDaElab) Risultano delle elaborazioni interrotte: "},
+        {"evasione su un'altra postazione", "0", false, "Risulta un'evasione ordini dell'utente mario in corso"},
+        {"ripristino su un'altra postazione", "P", false, "Risulta un ripristino dell'evasione ordini dell'utente mario in corso"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp", "OrdVenEvaTest", "OrdVenEvaDett", "OrdVenEvaSpese"})
+            esegui(QStringLiteral("Delete from ") + QLatin1String(tabella));
+        // a run's expenses of order 1, staged under its lock
+        esegui(QStringLiteral("Insert Into OrdVenEvaSpese (Utente, Anno, NumRif, Riga, Selez) Values ('mario', 2024, 1, 1, 'S')"));
+        if (caso.lasciato) {
+            esegui(QStringLiteral("Insert Into LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) Values ('O', 2024, 1, 'mario', '0', '3')"));
+            esegui(QStringLiteral("Insert Into DocDaElab (Utente, Programma, Anno, NumReg, Comando) Values ('mario', 'EVAORD', 2024, 7, 'C')"));
+            esegui(QStringLiteral("Insert Into AppoggioTemp (Utente, IdProgramma, IdCampo, Valorestringa) Values ('mario', 'scEvaOrdVen', 'osTipoDocEva', 'DDT')"));
+        }
+        if (caso.stato)
+            esegui(QStringLiteral("Insert Into LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) Values ('R', 0, 1,"
+                                  " 'mario', '%1', '3', '%2')")
+                       .arg(QLatin1String(caso.stato), altraPostazione));
+        const QStringList prima = righe(tutto);
+        dialoghi->testi.clear();
+        finestra.mostrata = finestra.chiusa = false;
+        ControlloEvaManu &c = nuovoControllo();
+        c.EvasioneManuale();
+        EXPECT_FALSE(finestra.mostrata);
+        EXPECT_TRUE(finestra.chiusa);
+        ASSERT_EQ(dialoghi->testi.size(), 1);
+        EXPECT_TRUE(dialoghi->testi[0].startsWith(QString::fromUtf8(caso.rifiuto))) << dialoghi->testi[0].toStdString();
+        EXPECT_EQ(righe(tutto), prima);
     }
 }
 

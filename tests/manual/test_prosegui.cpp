@@ -2,7 +2,6 @@
 // the next group, a run that does not go through.
 #include "evamanuprova.h"
 
-#include "blocchi.h"
 #include "rowwriter.h"
 
 class Prosegui : public EvaManuProva {
@@ -193,12 +192,7 @@ TEST_P(Prosegui, DopoLEvasioneDellUltimoGruppoSiChiudeSenzaBlocchi)
 {
     ControlloEvaManu &c = dueGruppi();
     staged(1, 2, 5);
-    QString chiave, utenteLock, gestione = QStringLiteral("3"), varie, stato;
-    ASSERT_EQ(BloccaRecord(QStringLiteral("0"), QStringLiteral("O"), 2024, 1, true, false, chiave, QStringLiteral("Il Ord"),
-                           utenteLock, gestione, varie, false, QStringLiteral("V"), 0, c.NumeroSessioneAperta(), 0, stato)
-                  .toInteger(),
-              EsitoBlocco::Preso);
-    c.RegistraBloccoOrdine(2024, 1, chiave);
+    bloccoDellaSessione(1);
     c.ComProsegui_Click();
     EXPECT_EQ(esecuzioni(), 1);
     EXPECT_EQ(conta(QStringLiteral("Select * from LockGest Where Tipo = 'O'")), 0);
@@ -218,6 +212,39 @@ TEST_P(Prosegui, DopoLEvasioneDellUltimoGruppoSiChiudeSenzaBlocchi)
     EXPECT_FALSE(dialoghi->testi.join(QLatin1Char('\n')).contains(QStringLiteral("non è stata completata")));
     EXPECT_EQ(conta(QStringLiteral("Select * from LockGest")), 0);
     EXPECT_TRUE(staging().isEmpty());
+}
+
+// A run of the user that died while the group was being picked (an order it holds, a document it
+// registered, the expenses it staged for its order): the hand-over is refused before anything is
+// written, the group stays on screen as it was picked; closing the form then takes away the
+// form's own picks and staging, and leaves the dead run's to the recovery.
+TEST_P(Prosegui, UnaConsegnaRifiutataLasciaTuttoComEra)
+{
+    ControlloEvaManu &c = dueGruppi({}, QStringLiteral("S"));
+    staged(1, 2, 5);
+    staged(2, 3, 3, 0, QStringLiteral("N"), Variant(suite::articleCode(5)), QStringLiteral("*liv"));
+    bloccoDellaSessione(1);
+    esegui(QStringLiteral("Insert Into LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) Values ('O', 2024, 3, 'mario', '0', '3')"));
+    esegui(QStringLiteral("Insert Into DocDaElab (Utente, Programma, Anno, NumReg, Comando) Values ('mario', 'EVAORD', 2024, 7, 'C')"));
+    esegui(QStringLiteral("Insert Into OrdVenEvaSpese (Utente, Anno, NumRif, Riga, Selez) Values ('mario', 2024, 3, 1, 'S')"));
+    const QString tutto = QStringLiteral(
+        "Select 'L', Tipo, Anno, NumReg, Stato, PadreTipo from LockGest Union All Select 'E', Programma, Anno, NumReg, '', ''"
+        " from DocDaElab Union All Select 'T', Selez, Anno, NumRif, EvadeTutto, '' from OrdVenEvaTest"
+        " Union All Select 'D', Livello1, Anno, NumRif, QtaDaEva, '' from OrdVenEvaDett"
+        " Union All Select 'S', Selez, Anno, NumRif, Riga, '' from OrdVenEvaSpese");
+    const QStringList prima = righe(tutto);
+
+    c.ComProsegui_Click();
+    ASSERT_EQ(dialoghi->testi.size(), 1);
+    EXPECT_TRUE(dialoghi->testi[0].startsWith(QStringLiteral("(DocDaElab) Risultano delle elaborazioni interrotte: ")))
+        << dialoghi->testi[0].toStdString();
+    EXPECT_EQ(esecuzioni(), 0);
+    EXPECT_FALSE(finestra.chiusa);
+    EXPECT_TRUE(finestra.pulsantiAbilitati);
+    EXPECT_EQ(righe(tutto), prima);
+
+    finestra.Chiudi();
+    EXPECT_EQ(righe(tutto), (QStringList{"L|O|2024|3|0|", "E|EVAORD|2024|7||", "S|S|2024|3|1|"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Prosegui, kBothEngines, engineParamName);

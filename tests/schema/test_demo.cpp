@@ -1,24 +1,29 @@
 // crea_ditta_demo: the demo company in a new file or an empty database, reached by every name
 // evasord_run --db takes; nothing of the user's written over, nothing left of a build that fails.
 #include "configurazionerun.h"
+#include "originidati.h"
 #include "readback.h"
 #include "scratchdb.h"
 #include "scrivifile.h"
 #include "suiteschema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -373,31 +378,6 @@ TEST(CreaDittaDemo, BuildsTheCompanyInAnEmptyPostgreSQLDatabase)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"ditta.db"});
 }
 
-namespace {
-
-// A server's database as a file data source names it, with the route of this test process.
-QByteArray fileDsn(const PgServer &s, const QString &database)
-{
-    return QStringLiteral("[ODBC]\nDRIVER=%1\nSERVERNAME=%2\nPORT=%3\nDATABASE=%4\nUID=%5\nPWD=%6\n%7")
-        .arg(s.driver, s.host)
-        .arg(s.port)
-        .arg(database, s.user, s.password,
-             pgRouteKey().isEmpty() ? QString() : QStringLiteral("DbPgNativo=1\n"))
-        .toUtf8();
-}
-
-// The same as a data source of the driver manager's odbc.ini.
-QByteArray odbcIni(const PgServer &s, const QString &nome, const QString &database)
-{
-    return QStringLiteral("[%1]\nDriver = %2\nServername = %3\nPort = %4\nDatabase = %5\nUsername = %6\nPassword = %7\n")
-        .arg(nome, s.driver, s.host)
-        .arg(s.port)
-        .arg(database, s.user, s.password)
-        .toUtf8();
-}
-
-} // namespace
-
 // Every name evasord_run --db takes reaches the same database here: a file data source (its file
 // read, never written) and a data source of odbc.ini (no file of that name made); a run of
 // evasord_run on the same name then fulfils the company built.
@@ -538,7 +518,7 @@ TEST(CreaDittaDemo, RefusesADataSourceItCannotReachWithoutWritingAFile)
         QString errori; // in full, or its beginning when it ends with the driver's words
     } casi[] = {
         {dsn, kNonCreata + "Chiamata al database non riuscita: connection to server at \"127.0.0.1\", port 1 failed: "},
-        {"dittac", kNonCreata + "origine dati ODBC dittac (un nome senza punto, come per evasord_run --db; un file SQLite "
+        {"dittac", kNonCreata + "il nome dittac, senza punto, è preso per un'origine dati ODBC di odbc.ini (un file SQLite "
                                 "si nomina con la sua estensione, dittac.db): Chiamata al database non riuscita: "
                                 "[unixODBC][Driver Manager]Data source name not found and no default driver specified\n"},
     };
@@ -553,5 +533,278 @@ TEST(CreaDittaDemo, RefusesADataSourceItCannotReachWithoutWritingAFile)
         EXPECT_EQ(e.uscita, "");
         EXPECT_EQ(istantanea(cartella.path()).elenco(), prima.elenco());
         EXPECT_TRUE(istantanea(cartella.path()) == prima);
+    }
+}
+
+namespace {
+
+// A role of the server with no right on what the database holds, save what a builder needs (it
+// may create tables in the schema "public"); what it owns goes with it.
+class RuoloSenzaDiritti {
+public:
+    RuoloSenzaDiritti(QSqlDatabase &admin, const QString &nome) : m_admin(admin), m_nome(nome)
+    {
+        QSqlQuery q(m_admin);
+        m_creato = q.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'ospite'").arg(m_nome));
+        EXPECT_TRUE(m_creato) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(m_nome)))
+            << q.lastError().text().toStdString();
+    }
+    ~RuoloSenzaDiritti()
+    {
+        if (!m_creato)
+            return;
+        QSqlQuery q(m_admin);
+        EXPECT_TRUE(q.exec(QStringLiteral("DROP OWNED BY %1").arg(m_nome))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("DROP ROLE %1").arg(m_nome))) << q.lastError().text().toStdString();
+    }
+    RuoloSenzaDiritti(const RuoloSenzaDiritti &) = delete;
+    RuoloSenzaDiritti &operator=(const RuoloSenzaDiritti &) = delete;
+
+    // The database as the role names it, on this test process's route.
+    QString connessione(const PgServer &s, const QString &database) const
+    {
+        return QStringLiteral("ODBC;DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD={ospite}")
+                   .arg(s.driver, s.host)
+                   .arg(s.port)
+                   .arg(database, m_nome) +
+               pgRouteKey();
+    }
+
+private:
+    QSqlDatabase &m_admin;
+    QString m_nome;
+    bool m_creato = false;
+};
+
+// Every relation of the database outside the server's own schemas: schema, name and kind.
+QStringList relazioni(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT n.nspname || '.' || c.relname || ' ' || c.relkind::text FROM pg_class c JOIN "
+                                      "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname <> 'information_schema' AND "
+                                      "left(n.nspname, 3) <> 'pg_' ORDER BY 1")))
+        << q.lastError().text().toStdString();
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+} // namespace
+
+// A database that holds anything of anyone's is left as it is: what the builder's role may not
+// read or use counts as much as its own (another role's table of the payroll, a view, a
+// sequence, a table of another schema), and the message counts what is there.
+TEST(CreaDittaDemo, LeavesAPostgreSQLDatabaseHoldingAnotherRolesRelationsAsItIs)
+{
+    const struct {
+        const char *nome;
+        QStringList sql; // run by the database's owner
+        const char *cosa;
+    } casi[] = {
+        {"una tabella", {"CREATE TABLE registro_paghe (matricola INTEGER, netto NUMERIC(12, 2))"}, "1 tabella"},
+        {"due tabelle", {"CREATE TABLE registro_paghe (matricola INTEGER)", "CREATE TABLE cedolini (matricola INTEGER)"},
+         "2 tabelle"},
+        {"una tabella con la sua sequenza", {"CREATE TABLE protocollo (numero SERIAL)"}, "1 tabella"},
+        {"in un altro schema", {"CREATE SCHEMA paghe", "CREATE TABLE paghe.registro (matricola INTEGER)"}, "1 tabella"},
+        {"una vista", {"CREATE VIEW oggi AS SELECT current_date AS giorno"}, "1 vista"},
+        {"una sequenza", {"CREATE SEQUENCE numeratore"}, "1 sequenza"},
+        {"di ogni specie",
+         {"CREATE TABLE a (x INTEGER)", "CREATE TABLE b (x INTEGER)", "CREATE VIEW v AS SELECT x FROM a",
+          "CREATE MATERIALIZED VIEW m AS SELECT x FROM b", "CREATE SEQUENCE s1", "CREATE SEQUENCE s2"},
+         "2 tabelle, 1 vista, 1 vista materializzata, 2 sequenze"},
+    };
+    const auto s = pgServer();
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.nome);
+        // each case, whatever the one before it did
+        const auto pg = ScratchDb::create(MotoreDb::PostgreSQL);
+        if (!pg)
+            return;
+        {
+            QSqlDatabase admin = pg->open(QStringLiteral("demo_proprietario"));
+            RuoloSenzaDiritti ruolo(admin, QStringLiteral("costruttore_") + QString::number(::getpid()));
+            QSqlQuery q(admin);
+            for (const QString &sql : k.sql)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            const QStringList prima = relazioni(admin);
+            const Esito e = crea({"--ordini", "3", ruolo.connessione(*s, pg->databaseName())});
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_EQ(e.errori, t(kNonCreata + QStringLiteral("il database %1 non è vuoto (%2): la ditta dimostrativa si "
+                                                              "crea solo in un database nuovo (createdb)\n")
+                                                   .arg(pg->databaseName(), QString::fromUtf8(k.cosa))));
+            EXPECT_EQ(e.uscita, "");
+            EXPECT_EQ(relazioni(admin), prima);
+            q = QSqlQuery();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("demo_proprietario"));
+    }
+}
+
+namespace {
+
+// The entries of the folder that `prima` did not hold.
+QStringList nuove(const QString &cartella, const Cartella &prima)
+{
+    QStringList n;
+    for (const QString &voce : QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                        QDir::Name))
+        if (!prima.contenuti.contains(voce))
+            n << voce;
+    return n;
+}
+
+// Holds the process still, and waits until it is.
+void ferma(pid_t pid)
+{
+    ::kill(pid, SIGSTOP);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300000) {
+        QFile stato(QStringLiteral("/proc/%1/stat").arg(pid));
+        // "pid (name) T ...": the state follows the name
+        if (stato.open(QIODevice::ReadOnly)) {
+            const QByteArray s = stato.readAll();
+            if (s.mid(s.lastIndexOf(')') + 2, 1) == "T")
+                return;
+        }
+        QThread::msleep(5);
+    }
+    ADD_FAILURE() << "il processo " << pid << " non si ferma";
+}
+
+// Waits (generously: the machine may be busy) until the folder holds a file that `prima` did not,
+// besides those of `oltre` (with `scritto`, one that SQLite has written to); then the builder is
+// held still by SIGSTOP. The new entries of the folder.
+QStringList fermaAlFileDiLavoro(QProcess &p, const QString &cartella, const Cartella &prima, bool scritto,
+                                const QStringList &oltre = {})
+{
+    EXPECT_TRUE(p.waitForStarted(300000));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300000 && p.state() == QProcess::Running) {
+        QStringList n = nuove(cartella, prima);
+        n.removeIf([&](const QString &v) { return oltre.contains(v) || (scritto && QFileInfo(QDir(cartella).filePath(v)).size() == 0); });
+        if (!n.isEmpty()) {
+            ferma(static_cast<pid_t>(p.processId()));
+            return nuove(cartella, prima);
+        }
+        QThread::msleep(20);
+    }
+    ADD_FAILURE() << "nessun file di lavoro nella cartella";
+    return {};
+}
+
+} // namespace
+
+// A build stopped by a signal it can take (Ctrl+C, the terminal closed, kill) removes what it
+// had made, and ends by that signal; the folder is as it was.
+TEST(CreaDittaDemo, ABuildStoppedByASignalLeavesNothing)
+{
+    for (const int segnale : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(segnale));
+        QTemporaryDir dir;
+        scriviFile(dir.filePath("altro.db"), "dell'utente\n");
+        const Cartella prima = istantanea(dir.path());
+        QObject padre;
+        QProcess *p = avvia(QStringLiteral(CREA_DITTA_DEMO), {"--ordini", "1000000", dir.filePath("ditta.db")}, dir.path(),
+                            {}, &padre);
+        ASSERT_FALSE(fermaAlFileDiLavoro(*p, dir.path(), prima, false).isEmpty());
+        const auto pid = static_cast<pid_t>(p->processId());
+        ::kill(pid, segnale);
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(istantanea(dir.path()).elenco(), prima.elenco());
+        EXPECT_TRUE(istantanea(dir.path()) == prima);
+    }
+}
+
+// A build killed outright leaves its work file, which the next build in the folder removes; a
+// build still going keeps its own, whatever the others in the folder do, and ends with its
+// company whole.
+TEST(CreaDittaDemo, TheNextBuildRemovesTheWorkOfAKilledOneOnly)
+{
+    QTemporaryDir dir;
+    scriviFile(dir.filePath("altro.db"), "dell'utente\n");
+    const Cartella prima = istantanea(dir.path());
+    QObject padre;
+    QProcess *uccisa = avvia(QStringLiteral(CREA_DITTA_DEMO), {"--ordini", "1000000", dir.filePath("uccisa.db")},
+                             dir.path(), {}, &padre);
+    const QStringList lasciati = fermaAlFileDiLavoro(*uccisa, dir.path(), prima, false);
+    ASSERT_FALSE(lasciati.isEmpty());
+    ::kill(static_cast<pid_t>(uccisa->processId()), SIGKILL);
+    ASSERT_TRUE(uccisa->waitForFinished(300000));
+    ASSERT_EQ(nuove(dir.path(), prima), lasciati);
+
+    // a build going on (held still meanwhile, once at work on its file) beside the next one
+    QProcess *viva = avvia(QStringLiteral(CREA_DITTA_DEMO), {"--ordini", "20000", dir.filePath("viva.db")}, dir.path(),
+                           {}, &padre);
+    QStringList suoi = fermaAlFileDiLavoro(*viva, dir.path(), prima, true, lasciati);
+    suoi.removeIf([&](const QString &v) { return lasciati.contains(v); });
+    ASSERT_FALSE(suoi.isEmpty());
+    const Esito dopo = crea({"--ordini", "2", dir.filePath("dopo.db")});
+    EXPECT_EQ(dopo.codice, 0) << dopo.errori;
+    QStringList attese = suoi + QStringList{"dopo.db"};
+    attese.sort();
+    EXPECT_EQ(nuove(dir.path(), prima), attese);
+
+    ::kill(static_cast<pid_t>(viva->processId()), SIGCONT);
+    const Esito fineViva = fine(*viva);
+    EXPECT_EQ(fineViva.codice, 0) << fineViva.errori;
+    EXPECT_EQ(nuove(dir.path(), prima), (QStringList{"dopo.db", "viva.db"}));
+    EXPECT_EQ(ordiniNelFile(dir.filePath("dopo.db")), 2);
+    EXPECT_EQ(ordiniNelFile(dir.filePath("viva.db")), 20000);
+}
+
+// A name the folder takes is built under it, as long as SQLite can keep its log beside it (the
+// name and "-wal": at most 251 bytes where a name may have 255); a longer one is refused by its
+// length, in bytes, and nothing is made.
+TEST(CreaDittaDemo, BuildsUnderEveryNameTheFolderAndSQLiteTake)
+{
+    QTemporaryDir dir;
+    const long massimo = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX) - 4;
+    ASSERT_GT(massimo, 10);
+    const auto nome = [](const QString &lettera, long byte) {
+        const qsizetype n = (byte - 3) / lettera.toUtf8().size();
+        return QString(lettera).repeated(n) + QStringLiteral(".db");
+    };
+    const struct {
+        QString nome;
+        bool creata;
+    } casi[] = {
+        {nome("a", massimo), true},
+        {nome(QStringLiteral("à"), massimo), true},
+        {nome("a", massimo + 1), false},
+        {nome(QStringLiteral("à"), massimo + 2), false},
+        {nome("a", massimo + 4), false},
+        {nome("a", massimo + 5), false},
+    };
+    for (const auto &k : casi) {
+        const qsizetype byte = k.nome.toUtf8().size();
+        SCOPED_TRACE(byte);
+        const Cartella prima = istantanea(dir.path());
+        const QString percorso = dir.filePath(k.nome);
+        const Esito e = crea({"--ordini", "1", percorso});
+        if (k.creata) {
+            EXPECT_EQ(e.codice, 0) << e.errori;
+            EXPECT_EQ(nuove(dir.path(), prima), QStringList{k.nome});
+            EXPECT_EQ(ordiniNelFile(percorso), 1);
+            // the file and what the reading above kept beside it
+            for (const char *accanto : {"", "-wal", "-shm"})
+                QFile::remove(percorso + QLatin1String(accanto));
+        } else {
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_EQ(e.errori,
+                      t(kNonCreata + QStringLiteral("il nome %1 è troppo lungo per un database SQLite: %2 byte, al "
+                                                    "massimo %3 (accanto al database SQLite crea un file con lo stesso "
+                                                    "nome seguito da -wal)\n")
+                                         .arg(percorso)
+                                         .arg(byte)
+                                         .arg(massimo)));
+            EXPECT_EQ(e.uscita, "");
+            EXPECT_EQ(istantanea(dir.path()).elenco(), prima.elenco());
+        }
     }
 }

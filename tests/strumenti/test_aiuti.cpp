@@ -1,42 +1,13 @@
 // Each tool says what it does when asked (--help, code 0) and what is wrong with a command line
 // it cannot take (code 2), in its own Italian words: run as root on a machine without a
 // session's runtime folder, nothing of Qt's is printed beside them.
+#include "strumento.h"
+
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Esito {
-    int codice = -1;
-    std::string uscita, errori;
-};
-
-Esito esegui(const char *programma, const QStringList &argomenti, const QString &cartella)
-{
-    QProcess p;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    ambiente.remove(QStringLiteral("DISPLAY"));
-    ambiente.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    p.setProcessEnvironment(ambiente);
-    p.setWorkingDirectory(cartella);
-    p.start(QString::fromUtf8(programma), argomenti);
-    p.closeWriteChannel();
-    Esito e;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << programma << " non termina";
-        return e;
-    }
-    e.uscita = p.readAllStandardOutput().toStdString();
-    e.errori = p.readAllStandardError().toStdString();
-    e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return e;
-}
 
 // Whether the text holds each piece, in order.
 ::testing::AssertionResult inOrdine(const std::string &testo, const std::vector<std::string> &pezzi)
@@ -63,7 +34,7 @@ TEST(Strumenti, EachToolSaysWhatItDoes)
          {"Uso: crea_ditta_demo [--ordini <n>] [--seme <n>] <database>\n", "Crea il database di una ditta dimostrativa",
           "evasord_run --db", ".dsn", "odbc.ini", "Un file che c'è già non è mai sovrascritto",
           "Codici di uscita"}},
-        {EVASORD_RUN, {"Uso: evasord_run --db <database> [opzioni]\n", "--db <database>", "Codici di uscita"}},
+        {EVASORD_RUN, {"Uso: evasord_run [--db <database>] [opzioni]\n", "--db <database>", "NomeDBAzie", "Codici di uscita"}},
         {PREPARA_DEMO,
          {"Uso: prepara_demo <cartella> <programma> <database>\n", "suite.ini", "ditta.ini", "servermenu.ini",
           "Codici di uscita"}},
@@ -99,6 +70,15 @@ TEST(Strumenti, AWrongCommandLineIsSaidInTheToolsWords)
          "Un solo file di configurazione, non: a.ini b.ini\nUso: servermenu <file di configurazione> "
          "[--senza-programma] (servermenu --help per l'aiuto)\n"},
         {PREPARA_DEMO, {"demo"}, "Uso: prepara_demo <cartella> <programma> <database> (prepara_demo --help per l'aiuto)\n"},
+        // an empty name is none, not the server's default database
+        {CREA_DITTA_DEMO, {""},
+         "Manca il database della ditta\nUso: crea_ditta_demo [--ordini <n>] [--seme <n>] <database> (crea_ditta_demo "
+         "--help per l'aiuto)\n"},
+        {CREA_DITTA_DEMO, {"--ordini", "3", " "},
+         "Manca il database della ditta\nUso: crea_ditta_demo [--ordini <n>] [--seme <n>] <database> (crea_ditta_demo "
+         "--help per l'aiuto)\n"},
+        {EVASORD_RUN, {"--db", ""}, "[errore] Manca il database della ditta (--db vuoto)\n"},
+        {EVASORD_RUN, {"--db", " ", "--utente", "demo"}, "[errore] Manca il database della ditta (--db vuoto)\n"},
         {PREPARA_DEMO, {"--pippo", "demo", "EvasOrd", "ditta.db"},
          "Opzione sconosciuta: pippo\nUso: prepara_demo <cartella> <programma> <database> (prepara_demo --help per "
          "l'aiuto)\n"},

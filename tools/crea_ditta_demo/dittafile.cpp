@@ -1,14 +1,16 @@
 #include "dittafile.h"
 
 #include "apperror.h"
+#include "checose.h"
+#include "filedilavoro.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -35,25 +37,6 @@ QString erroreSistema()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// What a name that is there already is.
-QString cheCosE(const QString &percorso, const struct stat &st)
-{
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("una cartella");
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("un collegamento simbolico");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("una FIFO");
-    if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("un socket");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("un dispositivo");
-    QFile f(percorso);
-    if (f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16))
-        return QStringLiteral("un database SQLite");
-    return QStringLiteral("un file di %1 byte").arg(st.st_size);
-}
-
 // The name's state when it may take the company: free (false) or an empty file (true, with its
 // identity and permissions in `vuoto`). Anything else is refused.
 bool liberoOVuoto(const QString &percorso, struct stat &vuoto)
@@ -77,30 +60,21 @@ bool liberoOVuoto(const QString &percorso, struct stat &vuoto)
                 .arg(percorso, cheCosE(percorso, vuoto)));
 }
 
-// A new file of its own beside the name, made with the permissions a new file gets.
-QString fileDiLavoro(const QString &percorso)
+// A name SQLite can keep its log beside: the name and "-wal" within the folder's longest name.
+void controllaLunghezza(const QString &percorso)
 {
-    for (int prova = 0; prova < 100; ++prova) {
-        const QString nome = percorso + QStringLiteral(".nuovo-%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                          QLatin1Char('0'));
-        const int fd = ::open(locale(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return nome;
-        }
-        if (errno != EEXIST)
-            rifiuta(QStringLiteral("impossibile creare un file nella cartella %1: %2")
-                        .arg(QFileInfo(percorso).absolutePath(), erroreSistema()));
-    }
-    rifiuta(QStringLiteral("impossibile creare un file nella cartella %1").arg(QFileInfo(percorso).absolutePath()));
-}
-
-// The work file and what SQLite kept beside it: all the build's own.
-void togli(const QString &lavoro)
-{
-    QFile::remove(lavoro);
-    for (const char *suffisso : kAccanto)
-        QFile::remove(lavoro + QLatin1String(suffisso));
+    const QByteArray nome = locale(QFileInfo(percorso).fileName());
+    QString cartella = QFileInfo(percorso).absolutePath();
+    while (!QFileInfo(cartella).isDir() && !QDir(cartella).isRoot())
+        cartella = QFileInfo(cartella).absolutePath();
+    const long lunghezzaMassima = ::pathconf(locale(cartella).constData(), _PC_NAME_MAX);
+    const qsizetype massimo = (lunghezzaMassima > 0 ? lunghezzaMassima : NAME_MAX) - qsizetype(std::strlen("-wal"));
+    if (nome.size() > massimo)
+        rifiuta(QStringLiteral("il nome %1 è troppo lungo per un database SQLite: %2 byte, al massimo %3 (accanto al "
+                               "database SQLite crea un file con lo stesso nome seguito da -wal)")
+                    .arg(percorso)
+                    .arg(nome.size())
+                    .arg(massimo));
 }
 
 void costruisci(const QString &lavoro, const suite::FixtureOptions &opzioni)
@@ -160,22 +134,21 @@ void daiNome(const QString &lavoro, const QString &percorso, const struct stat *
 QString creaInFile(const QString &percorso, const suite::FixtureOptions &opzioni)
 {
     const QString finale = QFileInfo(percorso).absoluteFilePath();
+    controllaLunghezza(finale);
     struct stat vuoto {};
     const bool sostituisce = liberoOVuoto(finale, vuoto);
     const QString cartella = QFileInfo(finale).absolutePath();
     if (!QDir().mkpath(cartella))
         rifiuta(QStringLiteral("impossibile creare la cartella ") + cartella);
-    const QString lavoro = fileDiLavoro(finale);
-    try {
-        costruisci(lavoro, opzioni);
-        // what came meanwhile beside the name is not written over either
-        struct stat ora {};
-        if (liberoOVuoto(finale, ora) != sostituisce)
-            rifiuta(QStringLiteral("%1 è cambiato mentre si creava la ditta dimostrativa: non è stato toccato").arg(finale));
-        daiNome(lavoro, finale, sostituisce ? &vuoto : nullptr);
-    } catch (...) {
-        togli(lavoro);
-        throw;
-    }
+    FileDiLavoro lavoro(cartella);
+    costruisci(lavoro.percorso(), opzioni);
+    // what came meanwhile beside the name is not written over either
+    struct stat ora {};
+    if (liberoOVuoto(finale, ora) != sostituisce)
+        rifiuta(QStringLiteral("%1 è cambiato mentre si creava la ditta dimostrativa: non è stato toccato").arg(finale));
+    // the company takes its name whole, or stays the build's work file to remove
+    SegnaliTrattenuti trattenuti;
+    daiNome(lavoro.percorso(), finale, sostituisce ? &vuoto : nullptr);
+    lavoro.consegnato();
     return finale;
 }

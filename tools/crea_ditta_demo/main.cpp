@@ -7,6 +7,7 @@
 #include "apperror.h"
 #include "avviostrumento.h"
 #include "companyfixture.h"
+#include "nomeditta.h"
 #include "dittafile.h"
 #include "dittaserver.h"
 #include "formeconnessione.h"
@@ -42,9 +43,11 @@ QString aiuto()
                                  "                      con DbPgNativo=1 per il client di Qt su libpq al posto di ODBC\n\n"
                                  "Un file che c'è già non è mai sovrascritto: il nome dev'essere nuovo, o di un file\n"
                                  "vuoto; la ditta si crea accanto e prende il nome solo quando è completa. Un database\n"
-                                 "PostgreSQL dev'essere vuoto (createdb ditta): uno che ha già delle tabelle non è\n"
-                                 "toccato, e in un database si crea una ditta alla volta. Se la creazione non riesce non\n"
-                                 "resta nulla di ciò che aveva fatto.\n\n"
+                                 "PostgreSQL dev'essere vuoto (createdb ditta): uno che ha già tabelle, viste o sequenze,\n"
+                                 "di chiunque siano, non è toccato, e in un database si crea una ditta alla volta. Se la\n"
+                                 "creazione non riesce, o è interrotta (Ctrl+C, kill), non resta nulla di ciò che aveva\n"
+                                 "fatto; il file di lavoro di una creazione uccisa con kill -9 lo toglie la creazione\n"
+                                 "seguente nella stessa cartella.\n\n"
                                  "Opzioni:\n"
                                  "  --ordini <n>   gli ordini aperti, da 0 a %4 (predefiniti: %5)\n"
                                  "  --seme <n>     il seme di quantità, prezzi e scelte: con lo stesso seme la stessa\n"
@@ -107,11 +110,13 @@ int main(int argc, char *argv[])
         opzioni.seed = static_cast<uint32_t>(*n);
     }
     const QStringList args = p.positionalArguments();
-    if (args.size() != 1)
-        return errata(args.isEmpty() ? QStringLiteral("Manca il database della ditta")
-                                     : QStringLiteral("Un solo database della ditta, non: ") + args.join(u' '));
-    // the name as the program's connection reads it
-    const QString nome = args[0].trimmed();
+    if (args.size() > 1)
+        return errata(QStringLiteral("Un solo database della ditta, non: ") + args.join(u' '));
+    // the name as the program's connection reads it: an empty one names no database, not the
+    // server's default one
+    const QString nome = args.value(0).trimmed();
+    if (nome.isEmpty())
+        return errata(kMancaDatabaseDitta);
     try {
         if (formaConnessione(nome) == FormaConnessione::FileDb) {
             const QString file = creaInFile(mapWindowsPath(nome), opzioni);

@@ -1,12 +1,13 @@
 // evasord_run: one fulfilment run of the real engine, with the program's own services, on a
 // company database, without windows and without a user.
 //
-//   evasord_run --db <database> [options]
+//   evasord_run [--db <database>] [options]
 //
 // The options and their descriptions are in opzionirun.cpp; --help prints them. Without
 // --config the menu server's configuration is the demo company's (demo/servermenu.ini of the
 // working folder, written by the demo script); a configuration that cannot be read stops the
-// tool, which never goes on with parameters nobody chose.
+// tool, which never goes on with parameters nobody chose. Without --db the company database is
+// the one the configuration names to the program.
 //
 // Dates are written dd/mm/yyyy. The request is checked as the fulfilment dialog checks it
 // (document types, dates and their ranges, article range, prefix) and refused with the dialog's
@@ -22,15 +23,13 @@
 #include "aiutoditta.h"
 #include "apperror.h"
 #include "avviostrumento.h"
-#include "connessione.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datiditta.h"
 #include "errori.h"
 #include "dialoghirun.h"
-#include "formeconnessione.h"
 #include "inprocessmenuclient.h"
-#include "logindb.h"
+#include "nomeditta.h"
 #include "opzionirun.h"
 #include "recupero.h"
 #include "richiestarun.h"
@@ -43,7 +42,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -58,9 +56,14 @@ constexpr int32_t kErrConfigurazione = 321;
 // The demo company's configuration, as the demo script writes it beside the company.
 const QString kConfigurazioneDemo = QStringLiteral("demo/servermenu.ini");
 
+QString fileConfigurazione(const QCommandLineParser &p)
+{
+    return p.isSet(QStringLiteral("config")) ? p.value(QStringLiteral("config")) : kConfigurazioneDemo;
+}
+
 MenuConfig configurazione(const QCommandLineParser &p)
 {
-    const QString file = p.isSet(QStringLiteral("config")) ? p.value(QStringLiteral("config")) : kConfigurazioneDemo;
+    const QString file = fileConfigurazione(p);
     if (!p.isSet(QStringLiteral("config")) && !QFileInfo::exists(file))
         throw AppError(ErrNum::FileNotFound, QStringLiteral("Manca --config <configurazione del server menu>: senza, si "
                                                             "usa quella della ditta dimostrativa, %1, che non c'è")
@@ -193,25 +196,33 @@ RichiestaRun richiesta(const QCommandLineParser &p)
     return r;
 }
 
+// The company database: --db, else the one the configuration names, as the menu names it to the
+// program (NomeDBAzie, with ConnectDBAzie).
+std::pair<QString, QString> databaseDitta(const QCommandLineParser &p, const MenuConfig &config)
+{
+    if (p.isSet(QStringLiteral("db")))
+        return {p.value(QStringLiteral("db")), QString()};
+    const auto parametro = [&](const QString &chiave) {
+        const auto it = config.parametri.find(chiave);
+        return it == config.parametri.end() ? QString() : it->second.text();
+    };
+    const QString nome = parametro(QStringLiteral("NomeDBAzie"));
+    if (nome.trimmed().isEmpty())
+        throw AppError(kErrConfigurazione,
+                       QStringLiteral("Manca --db <database della ditta>, e la configurazione %1 non nomina il database "
+                                      "della ditta (parametro di menu NomeDBAzie)")
+                           .arg(fileConfigurazione(p)));
+    return {nome, parametro(QStringLiteral("ConnectDBAzie"))};
+}
+
 // The company database opened as the program opens it, with the company's settings and the
 // help component (codes and rates) bound to it.
-void apriDitta(const QString &nome)
+void apriDitta(const QString &nome, const QString &connetti)
 {
-    // a file that is not a company's is refused before it is opened for writing
-    const bool file = formaConnessione(nome) == FormaConnessione::FileDb;
-    if (file)
-        ControllaFileDitta(nome);
-    gsNomeDBAzie = nome;
     auto conn = std::make_shared<ConnessioneDb>();
-    gsNomeConn = conn->Connetti(gsNomeDBAzie);
-    // a server's database is named as the server knows it (its connect text may hold a password)
-    if (!file) {
-        QSqlQuery q(conn->connessione(gsNomeConn).db());
-        const QString database = q.exec(QStringLiteral("SELECT current_database()")) && q.next()
-                                     ? QStringLiteral(" ") + q.value(0).toString()
-                                     : QString();
-        ControllaTabelleDitta(*conn, gsNomeConn, QStringLiteral("Il database PostgreSQL") + database);
-    }
+    gsNomeConn = apriDatabaseDitta(*conn, nome, connetti);
+    gsNomeDBAzie = nome;
+    gsConnectDBAzie = connetti;
     ggDbAzienda = conn;
     UtilGenerali::ImpostaAreaDiLavoro(conn.get());
     InizProgramma();
@@ -266,7 +277,9 @@ void erroreFuoriDalRun(scEvaOrdVen &eva, const AppError &e)
 
 int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
 {
-    ggMenuClient = std::make_shared<InProcessMenuClient>(configurazione(p));
+    const MenuConfig config = configurazione(p);
+    const auto [database, connetti] = databaseDitta(p, config);
+    ggMenuClient = std::make_shared<InProcessMenuClient>(config);
     const QString programma = p.isSet(QStringLiteral("programma")) ? p.value(QStringLiteral("programma"))
                                                                     : QStringLiteral("EVAORD");
     const qsizetype spazio = programma.indexOf(QLatin1Char(' '));
@@ -275,7 +288,7 @@ int esegui(const QCommandLineParser &p, DialoghiRun &dialoghiRun)
     // A wrong option ends here, before the company is touched.
     const RichiestaRun r = richiesta(p);
     try {
-        apriDitta(p.value(QStringLiteral("db")));
+        apriDitta(database, connetti);
     } catch (const AppError &e) {
         giornale(QStringLiteral("errore"), QStringLiteral("Errore(%1): %2").arg(e.number()).arg(e.description()));
         return kErroreAvvio;
@@ -320,8 +333,9 @@ int main(int argc, char *argv[])
         giornale(QStringLiteral("errore"), QStringLiteral("L'opzione --forza vale solo con --recupera"));
         return kErroreAvvio;
     }
-    if (!p.isSet(QStringLiteral("db"))) {
-        giornale(QStringLiteral("errore"), QStringLiteral("Manca --db <database della ditta>"));
+    // an empty name names no database, not the server's default one
+    if (p.isSet(QStringLiteral("db")) && p.value(QStringLiteral("db")).trimmed().isEmpty()) {
+        giornale(QStringLiteral("errore"), kMancaDatabaseDitta + QStringLiteral(" (--db vuoto)"));
         return kErroreAvvio;
     }
 

@@ -14,7 +14,8 @@ constexpr Opzione kOpzioni[] = {
     {"db", "database",
      "il database della ditta, come lo nomina il menu: un file SQLite (un nome con un punto), un'origine dati ODBC "
      "su file (.dsn) o di odbc.ini (un nome senza punto), oppure \"ODBC;\" seguito dalla stringa di connessione "
-     "(PostgreSQL)"},
+     "(PostgreSQL); predefinito: quello che nomina la configurazione (parametri di menu NomeDBAzie e ConnectDBAzie, "
+     "scritti da prepara_demo)"},
     {"config", "file",
      "la configurazione del server menu: parametri di menu e personali, utente, data di lavoro "
      "(predefinita: demo/servermenu.ini, quella della ditta dimostrativa scritta da scripts/run-demo.sh)"},
@@ -93,7 +94,7 @@ void PreparaOpzioni(QCommandLineParser &p)
 
 QString AiutoRun()
 {
-    QString s = QStringLiteral("Uso: evasord_run --db <database> [opzioni]\n\n");
+    QString s = QStringLiteral("Uso: evasord_run [--db <database>] [opzioni]\n\n");
     s += aCapo(QStringLiteral("Evasione ordini vendita senza finestre: un'evasione, o il ripristino di una interrotta, sul "
                               "database di una ditta con i servizi del programma. La richiesta è controllata come la "
                               "controlla la finestra di evasione e rifiutata con il suo messaggio. Le date si scrivono "

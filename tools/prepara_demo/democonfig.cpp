@@ -12,10 +12,13 @@ namespace {
 
 constexpr int32_t kErrPercorso = 75;
 
-// A value as the configuration file reads it back as text.
+// A value as the configuration file reads it back as text: "@" begins a typed value, and one
+// pair of enclosing quotes is taken off.
 QString testo(const QString &v)
 {
-    return v.startsWith(u'@') ? u'@' + v : v;
+    const QString t = v.startsWith(u'@') ? u'@' + v : v;
+    const bool traVirgolette = t.size() >= 2 && t.front() == t.back() && (t.front() == u'"' || t.front() == u'\'');
+    return traVirgolette ? u'"' + t + u'"' : t;
 }
 
 void scrivi(const QString &percorso, const QString &contenuto)
@@ -29,11 +32,16 @@ void scrivi(const QString &percorso, const QString &contenuto)
 
 } // namespace
 
+FileDemo fileDemo(const QString &cartella)
+{
+    const QDir dir(cartella);
+    return {dir.absoluteFilePath(QStringLiteral("suite.ini")), dir.absoluteFilePath(QStringLiteral("ditta.ini")),
+            dir.absoluteFilePath(QStringLiteral("servermenu.ini"))};
+}
+
 FileDemo scriviConfigurazioneDemo(const ConfigurazioneDemo &c)
 {
-    const QDir dir(c.cartella);
-    FileDemo f{dir.absoluteFilePath(QStringLiteral("suite.ini")), dir.absoluteFilePath(QStringLiteral("ditta.ini")),
-               dir.absoluteFilePath(QStringLiteral("servermenu.ini"))};
+    const FileDemo f = fileDemo(c.cartella);
 
     scrivi(f.suiteIni, QStringLiteral("[Parametri Generali]\n"
                                       "OrdIniDBase=ditta.ini\n"
@@ -47,7 +55,7 @@ FileDemo scriviConfigurazioneDemo(const ConfigurazioneDemo &c)
     suite::FixtureOptions opzioni;
     opzioni.year = c.anno;
     QMap<QString, QString> parametri = suite::menuParameters(opzioni);
-    parametri.insert(QStringLiteral("NomeDBAzie"), QFileInfo(c.database).absoluteFilePath());
+    parametri.insert(QStringLiteral("NomeDBAzie"), c.database);
     parametri.insert(QStringLiteral("ConnectDBAzie"), QString());
     parametri.insert(QStringLiteral("VersMenu"), QStringLiteral("1.07"));
     parametri.insert(QStringLiteral("Versione"), QStringLiteral("0.1"));

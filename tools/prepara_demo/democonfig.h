@@ -9,7 +9,7 @@
 struct ConfigurazioneDemo {
     QString cartella;        // where the files are written
     QString programma;       // the program the server starts
-    QString database;        // the company database (SQLite file)
+    QString database;        // the company database as the program opens it (NomeDBAzie): a file by its whole path
     QString utente = QStringLiteral("demo");
     QString terminale = QStringLiteral("DEMO01");
     int16_t anno = 2024;     // the fixture's year: the work date falls in it
@@ -24,6 +24,9 @@ struct FileDemo {
     QString dittaIni;
     QString serverMenu;
 };
+
+// The three files of the folder.
+FileDemo fileDemo(const QString &cartella);
 
 // Writes the three files (folders made as needed); raises 75 when one cannot be written.
 FileDemo scriviConfigurazioneDemo(const ConfigurazioneDemo &c);

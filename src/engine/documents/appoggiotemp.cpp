@@ -228,6 +228,10 @@ int16_t ImportaAppoggioTemp(scEvaOrdVen &eva, const QString &psTerminaleMenu)
                             .trimmed();
     if (const qsizetype spazio = programma.indexOf(QLatin1Char(' ')); spazio >= 0)
         programma.remove(spazio, 1);
+    // The version before this one did not save it: the run's documents of the request's year are
+    // registered under it.
+    if (programma.isEmpty())
+        programma = VoceDeiDocumentiRegistrati(psTerminaleMenu, eva.oiAnno);
     if (!programma.isEmpty())
         eva.msProgrammaRun = programma;
     for (int n = 1;; ++n) {

@@ -31,6 +31,7 @@ Variant CancellaAppoggioTemp(scEvaOrdVen &eva, const QString &psUtente, const QS
 // Saves the engine's request (26 criteria, then the rates of ogCambi) under the current user;
 // 0 when every row was stored, else 1 after a message.
 int16_t CreaAppoggioTemp(scEvaOrdVen &eva);
-// Reads the request saved under the user back into the engine; rates join ogCambi. 0; errors
-// reach the caller.
+// Reads the request saved under the user back into the engine; rates join ogCambi. The run's
+// menu entry is the one saved, else (a request of the version before this one) the one its
+// documents of the request's year are registered under. 0; errors reach the caller.
 int16_t ImportaAppoggioTemp(scEvaOrdVen &eva, const QString &psTerminaleMenu);

@@ -478,11 +478,11 @@ void numeroLasciato(scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc)
     if (!esiste(QStringLiteral("Select Anno, NumRif from ") + t.testa + QStringLiteral(" Where Anno = ") +
                 N(doc.anno) + QStringLiteral(" AND NumRif > ") + N(doc.numero)))
         return;
-    eva.msFase = QStringLiteral("Ripristino evasione ordini");
-    eva.AccodaErroreEva(0, QStringLiteral("Documento n.rif %1 anno %2 senza righe eliminato: il numero %1 resta "
-                                          "inutilizzato, perch\u00e9 dopo di esso sono stati numerati altri documenti")
-                               .arg(doc.numero)
-                               .arg(doc.anno));
+    // a notice, not an error of the recovery: the document is removed as it should be
+    eva.AccodaRigaErrore(QStringLiteral("Documento n.rif %1 anno %2 senza righe eliminato: il numero %1 resta "
+                                        "inutilizzato, perch\u00e9 dopo di esso sono stati numerati altri documenti.")
+                             .arg(doc.numero)
+                             .arg(doc.anno));
 }
 
 // Registers a header of the run that holds lines and was not registered (a run of an older
@@ -687,6 +687,16 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
     }
     try {
         eva.msFase = QStringLiteral("Ripristino evasione ordini");
+        // Nothing of the user's waits (another user's interrupted run is that user's to recover);
+        // a request alone is a run that died before it took anything.
+        if (!RunInterrottaDellUtente(utente)) {
+            if (eva.servizi().CancellaAppoggioTemp(eva, utente, QStringLiteral("scEvaOrdVen")).toInteger() != 0)
+                return EsitoRipristino::Fallito;
+            frmMsgCom::msgCom(QStringLiteral("Non risultano evasioni ordini interrotte dell'utente ") + utente +
+                                  QStringLiteral(": non c'\u00e8 nulla da ripristinare."),
+                              QStringLiteral("&Ok"));
+            return EsitoRipristino::Completo;
+        }
         // What the interrupted run was doing is its saved request: its kind of document, year,
         // criteria, rates and menu entry. One run of the user at a time, and none while an
         // interrupted one waits: no later run of the user has replaced it.

@@ -32,7 +32,7 @@ class scEvaOrdVen;
 // lines, for a recovery after its data is corrected. An order that fails is named and left the
 // same way. The other orders and documents are finished all the same.
 enum class EsitoRipristino {
-    Completo,  // everything brought to its end ("Ripristino terminato")
+    Completo,  // everything brought to its end ("Ripristino terminato"), or nothing of the user's to recover
     ConErrori, // everything brought to its end or refused, with an error list ("Ripristino terminato")
     Fallito,   // something is left for another recovery, or the recovery itself failed
 };

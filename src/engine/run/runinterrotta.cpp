@@ -112,26 +112,35 @@ QString descrizione(const QString &utente)
             anno = QString::number(voce("oiAnno").toLong());
         programma = voce(RichiestaSalvata::kProgramma).text();
     } else {
-        // the request lost (an older version's run): its documents say the year and the entry
-        perRiga(QStringLiteral("Select Programma, Anno from DocDaElab Where Utente = ") + T(utente) +
-                    QStringLiteral(" Order by Anno, Programma"),
+        // the request lost (an older version's run): its documents say the year
+        perRiga(QStringLiteral("Select Anno from DocDaElab Where Utente = ") + T(utente) + QStringLiteral(" Order by Anno"),
                 [&](GestRecordset &rs, const QString &a) {
-                    if (!anno.isEmpty())
-                        return;
-                    anno = QString::number(rs.LeggiCampo(a, u"Anno").toLong());
-                    programma = rs.LeggiCampo(a, u"Programma").text();
+                    if (anno.isEmpty())
+                        anno = QString::number(rs.LeggiCampo(a, u"Anno").toLong());
                 });
     }
+    // A request of the version before this one names neither the entry nor the workstation and
+    // start: the run's documents say its entry, the mark it left its workstation and start.
+    if (programma.trimmed().isEmpty())
+        programma = VoceDeiDocumentiRegistrati(utente, static_cast<int16_t>(anno.toInt()));
     if (!anno.isEmpty())
         parti << QStringLiteral("dell'anno ") + anno;
     QString lanciata;
     if (!programma.trimmed().isEmpty())
         lanciata += QStringLiteral(" dalla voce di menu ") + programma.trimmed();
-    const QString postazione = voce(RichiestaSalvata::kPostazione).text().trimmed();
+    QString postazione = voce(RichiestaSalvata::kPostazione).text().trimmed();
+    // "dd/mm/yyyy hh:nn"
+    QString quando = voce(RichiestaSalvata::kAvvio).text();
+    if (postazione.isEmpty() && quando.trimmed().isEmpty()) {
+        if (const std::optional<RunSegnata> segno = SegnoDiRunFinita(utente)) {
+            postazione = segno->postazione.trimmed();
+            if (segno->avvio.isDate())
+                quando = UtilGenerali::FormattaValore(segno->avvio, QStringLiteral("dd/mm/yyyy hh:nn"));
+        }
+    }
     if (!postazione.isEmpty())
         lanciata += QStringLiteral(" sulla postazione ") + postazione;
-    // "dd/mm/yyyy hh:nn"
-    const QStringList avvio = voce(RichiestaSalvata::kAvvio).text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList avvio = quando.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (avvio.size() == 2)
         lanciata += QStringLiteral(" il ") + avvio.at(0) + QStringLiteral(" alle ") + avvio.at(1);
     QString testo = parti.join(QLatin1Char(' '));
@@ -141,6 +150,19 @@ QString descrizione(const QString &utente)
 }
 
 } // namespace
+
+QString VoceDeiDocumentiRegistrati(const QString &utente, int16_t anno)
+{
+    QString voce;
+    perRiga(QStringLiteral("Select Programma, Anno from DocDaElab Where Utente = ") + T(utente) +
+                (anno != 0 ? QStringLiteral(" And Anno = ") + QString::number(anno) : QString()) +
+                QStringLiteral(" Order by Anno, Programma"),
+            [&](GestRecordset &rs, const QString &a) {
+                if (voce.isEmpty())
+                    voce = rs.LeggiCampo(a, u"Programma").text().trimmed();
+            });
+    return voce;
+}
 
 std::optional<RunInterrotta> RunInterrottaDellUtente(const QString &utente)
 {

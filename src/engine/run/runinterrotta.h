@@ -42,6 +42,11 @@ QString SessioneDelBloccoOrdine(const QString &utente, int16_t anno, int32_t num
 // user that is open: the session's, not a run's.
 bool OrdineDiSelezioneAperta(const QString &utente, int16_t anno, int32_t numRif);
 
+// The menu entry under which the user's runs registered documents of year `anno` in DocDaElab
+// (of any year when 0), as the registrations write it; the first by year and entry, empty when
+// there is none.
+QString VoceDeiDocumentiRegistrati(const QString &utente, int16_t anno = 0);
+
 // The entries of the saved request (AppoggioTemp, program "scEvaOrdVen") that name the run
 // itself beside its criteria: its menu entry, workstation and start.
 namespace RichiestaSalvata {

@@ -214,6 +214,16 @@ std::vector<RunSegnata> RunVive(const QString &utente, bool togliFinite)
     return vive;
 }
 
+std::optional<RunSegnata> SegnoDiRunFinita(const QString &utente)
+{
+    const QString io = IdentitaSessione();
+    for (const RunSegnata &s : leggiSegni(utente, QString())) {
+        if (s.numero > 0 && !s.ripristino && s.varie != io && GiudicaSessione(s.varie) == StatoSessione::Terminata)
+            return s;
+    }
+    return std::nullopt;
+}
+
 void TogliSegni(const std::vector<RunSegnata> &runs)
 {
     for (const RunSegnata &r : runs) {

@@ -48,6 +48,10 @@ private:
 // process's own left out. Only reads; with `togliFinite` the marks of those that are over, and
 // rows that no run of this program writes, are removed.
 std::vector<RunSegnata> RunVive(const QString &utente, bool togliFinite);
+// The mark a run of `utente` left when its process died, still there (no later run or recovery
+// of the user has taken its place): the workstation and start of the run that waits for the
+// recovery. nullopt when there is none. Only reads.
+std::optional<RunSegnata> SegnoDiRunFinita(const QString &utente);
 // Removes the marks of runs the user confirmed are over.
 void TogliSegni(const std::vector<RunSegnata> &runs);
 // Where and when it started, as a message says it: "sulla postazione PC2 (avviata il

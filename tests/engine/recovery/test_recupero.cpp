@@ -211,7 +211,8 @@ TEST_P(Ripristino, WithNothingInterruptedItEndsAtOnceAndWritesNothing)
     const int daEvadere = aperti();
     ASSERT_GT(daEvadere, 0);
     EXPECT_EQ(recupera(), EsitoRipristino::Completo);
-    EXPECT_EQ(dialoghi->testi, QStringList{QStringLiteral("Ripristino terminato")});
+    EXPECT_EQ(dialoghi->testi, QStringList{QStringLiteral("Non risultano evasioni ordini interrotte dell'utente rossi: non "
+                                                          "c'\u00e8 nulla da ripristinare.")});
     EXPECT_EQ(note, QStringList{});
     EXPECT_EQ(conta(QStringLiteral("SELECT Anno FROM DdtTest")), 0);
     EXPECT_EQ(aperti(), daEvadere);

@@ -342,6 +342,32 @@ TEST_P(Istruzioni, OrderSelectionAndLines)
                  }
              }
          }},
+        {"the picking's clearing of the user's expenses: a run's, under its own lock, stay", [&] {
+             const int32_t sessione = ControlloEvaManu::NumeroSessione(kUtente);
+             esegui(QStringLiteral("DELETE FROM OrdVenEvaSpese"));
+             for (int ordine : {1, 2, 3, 4})
+                 esegui(QStringLiteral("INSERT INTO OrdVenEvaSpese (Utente, Anno, NumRif, Riga, Selez) VALUES ('%1', 2024, %2,"
+                                       " 1, 'S')")
+                            .arg(kUtente)
+                            .arg(ordine));
+             esegui(QStringLiteral("INSERT INTO OrdVenEvaSpese (Utente, Anno, NumRif, Riga, Selez) VALUES ('luigi', 2024, 4, 1, 'S')"));
+             // 1 the session's pick, 2 a run's, 3 another user's, 4 nobody's
+             esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, PadreTipo, PadreAnno,"
+                                   " PadreNumReg) VALUES ('O', 2024, 1, '%1', '0', '3', 'V', 0, %2)")
+                        .arg(kUtente)
+                        .arg(sessione));
+             esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('O', 2024, 2, '%1',"
+                                   " '0', '3')")
+                        .arg(kUtente));
+             esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('O', 2024, 3,"
+                                   " 'luigi', '0', '3')"));
+             esegui(sqlPrelievo::CancellaSpeseDellUtente(kUtente, sessione));
+             EXPECT_EQ(conta(QStringLiteral("OrdVenEvaSpese WHERE NumRif = 2 AND Utente = '%1'").arg(kUtente)), 1);
+             EXPECT_EQ(conta(QStringLiteral("OrdVenEvaSpese WHERE Utente = 'luigi'")), 1);
+             EXPECT_EQ(conta(QStringLiteral("OrdVenEvaSpese")), 2);
+             esegui(QStringLiteral("DELETE FROM LockGest"));
+             esegui(QStringLiteral("DELETE FROM OrdVenEvaSpese"));
+         }},
         {"re-reads of one line and one level", [&] {
              eva->msGesTaglie = QStringLiteral("S");
              apriOrdine(5);

@@ -1,0 +1,49 @@
+#pragma once
+// A tool run as a user runs it, on a machine without a session's runtime folder or a display:
+// its exit code and what it printed.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <string>
+
+struct Esito {
+    int codice = -1; // -1: ended by a signal, or never
+    std::string uscita, errori;
+};
+
+// The environment of a tool: the test's, without a runtime folder or a display, with `ambiente`
+// ("NOME=valore") added.
+inline QProcessEnvironment ambienteStrumento(const QStringList &ambiente = {})
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    e.remove(QStringLiteral("DISPLAY"));
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString &v : ambiente)
+        e.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+    return e;
+}
+
+// The tool run in `cartella` to its end (generous limits: the machine may be busy).
+inline Esito esegui(const char *programma, const QStringList &argomenti, const QString &cartella,
+                    const QStringList &ambiente = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(ambienteStrumento(ambiente));
+    p.setWorkingDirectory(cartella);
+    p.start(QString::fromUtf8(programma), argomenti);
+    p.closeWriteChannel();
+    Esito e;
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << programma << " non termina";
+        return e;
+    }
+    e.uscita = p.readAllStandardOutput().toStdString();
+    e.errori = p.readAllStandardError().toStdString();
+    e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return e;
+}
