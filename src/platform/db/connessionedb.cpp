@@ -213,7 +213,6 @@ void ConnessioneDb::RollbackTutte()
     for (const auto &c : m_connessioni) c->annulla();
 }
 
-MotoreDb ConnessioneDb::Motore(const QString &nomeConn) const { return connessione(nomeConn).motore(); }
 
 const Dialetto &ConnessioneDb::DialettoDi(const QString &nomeConn) const
 {
