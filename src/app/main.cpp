@@ -5,6 +5,7 @@
 
 int main(int argc, char *argv[])
 {
+    PrimaDellApplicazione();
     QApplication app(argc, argv);
     return EseguiProgramma();
 }

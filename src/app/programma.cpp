@@ -1,7 +1,9 @@
 #include "programma.h"
 
 #include "avvio.h"
+#include "avviostrumento.h"
 #include "contesto.h"
+#include "dialoghiterminale.h"
 #include "formprogramma.h"
 #include "forms.h"
 #include "frmconn.h"
@@ -17,13 +19,49 @@
 #include <QApplication>
 #include <QPointer>
 
+namespace {
+
+bool nessunoPuoRispondere()
+{
+    const QString piattaforma = QGuiApplication::platformName();
+    return piattaforma == QLatin1String("offscreen") || piattaforma == QLatin1String("minimal");
+}
+
+QtMessageHandler gAvvisiPrecedenti = nullptr;
+
+// Where nothing is shown, Qt's platform says what it cannot do for a window ("This plugin does
+// not support propagateSizeHints()"): nothing is missed there, and the terminal keeps only the
+// program's own words.
+void senzaAvvisiPiattaforma(QtMsgType tipo, const QMessageLogContext &contesto, const QString &testo)
+{
+    if (tipo == QtWarningMsg && testo.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    if (gAvvisiPrecedenti)
+        gAvvisiPrecedenti(tipo, contesto, testo);
+}
+
+} // namespace
+
+void PrimaDellApplicazione()
+{
+    preparaCartellaRuntime();
+    if (!schermoDisponibile() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 int EseguiProgramma(AgganciEvasOrd agganci)
 {
     QApplication::setApplicationName(QStringLiteral("EvasOrd"));
     // the program ends through its own end, not when its last window closes
     QApplication::setQuitOnLastWindowClosed(false);
 
-    impostaDialoghi(agganci.dialoghi ? std::move(agganci.dialoghi) : std::make_unique<DialoghiQt>());
+    const bool nessuno = nessunoPuoRispondere();
+    if (nessuno)
+        gAvvisiPrecedenti = qInstallMessageHandler(senzaAvvisiPiattaforma);
+    if (!agganci.dialoghi)
+        agganci.dialoghi = nessuno ? std::unique_ptr<Dialoghi>(std::make_unique<DialoghiTerminale>())
+                                   : std::make_unique<DialoghiQt>();
+    impostaDialoghi(std::move(agganci.dialoghi));
     impostaFinestraConnessione(std::make_unique<FinestraConnessioneQt>());
     impostaVistePosting(std::make_unique<VistePostingQt>());
     // a run converts orders through the real document and line services
@@ -62,5 +100,7 @@ int EseguiProgramma(AgganciEvasOrd agganci)
     impostaPresentazioneEvasione({});
     azzeraContesto();
     ImpostaServiziEvasione(nullptr);
-    return codice;
+    if (nessuno)
+        qInstallMessageHandler(gAvvisiPrecedenti);
+    return AvvioFallito() && codice == 0 ? 1 : codice;
 }

@@ -24,6 +24,38 @@ std::unique_ptr<Dialoghi> impostaDialoghi(std::unique_ptr<Dialoghi> d)
     return d;
 }
 
+QStringList pulsantiMsgCom(const RichiestaMsgCom &r)
+{
+    QStringList pulsanti{r.psCom1};
+    if (!r.pvCom2.isEmpty()) {
+        pulsanti << r.pvCom2.text();
+        if (!r.pvCom3.isEmpty())
+            pulsanti << r.pvCom3.text();
+    }
+    return pulsanti;
+}
+
+int rispostaSenzaSceltaMsgCom(const RichiestaMsgCom &r)
+{
+    switch (pulsantiMsgCom(r).size()) {
+    case 1: return 1;
+    case 2: return 2;
+    default: return 0;
+    }
+}
+
+int rispostaSenzaSceltaMsgBox(PulsantiMsg pulsanti)
+{
+    switch (pulsanti) {
+    case PulsantiMsg::Ok: return RispostaMsg::Ok;
+    case PulsantiMsg::SiNo: return RispostaMsg::No;
+    case PulsantiMsg::OkAnnulla:
+    case PulsantiMsg::SiNoAnnulla:
+    case PulsantiMsg::RiprovaAnnulla: return RispostaMsg::Annulla;
+    }
+    return RispostaMsg::Annulla;
+}
+
 QString descrizioneConOrigine(const AppError &errore)
 {
     QString s = errore.description();

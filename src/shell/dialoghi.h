@@ -5,6 +5,7 @@
 #include "variant.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,14 @@ enum class IconaMsg { Nessuna, Errore, Domanda, Esclamazione, Informazione };
 namespace RispostaMsg {
 inline constexpr int Ok = 1, Annulla = 2, Interrompi = 3, Riprova = 4, Ignora = 5, Si = 6, No = 7;
 }
+
+// The captions of the message dialog's buttons, in order: the third only beside a second.
+QStringList pulsantiMsgCom(const RichiestaMsgCom &richiesta);
+// What a dialog closed without a choice answers (Esc, the close box): the message dialog's
+// cancel button (the second of two) or its only one, 0 with three (it cannot be closed); the
+// message box's Cancel when it has one, else No for a question, else OK.
+int rispostaSenzaSceltaMsgCom(const RichiestaMsgCom &richiesta);
+int rispostaSenzaSceltaMsgBox(PulsantiMsg pulsanti);
 
 class Dialoghi {
 public:

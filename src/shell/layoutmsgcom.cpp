@@ -1,5 +1,7 @@
 #include "layoutmsgcom.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSpazioPulsante = 400; // room beside each button
@@ -24,8 +26,12 @@ LayoutMsgCom calcolaLayoutMsgCom(const MisureMsgCom &m)
     if (decidonoPulsanti) {
         l.larghezza = riga + m.bordoLaterale;
     } else if (lati > l.larghezzaInterna) {
+        // wrapped inside the same side room a short message has, not against the borders
         l.aCapo = true;
-        etichetta = QSize(l.larghezzaInterna, m.misuraMessaggio(l.larghezzaInterna).height());
+        int larghezzaRighe = l.larghezzaInterna - std::max(0, static_cast<int>(m.piLatiForm));
+        if (larghezzaRighe <= 0)
+            larghezzaRighe = l.larghezzaInterna;
+        etichetta = QSize(larghezzaRighe, m.misuraMessaggio(larghezzaRighe).height());
     } else {
         l.larghezza = lati + m.bordoLaterale;
     }

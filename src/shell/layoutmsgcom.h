@@ -31,7 +31,7 @@ struct LayoutMsgCom {
     int larghezzaInterna = 0;
     int altezzaInterna = 0;
     bool casellaTesto = false; // the message in the scrolling text box
-    bool aCapo = false;        // the label wraps at the inner width
+    bool aCapo = false;        // the label wraps, within the side room of piLatiForm
     QRect etichetta;           // the label (label layout)
     QRect testo;               // the text box (text box layout)
     std::vector<QPoint> pulsanti; // each button's left and top

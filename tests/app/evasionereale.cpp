@@ -147,14 +147,17 @@ QStringList EvasioneReale::esegui(const Richiesta &r, const QString &fine)
         return t == QLatin1String("Elaborazione terminata") || t.startsWith(QStringLiteral("Errore n°")) ||
                (!fine.isEmpty() && t.contains(fine));
     };
-    // with no run to await, the user's keys end the program themselves
-    const bool alTermine = r.runs() > 0 ? MenuServerControl::waitFor(
-                                              [&] {
-                                                  const QStringList testi = p.testiDialoghi();
-                                                  return std::count_if(testi.begin(), testi.end(), finito) >= r.runs();
-                                              },
-                                              30000)
-                                        : p.attendiFine(30000).has_value();
+    // with no run to await, the user's keys end the program themselves; a program that ends
+    // before its runs have is not awaited any longer
+    bool alTermine = false;
+    if (r.runs() > 0)
+        MenuServerControl::waitFor([&] {
+            const QStringList testi = p.testiDialoghi();
+            alTermine = std::count_if(testi.begin(), testi.end(), finito) >= r.runs();
+            return alTermine || !p.menu().programRunning();
+        });
+    else
+        alTermine = p.attendiFine().has_value();
     if (r.runs() > 0)
         p.menu().command("fine");
     const auto uscita = p.attendiFine();
@@ -191,7 +194,7 @@ int EvasioneReale::fineRun(QProcess &run, QString *giornale, int ms)
 {
     if (!run.waitForFinished(ms)) {
         run.kill();
-        run.waitForFinished();
+        run.waitForFinished(kAttesaMassimaMs);
         ADD_FAILURE() << "evasord_run non termina";
         return -1;
     }

@@ -7,6 +7,7 @@
 //   r.ordine(o);                         // orders of the test's own (no fixture orders)
 //   r.esegui(Richiesta{}.cliente("14010006"));
 //   r.righe("SELECT ... FROM DdtTest");
+#include "attese.h"
 #include "contestodiprova.h"
 #include "orders.h"
 #include "programmadiprova.h"
@@ -90,7 +91,7 @@ public:
     // running: for a test that acts beside it (another program, a kill). Null on a failed start.
     std::unique_ptr<ProgrammaDiProva> avvia(const Richiesta &r);
     // Waits until the SQL count of the company reaches `n`; false after the time.
-    bool attendiConteggio(const QString &sql, int n, int ms = 30000);
+    bool attendiConteggio(const QString &sql, int n, int ms = kAttesaMassimaMs);
     // The menu server's journal of that start, one line an entry ("chiamata NomeUtente() => ...").
     const QStringList &giornaleMenu() const { return m_giornaleMenu; }
 
@@ -102,7 +103,7 @@ public:
     // awaited: its exit code (-1 when it does not end in time) and what it showed.
     // `figlio` runs in the started process before the program (limits of its own).
     std::unique_ptr<QProcess> avviaRun(const QStringList &argomenti, const std::function<void()> &figlio = {});
-    int fineRun(QProcess &run, QString *giornale = nullptr, int ms = 60000);
+    int fineRun(QProcess &run, QString *giornale = nullptr, int ms = kAttesaMassimaMs);
     // A connection of the test's own to the company (Qt SQL, as the fixture writes it).
     QSqlDatabase connessione(const QString &nome) const { return m_db->open(nome); }
     MotoreDb motore() const { return m_db->engine(); }

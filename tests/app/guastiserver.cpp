@@ -1,5 +1,6 @@
 #include "guastiserver.h"
 
+#include "attese.h"
 #include "menuservercontrol.h"
 
 #include <QSqlError>
@@ -10,6 +11,15 @@
 int righeErrore(const QString &giornale)
 {
     return int(giornale.count(QStringLiteral("Errore n\u00b0")));
+}
+
+QStringList righeCon(const QString &giornale, const QString &testo)
+{
+    QStringList righe;
+    for (const QString &riga : giornale.split(u'\n'))
+        if (riga.contains(testo))
+            righe << riga;
+    return righe;
 }
 
 void quattroOrdini(EvasioneReale &r)
@@ -44,8 +54,28 @@ void quattroOrdiniEvasi(EvasioneReale &r)
               (QStringList{"ART00001 0", "ART00003 0"}));
 }
 
-const QString kDorme = QStringLiteral(
-    "CREATE FUNCTION dorme() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$ LANGUAGE plpgsql");
+void finitiDalRipristino(EvasioneReale &r)
+{
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
+    const int resto = r.eseguiRun({}, &giornale);
+    EXPECT_TRUE(resto == 0 || resto == 4) << resto << "\n" << giornale.toStdString();
+    quattroOrdiniEvasi(r);
+}
+
+void ripristinoChiestoSeLasciato(EvasioneReale &r, const QString &giornale)
+{
+    const bool lasciato = r.righe("SELECT COUNT(*) FROM DocDaElab") != QStringList{"0"} ||
+                          r.righe("SELECT COUNT(*) FROM LockGest WHERE Tipo <> 'R'") != QStringList{"0"};
+    if (lasciato) {
+        EXPECT_TRUE(giornale.contains(QStringLiteral("programma di ripristino"))) << giornale.toStdString();
+    }
+}
+
+// as long as a test waits for anything: only the test or the server's time limit end it
+const QString kDorme = QStringLiteral("CREATE FUNCTION dorme() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(%1); "
+                                      "RETURN NEW; END $$ LANGUAGE plpgsql")
+                           .arg(kAttesaMassimaMs / 1000);
 
 QString tempoMassimo(int ms)
 {
@@ -102,7 +132,7 @@ int runFermato(EvasioneReale &r, const QString &altrui, bool terminaSessione, QS
             if (terminaSessione) {
                 int pidRun = 0;
                 EXPECT_TRUE(MenuServerControl::waitFor(
-                    [&] { return (pidRun = backendFermo(osservatore, pidAltrui)) != 0; }, 60000));
+                    [&] { return (pidRun = backendFermo(osservatore, pidAltrui)) != 0; }));
                 QSqlQuery termina(osservatore);
                 EXPECT_TRUE(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pidRun)));
             }

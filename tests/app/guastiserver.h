@@ -11,6 +11,8 @@
 
 // The error lines of a run's list ("Errore n°...").
 int righeErrore(const QString &giornale);
+// The lines of what a run showed that hold the text.
+QStringList righeCon(const QString &giornale, const QString &testo);
 
 // Orders of four customers, each with a line of ART00001 and one of ART00003.
 void quattroOrdini(EvasioneReale &r);
@@ -20,8 +22,16 @@ std::unique_ptr<EvasioneReale> quattroOrdiniSuPostgreSQL(const QStringList &prep
 // Those four orders fulfilled, one delivery-note line each of their lines, nothing committed,
 // locked or registered any more.
 void quattroOrdiniEvasi(EvasioneReale &r);
+// The recovery finishes what a stopped run left, a run the rest, and the four orders are as an
+// undisturbed run leaves them.
+void finitiDalRipristino(EvasioneReale &r);
 
-// A trigger function that sleeps 30 s (PostgreSQL), for a statement held at a chosen stage.
+// When the run left work for the recovery (documents registered, orders, documents or movements
+// locked), its list says to run the recovery.
+void ripristinoChiestoSeLasciato(EvasioneReale &r, const QString &giornale);
+
+// A trigger function that sleeps as long as a test waits (PostgreSQL), for a statement held at a
+// chosen stage until the test or the server's time limit ends it.
 extern const QString kDorme;
 // The statement that gives the company's PostgreSQL database a statement time limit of `ms`
 // (0: none), for the sessions that start after it.

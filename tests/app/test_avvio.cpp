@@ -81,7 +81,8 @@ TEST(Avvio, AnOlderMenuGetsTheBareStartUpCodeAndTheProgramKeyIsSplit)
     EXPECT_EQ(p.attendiFine(), 0);
 }
 
-// A fatal start-up: its message, a clean end, and nothing asked of the menu server after it.
+// A fatal start-up: its message, a clean end with code 1, and nothing asked of the menu server
+// after it.
 struct Fatale {
     const char *nome;
     std::function<void(ProgrammaDiProva &)> prepara;
@@ -97,7 +98,7 @@ TEST_P(AvvioFatale, ShowsItsMessageAndEndsCleanly)
     ProgrammaDiProva p(EVASORD_PROG);
     f.prepara(p);
     p.avvia(f.rifiuta);
-    EXPECT_EQ(p.attendiFine(), 0);
+    EXPECT_EQ(p.attendiFine(), 1);
     const QStringList testi = p.testiDialoghi();
     ASSERT_EQ(testi.size(), 1) << testi.join(" | ").toStdString();
     EXPECT_TRUE(testi.front().startsWith(f.messaggio)) << testi.front().toUtf8().constData();
@@ -144,7 +145,7 @@ TEST(Avvio, WithoutAServerNothingIsAsked)
 {
     ProgrammaDiProva p(EVASORD_PROG);
     p.avvia(true);
-    EXPECT_EQ(p.attendiFine(), 0);
+    EXPECT_EQ(p.attendiFine(), 1);
     EXPECT_TRUE(p.chiamate().isEmpty());
 }
 
@@ -163,7 +164,7 @@ TEST(Avvio, ARefusedLoginEndsAfterItsMessage)
                                       .arg(server->user));
     p.parametroMenu("PwdDbAzie", "password-sbagliata");
     p.avvia();
-    EXPECT_EQ(p.attendiFine(), 0);
+    EXPECT_EQ(p.attendiFine(), 1);
     const QStringList testi = p.testiDialoghi();
     ASSERT_EQ(testi.size(), 1) << testi.join(" | ").toStdString();
     EXPECT_TRUE(testi.front().startsWith("Errore(3059): ")) << testi.front().toStdString();

@@ -100,14 +100,18 @@ TEST(Collegamento, AMessageThatNeverArrivesWholeDoesNotSwallowTheRest)
 TEST(Collegamento, LostUnderAnOpenDialogTheProgramEndsOnceItCloses)
 {
     ProgrammaDiProva p(EVASORD_PROG);
-    p.risposteDialoghi({"attesa:2000"});
+    p.risposteDialoghi({"aperta"});
     p.avvia();
     ASSERT_TRUE(p.attendiAvvio());
     VariantArray avviso;
     avviso.items = {0, 0, int32_t{0}, int32_t{2}};
     p.menu().sendCommand("FEAttesa", {}, Variant(avviso));
-    MenuServerControl::waitFor([] { return false; }, 500); // the notice is on the screen
+    ASSERT_TRUE(p.attendiDialogoAperto());
     p.menu().dropConnection();
+    // told while the notice is still up; the program stays until it is closed
+    ASSERT_TRUE(MenuServerControl::waitFor([&] { return p.testiDialoghi().contains(kPerso); }));
+    EXPECT_FALSE(p.attendiFine(0));
+    p.chiudiDialogo();
     EXPECT_EQ(p.attendiFine(), 0);
     EXPECT_EQ(p.testiDialoghi(), (QStringList{kPerso, "Ci sono 2 fatture in attesa"}));
 }

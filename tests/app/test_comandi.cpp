@@ -22,7 +22,7 @@ protected:
     }
     QString risposta(const QString &com, const QString &keySec = {}, const Variant &param = {})
     {
-        const auto r = p.menu().command(com, keySec, param, 15000);
+        const auto r = p.menu().command(com, keySec, param);
         return r ? r->text() : QStringLiteral("(nessuna risposta)");
     }
     void termina()
@@ -60,12 +60,14 @@ TEST_F(Comandi, EachWordGetsItsAnswerAndMalformedInvoiceNoticesShowNothing)
 
 TEST_F(Comandi, FineWithAModalDialogOpenIsRefusedThenEndsTheProgram)
 {
-    avvia({"attesa:4000"});
+    avvia({"aperta"});
     // the notice stays open, as a user would leave it; the next commands come meanwhile
     const uint32_t avviso = p.menu().sendCommand("FEAttesa", {}, matrice({0, 0, int32_t{0}, int32_t{2}}));
+    ASSERT_TRUE(p.attendiDialogoAperto());
     EXPECT_EQ(risposta("fine"), "Maschera Modal");
     EXPECT_EQ(risposta("FINE"), "Maschera Modal");
-    const auto r = p.menu().awaitAnswer(avviso, 15000);
+    p.chiudiDialogo();
+    const auto r = p.menu().awaitAnswer(avviso);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text(), "");
     EXPECT_FALSE(p.chiamate().contains("Scollega"));

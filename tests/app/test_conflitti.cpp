@@ -104,7 +104,7 @@ TEST(Conflitti, ARunChosenAsADeadlockVictimWritesTheLineAgain)
         const std::unique_ptr<QProcess> run = r.avviaRun({});
         {
             QSqlDatabase d = r.connessione(QStringLiteral("osservatore"));
-            EXPECT_TRUE(MenuServerControl::waitFor([&] { return backendInAttesa(d, pidAltrui) != 0; }, 60000));
+            EXPECT_TRUE(MenuServerControl::waitFor([&] { return backendInAttesa(d, pidAltrui) != 0; }));
             d.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("osservatore"));

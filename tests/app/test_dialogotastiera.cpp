@@ -65,7 +65,7 @@ TEST(DialogoTastiera, ADayThatDoesNotExistIsRefusedAsNoDate)
 {
     EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi());
-    r.risposte({"attesa:30000"});
+    r.risposte({"aperta"});
     const QString ancora = Richiesta{}.campo(10, "28/06/2024").tasti();
     const QStringList testi =
         r.esegui(Richiesta{}.campo(10, "31/2").okConAltO().dopoOk(QStringList{"Escape"} + ancora.split(u',')));
@@ -131,7 +131,7 @@ TEST(DialogoTastiera, AfterARefusedRateTheKeysAreBackOnItsText)
 {
     EvasioneReale r(MotoreDb::SQLite);
     r.ordine(ordineDi("USD"));
-    r.risposte({"attesa:30000"}); // the message stays up until Esc closes it
+    r.risposte({"aperta"}); // the message stays up until Esc closes it
     const QStringList cambi{"-", "2", "Tab", "Space", // "&Chiudi": refused
                             "Escape",                 // the message closed
                             "1", "Virgola", "1", "Alt+C"};

@@ -1,6 +1,7 @@
 // The demo company's default run as the README gives it (crea_ditta_demo's company, work date
 // 30/06/2024, "OC" orders into delivery notes "DDT", the dollar at 1,085), through evasord_run,
 // on a SQLite file and on PostgreSQL.
+#include "attese.h"
 #include "companyfixture.h"
 #include "contesto.h"
 #include "evasionereale.h"
@@ -101,8 +102,8 @@ TEST_P(DittaDemo, TwoClerksOnSeparateOrdersBothFinish)
     const auto a = r.avviaRun({"--utente", "a", "--numero-da", "1", "--numero-a", "50", "--cambio", "USD=1,085"});
     const auto b = r.avviaRun({"--utente", "b", "--numero-da", "51", "--numero-a", "100", "--cambio", "USD=1,085"});
     QString giornaleA, giornaleB;
-    EXPECT_EQ(r.fineRun(*a, &giornaleA, 600000), 0) << giornaleA.toStdString();
-    EXPECT_EQ(r.fineRun(*b, &giornaleB, 600000), 0) << giornaleB.toStdString();
+    EXPECT_EQ(r.fineRun(*a, &giornaleA), 0) << giornaleA.toStdString();
+    EXPECT_EQ(r.fineRun(*b, &giornaleB), 0) << giornaleB.toStdString();
     EXPECT_FALSE(giornaleA.contains("in uso da")) << giornaleA.toStdString();
     EXPECT_FALSE(giornaleB.contains("in uso da")) << giornaleB.toStdString();
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM OrdVenTest WHERE Stato = 'E'"), QStringList{"48"});
@@ -188,7 +189,7 @@ TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
             return;
         const auto run = r.avviaRun({"--cambio", "USD=1,085"});
         // its first note registered (it stays so until the closing)
-        ASSERT_TRUE(r.attendiConteggio(QStringLiteral("SELECT COUNT(*) FROM DocDaElab WHERE NumReg = 1"), 1, 120000));
+        ASSERT_TRUE(r.attendiConteggio(QStringLiteral("SELECT COUNT(*) FROM DocDaElab WHERE NumReg = 1"), 1));
         // a run already over has no process to signal (and 0 would signal this test's own group)
         const auto pid = static_cast<pid_t>(run->processId());
         ASSERT_GT(pid, 0) << "la run \u00e8 finita prima del segnale";
@@ -230,10 +231,10 @@ TEST_P(DittaDemo, TheRecoveryDoesNotStartUnderALiveRunOfTheSameUser)
             }
             EXPECT_EQ(r.righe("SELECT Tipo, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, NumReg"), prima);
             ::kill(pid, SIGCONT);
-            EXPECT_EQ(r.fineRun(*run, &giornale, 600000), 0) << giornale.toStdString();
+            EXPECT_EQ(r.fineRun(*run, &giornale), 0) << giornale.toStdString();
             EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest"), QStringList{"30"});
         } else {
-            run->waitForFinished();
+            run->waitForFinished(kAttesaMassimaMs);
             EXPECT_EQ(r.righe(segni), QStringList{"1"});
             const int esito = r.eseguiRun({"--recupera"}, &giornale);
             EXPECT_TRUE(esito == 0 || esito == 3) << giornale.toStdString();

@@ -416,7 +416,8 @@ TEST_P(EvasioneManuale, TheFeeLineFollowsAllThePiecesOfItsArticle)
 }
 
 // A manual run that dies in the middle of a line leaves the user's picking, the order's lock and
-// the line taken by the run; the recovery then delivers what this user picked. Another user's
+// the line taken by the run (a run stopped there asks for the recovery); the recovery then
+// delivers what this user picked. Another user's
 // picking of the same line, left behind long ago, is no part of it.
 TEST_P(EvasioneManuale, TheRecoveryDeliversWhatThisUserPicked)
 {
@@ -430,6 +431,9 @@ TEST_P(EvasioneManuale, TheRecoveryDeliversWhatThisUserPicked)
                               "Tab", "Tab", "Tab", "Tab", "Space"};        // "&Prosegui >>>"
     const QStringList testi = r.esegui(Richiesta{}.manuale(picking));
     EXPECT_TRUE(testi.contains("Elaborazione terminata")) << testi.join(" | ").toStdString();
+    // the run's list says what it leaves, as an automatic run's does
+    EXPECT_EQ(testi.filter("Elaborazione interrotta: lanciare il programma di ripristino").size(), 1)
+        << testi.join(" | ").toStdString();
     r.accettaScritture("DdtDett");
     ASSERT_EQ(r.righe("SELECT FlagStato, QtaEvasa FROM OrdVenDett"), QStringList{"4 0"});
     ASSERT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), QStringList{"1"});

@@ -471,11 +471,11 @@ TEST_P(Evasioni, TheProgressNoticeIsPaintedWhileTheOrdersAreConverted)
 
     const std::unique_ptr<ProgrammaDiProva> p = r.avvia(Richiesta{});
     ASSERT_TRUE(p);
-    ASSERT_TRUE(MenuServerControl::waitFor(inConversione, 30000)) << p->testiDialoghi().join(" | ").toStdString();
+    ASSERT_TRUE(MenuServerControl::waitFor(inConversione)) << p->testiDialoghi().join(" | ").toStdString();
     const bool ancoraInCorso = !p->testiDialoghi().contains("Elaborazione terminata");
     const uint32_t fine = p->menu().sendCommand("fine");
-    const auto risposta = p->menu().awaitAnswer(fine, 60000);
-    EXPECT_EQ(p->attendiFine(60000), 0);
+    const auto risposta = p->menu().awaitAnswer(fine);
+    EXPECT_EQ(p->attendiFine(), 0);
     ASSERT_TRUE(ancoraInCorso) << "la prova vuole un'evasione più lunga";
     ASSERT_TRUE(risposta);
     EXPECT_EQ(risposta->text(), "");

@@ -3,6 +3,7 @@
 // it before the company is touched, a request the dialog would refuse is refused with the
 // dialog's message, and the dialog's ranges, currency, description text and VAT period are taken.
 // Its help lists every option with its description.
+#include "attese.h"
 #include "configurazionerun.h"
 #include "evasionereale.h"
 
@@ -263,7 +264,7 @@ TEST(DittaNonDatabase, AFileThatIsNotACompanysIsRefusedUnchanged)
         QProcess p;
         p.start(QStringLiteral(EVASORD_RUN),
                 {"--config", configurazioneRun(), "--db", file, "--utente", "demo", "--data-lavoro", "30/06/2024"});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(kAttesaMassimaMs));
         const QString giornale = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), 2) << giornale.toStdString();
         EXPECT_TRUE(giornale.contains(QStringLiteral("non è il database di una ditta"))) << giornale.toStdString();
@@ -284,7 +285,7 @@ TEST(DittaNonDatabase, AnEmptyPostgreSQLDatabaseIsRefusedByTheTableItLacks)
     p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(EVASORD_RUN), {"--config", configurazioneRun(), "--db", pg->companyName(), "--utente", "demo",
                                           "--data-lavoro", "30/06/2024"});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(kAttesaMassimaMs));
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_EQ(p.readAllStandardError().toStdString(),
               ("[errore] Errore(3078): Il database PostgreSQL " + pg->databaseName() +
@@ -309,7 +310,7 @@ TEST_P(RigaDiComando, TheHelpDescribesEveryOption)
         GTEST_SKIP() << "l'aiuto non dipende dal motore";
     QProcess p;
     p.start(QStringLiteral(EVASORD_RUN), {QStringLiteral("--help")});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(kAttesaMassimaMs));
     EXPECT_EQ(p.exitCode(), 0);
     const QString aiuto = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(aiuto.startsWith("Uso: evasord_run [--db <database>] [opzioni]")) << aiuto.toStdString();

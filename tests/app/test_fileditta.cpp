@@ -2,6 +2,7 @@
 // judged as it stands, without a byte written, and refused with words that say what it is. The
 // file and what lies beside it (the log and journal files SQLite would make) keep their bytes,
 // header included, and their times.
+#include "attese.h"
 #include "companyfixture.h"
 #include "configurazionerun.h"
 #include "suiteschema.h"
@@ -72,7 +73,7 @@ std::pair<int, QString> run(const QString &file, const QStringList &prima = {})
         p.start(argomenti.takeFirst(), argomenti);
     else
         p.start(prima.first(), prima.mid(1) + argomenti);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(kAttesaMassimaMs))
         return {-1, QStringLiteral("non è finito")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }

@@ -18,16 +18,6 @@ const char *const kAltreParole[] = {
     "QPSQL",                                     "This version of PostgreSQL",
 };
 
-// The lines of what a run showed that hold the text.
-QStringList righeCon(const QString &giornale, const QString &testo)
-{
-    QStringList righe;
-    for (const QString &riga : giornale.split(u'\n'))
-        if (riga.contains(testo))
-            righe << riga;
-    return righe;
-}
-
 // The errors a run showed, one each: a line of its list ("Errore n°...") or a message of its own
 // ("Errore(...)", "Errore durante ...", "Errore nella lettura ...").
 QStringList errori(const QString &giornale)
@@ -45,17 +35,6 @@ void senzaAltreParole(const QString &giornale)
 {
     for (const char *altre : kAltreParole)
         EXPECT_FALSE(giornale.contains(QLatin1String(altre))) << altre << "\n" << giornale.toStdString();
-}
-
-// With the limit gone: the recovery finishes what the stopped run left, a run the rest, and the
-// orders are as an undisturbed run leaves them.
-void finiteSenzaLimite(EvasioneReale &r)
-{
-    QString giornale;
-    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
-    const int resto = r.eseguiRun({}, &giornale);
-    EXPECT_TRUE(resto == 0 || resto == 4) << resto << "\n" << giornale.toStdString();
-    quattroOrdiniEvasi(r);
 }
 
 struct Fase {
@@ -102,6 +81,7 @@ TEST(LettureFallite, OnPostgreSQLEachStageStopsInTheServersWords)
         QString giornale;
         EXPECT_EQ(runFermato(r, f.altrui, false, giornale), f.esito) << giornale.toStdString();
         limiteDelServer(r, 0);
+        ripristinoChiestoSeLasciato(r, giornale);
         const QStringList dove = righeCon(giornale, f.dove);
         ASSERT_EQ(dove.size(), 1) << giornale.toStdString();
         EXPECT_TRUE(dove[0].contains(kParoleDelServer + QStringLiteral("statement timeout"))) << giornale.toStdString();
@@ -109,13 +89,15 @@ TEST(LettureFallite, OnPostgreSQLEachStageStopsInTheServersWords)
         senzaAltreParole(giornale);
         r.esegui(QStringLiteral("DROP TRIGGER IF EXISTS dorme ON AppoggioTemp"));
         r.esegui(QStringLiteral("DROP TRIGGER IF EXISTS dorme ON LockGest"));
-        finiteSenzaLimite(r);
+        // with the limit gone
+        finitiDalRipristino(r);
     }
 }
 
 // Whatever the time limit, from one that cancels the driver's first statement to one that most
 // of the run's statements keep within: the run ends, or it stops with the server's words and
-// nothing else in their place; with the limit gone, the recovery and a run finish the orders.
+// nothing else in their place, and asks for the recovery when it leaves work to it; with the
+// limit gone, the recovery and a run finish the orders.
 TEST(LettureFallite, OnPostgreSQLAnyTimeLimitStopsTheRunInTheServersWordsOrLetsItEnd)
 {
     for (const int ms : {1, 2, 5, 10, 20, 50, 100, 200}) {
@@ -128,6 +110,7 @@ TEST(LettureFallite, OnPostgreSQLAnyTimeLimitStopsTheRunInTheServersWordsOrLetsI
         QString giornale;
         const int esito = r.eseguiRun({}, &giornale);
         limiteDelServer(r, 0);
+        ripristinoChiestoSeLasciato(r, giornale);
         if (esito != 0) {
             EXPECT_TRUE(esito == 1 || esito == 2 || esito == 3) << esito << "\n" << giornale.toStdString();
             EXPECT_FALSE(righeCon(giornale, kParoleDelServer).isEmpty()) << giornale.toStdString();
@@ -137,7 +120,8 @@ TEST(LettureFallite, OnPostgreSQLAnyTimeLimitStopsTheRunInTheServersWordsOrLetsI
         for (const QString &errore : errori(giornale))
             EXPECT_TRUE(errore.contains(kParoleDelServer)) << errore.toStdString() << "\n" << giornale.toStdString();
         senzaAltreParole(giornale);
-        finiteSenzaLimite(r);
+        // with the limit gone
+        finitiDalRipristino(r);
     }
 }
 

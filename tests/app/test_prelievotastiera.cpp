@@ -119,7 +119,7 @@ TEST_P(PrelievoDaTastiera, AfterAWarningTheKeysAreBackOnTheCell)
     o.cliente = 6;
     o.righe = {{.articolo = art(1), .qta = 24, .prezzo = 38.25}, {.articolo = art(2), .qta = 10, .prezzo = 75.5}};
     r.ordine(o);
-    r.risposte({"attesa:30000"}); // the warning stays up until Esc closes it
+    r.risposte({"aperta"}); // the warning stays up until Esc closes it
 
     QStringList picking{"S", "Return", "F10",       // order 1 picked, to its first line
                         "3", "0", "Return",         // 30 of 24: the warning
@@ -149,7 +149,7 @@ TEST_P(PrelievoDaTastiera, ASummaryRowShowsWhatItsLevelsWillDeliver)
                                                                        "Tab", "Tab", "Space"}, // "&Nascondi Livelli"
                                                                       0));
     ASSERT_TRUE(p);
-    EXPECT_TRUE(r.attendiConteggio("SELECT COUNT(*) FROM OrdVenEvaDett WHERE Livello1 = '*liv' AND QtaDaEva = 2", 1, 15000))
+    EXPECT_TRUE(r.attendiConteggio("SELECT COUNT(*) FROM OrdVenEvaDett WHERE Livello1 = '*liv' AND QtaDaEva = 2", 1))
         << r.righe("SELECT Livello1, QtaDaEva FROM OrdVenEvaDett ORDER BY Livello1").join(" | ").toStdString();
     EXPECT_EQ(r.righe("SELECT Livello1, QtaDaEva FROM OrdVenEvaDett WHERE Livello1 <> '*liv' ORDER BY Livello1"),
               (QStringList{"M 2", "S 0"}));

@@ -22,13 +22,11 @@ TEST(Richiesta, TheDialogsOkStartsTheRun)
     const auto delRun = [](const QString &t) {
         return t == QLatin1String("Elaborazione terminata") || t.startsWith(QStringLiteral("Errore n°"));
     };
-    ASSERT_TRUE(MenuServerControl::waitFor(
-        [&] {
-            const QStringList testi = p.testiDialoghi();
-            return std::any_of(testi.begin(), testi.end(), delRun);
-        },
-        20000))
-        << p.testiDialoghi().join(" | ").toStdString();
+    ASSERT_TRUE(MenuServerControl::waitFor([&] {
+        const QStringList testi = p.testiDialoghi();
+        return std::any_of(testi.begin(), testi.end(), delRun) || !p.menu().programRunning();
+    })) << p.testiDialoghi().join(" | ").toStdString();
+    ASSERT_TRUE(p.menu().programRunning()) << p.testiDialoghi().join(" | ").toStdString();
     p.menu().command("fine");
     EXPECT_EQ(p.attendiFine(), 0);
     // The real services converted the orders: no error list, delivery notes with lines, and

@@ -358,6 +358,7 @@ TEST(DatabasePerso, OnPostgreSQLEachRouteSaysItOnceInOneLine)
         QString giornale;
         const int esito = runFermato(*r, k.altrui, k.terminaSessione, giornale);
         EXPECT_EQ(esito, k.esito) << giornale.toStdString();
+        ripristinoChiestoSeLasciato(*r, giornale);
         EXPECT_EQ(giornale.count(k.riga), 1) << giornale.toStdString();
         EXPECT_TRUE(giornale.contains(k.paroleDriver)) << giornale.toStdString();
         // the server's words alone, on the one line

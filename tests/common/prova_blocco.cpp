@@ -4,8 +4,8 @@
 //
 //   prova_blocco <database> <user> <start file> blocca <tipo> <anno> <numreg>
 //       prints "esito <code>"
-//   prova_blocco <database> <user> <start file> tieni <tipo> <anno> <numreg> <ms>
-//       stores the lock row in a transaction left open for <ms> milliseconds, then commits
+//   prova_blocco <database> <user> <start file> tieni <tipo> <anno> <numreg>
+//       stores the lock row in a transaction left open until the test releases it, then commits
 //   prova_blocco <database> <user> <start file> numera <anno> <how many>
 //       numbers MovMagTes rows of the year, numbering again on a duplicate key; prints "numero <n>"
 #include "blocchi.h"
@@ -25,7 +25,7 @@ int blocca(const QStringList &a)
     return 0;
 }
 
-int tieni(const QStringList &a)
+int tieni(const QStringList &a, const QString &fileVia)
 {
     ggDbAzienda->BeginTrans(gsNomeConn);
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) "
@@ -33,7 +33,8 @@ int tieni(const QStringList &a)
                                         .arg(UtilGenerali::SqlValore(Variant(a[0]), 8), a[1], a[2],
                                              UtilGenerali::SqlValore(Variant(ggMenuClient->NomeUtente()), 8)));
     scriviRigaProva(QStringLiteral("inserito"));
-    QThread::msleep(static_cast<unsigned long>(a[3].toInt()));
+    if (!attendiRilascio(fileVia))
+        return 3;
     ggDbAzienda->CommitTrans(gsNomeConn);
     scriviRigaProva(QStringLiteral("confermato"));
     return 0;
@@ -75,8 +76,8 @@ int main(int argc, char **argv)
         int rc = 2;
         if (a[3] == QLatin1String("blocca") && resto.size() == 3)
             rc = blocca(resto);
-        else if (a[3] == QLatin1String("tieni") && resto.size() == 4)
-            rc = tieni(resto);
+        else if (a[3] == QLatin1String("tieni") && resto.size() == 3)
+            rc = tieni(resto, a[2]);
         else if (a[3] == QLatin1String("numera") && resto.size() == 2)
             rc = numera(resto);
         ggDbAzienda.reset();

@@ -1,5 +1,6 @@
 // Record locks and the next number, on both engines: one program, two connections, and two
 // programs started at once on the same record.
+#include "attese.h"
 #include "blocchi.h"
 #include "connessionedb.h"
 #include "contesto.h"
@@ -11,9 +12,13 @@
 #include "scratchdb.h"
 #include "utilgenerali.h"
 
+#include <QDeadlineTimer>
+#include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -527,6 +532,43 @@ public:
     explicit Programmi(const ScratchDb &db) : ProgrammiProva(db, QStringLiteral(PROVA_BLOCCO)) {}
 };
 
+// Lets the other program's transaction go once this test's session waits for it: on PostgreSQL
+// a lock of the company's database not granted; SQLite shows no wait from outside, so there a
+// moment after the start, well within the file's busy wait.
+class RilascioQuandoAttende {
+public:
+    RilascioQuandoAttende(const ScratchDb &db, ProgrammiProva &altro)
+        : m_thread([&db, &altro] {
+              if (db.engine() == MotoreDb::PostgreSQL) {
+                  const QString nome = QStringLiteral("rilascio_quando_attende");
+                  {
+                      QSqlDatabase d = db.open(nome);
+                      const QDeadlineTimer limite(kAttesaMassimaMs);
+                      while (!limite.hasExpired()) {
+                          QSqlQuery q(d);
+                          if (q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON "
+                                                    "a.pid = l.pid WHERE NOT l.granted AND a.datname = "
+                                                    "current_database()")) &&
+                              q.next() && q.value(0).toInt() > 0)
+                              break;
+                          QThread::msleep(10);
+                      }
+                      d.close();
+                  }
+                  QSqlDatabase::removeDatabase(nome);
+              } else {
+                  QThread::msleep(5000); // a third of the busy wait: room on both sides
+              }
+              altro.rilascia();
+          })
+    {
+    }
+    ~RilascioQuandoAttende() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
 TEST_P(Blocchi, TwoProgramsAtOnceOneWins)
 {
     auto db = SCRATCH_DB_OR_SKIP(GetParam());
@@ -559,10 +601,10 @@ TEST_P(Blocchi, AStoreBeatenByAnotherProgram)
 {
     auto db = SCRATCH_DB_OR_SKIP(GetParam());
     contesto().creaSchema(*db);
-    // The other program stores the row in a transaction it commits a little later.
+    // The other program stores the row in a transaction it commits once ours waits for it.
     const auto tieni = [&](const char *numero) {
         auto p = std::make_unique<Programmi>(*db);
-        p->avvia("luigi", {"tieni", "O", "2024", numero, "800"});
+        p->avvia("luigi", {"tieni", "O", "2024", numero});
         p->via_();
         EXPECT_EQ(p->riga(0), "inserito");
         return p;
@@ -571,7 +613,11 @@ TEST_P(Blocchi, AStoreBeatenByAnotherProgram)
     // Our look-up does not see the row yet; our store waits for it and meets the duplicate key.
     auto p = tieni("7");
     Blocco b;
-    const int16_t esito = b();
+    int16_t esito = 0;
+    {
+        RilascioQuandoAttende rilascio(*db, *p);
+        esito = b();
+    }
     EXPECT_EQ(p->righe().at(0), QStringList{"confermato"});
     EXPECT_EQ(esito, EsitoBlocco::Conteso) << UltimoErroreBlocco().descrizione.toStdString();
     EXPECT_EQ(UltimoErroreBlocco().numero, 3022);
@@ -582,9 +628,13 @@ TEST_P(Blocchi, AStoreBeatenByAnotherProgram)
     // commit and then finds its row; on PostgreSQL the store waits for it and meets the
     // duplicate key, which must not spoil the transaction.
     p = tieni("8");
-    ggDbAzienda->BeginTrans(gsNomeConn);
-    b.numero = 8;
-    const int16_t inTransazione = b();
+    int16_t inTransazione = 0;
+    {
+        RilascioQuandoAttende rilascio(*db, *p);
+        ggDbAzienda->BeginTrans(gsNomeConn);
+        b.numero = 8;
+        inTransazione = b();
+    }
     EXPECT_TRUE(inTransazione == EsitoBlocco::Conteso || inTransazione == EsitoBlocco::InUso) << inTransazione;
     Blocco altro;
     altro.numero = 9;

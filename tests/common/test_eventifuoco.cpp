@@ -1,5 +1,6 @@
 // The focus events of fields: only moves between controls count.
 #include "apperror.h"
+#include "attese.h"
 #include "eventifuoco.h"
 #include "guard.h"
 
@@ -33,21 +34,21 @@ TEST(EventiFuoco, AMessageShownWhenAFieldIsLeftDoesNotRunTheCheckAgain)
     SuGotFocus(b, [&] { eventi << "b+"; });
     form.show();
     QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
 
     a->setFocus(Qt::OtherFocusReason);
     b->setFocus(Qt::TabFocusReason);
     QApplication::setActiveWindow(&form); // the form active again once the box has closed
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
     EXPECT_EQ(eventi, (QStringList{"a+", "a-", "b+"}));
 
     // Another window taking the activation and giving it back moves no focus.
     QWidget altra;
     altra.show();
     QApplication::setActiveWindow(&altra);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&altra));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&altra, kAttesaMassimaMs));
     QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
     EXPECT_EQ(eventi.size(), 3);
 
     // An error in a handler is reported, not raised out of the event loop.

@@ -1,4 +1,5 @@
 #include "agganciprova.h"
+#include "attese.h"
 #include "campodata.h"
 #include "colori.h"
 #include "contesto.h"
@@ -221,7 +222,7 @@ protected:
     {
         form.show();
         QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
     }
     void vai(int i)
     {

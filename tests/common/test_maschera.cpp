@@ -3,6 +3,7 @@
 // screen with the company fixture and the real lookup window.
 #include "aiutodiprova.h"
 #include "apriaiuto.h"
+#include "attese.h"
 #include "coloracampi.h"
 #include "colori.h"
 #include "companyfixture.h"
@@ -166,7 +167,7 @@ protected:
         form.Form_Load();
         form.show();
         QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
         form.txt[20]->setFocus(Qt::TabFocusReason);
     }
 
@@ -231,7 +232,7 @@ TEST_F(Maschera, F2OpensTheLookupWindowAndTheChoiceIsDecoded)
 
     // With "DecodHelpAbil" "C" a code that does not decode opens the window by itself.
     QApplication::setActiveWindow(&form); // the form active again once the window has closed
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
     ASSERT_EQ(QApplication::focusWidget(), form.txt[200]);
     gsDecodHelpAbil = "C";
     form.txt[200]->selectAll();

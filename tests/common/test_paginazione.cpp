@@ -1,5 +1,6 @@
 // The navigation keys of forms that page through records.
 #include "apperror.h"
+#include "attese.h"
 #include "paginazione.h"
 #include "tasti.h"
 
@@ -127,7 +128,7 @@ TEST(GestTastiNavig, ListAndLinePaging)
     // Inside a multi-line box whose text is not wholly selected the keys stay in the box.
     f.show();
     QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kAttesaMassimaMs));
     f.nota->setPlainText("due\nrighe");
     f.nota->setFocus();
     EXPECT_TRUE(naviga(f, Tasto::PagGiu, 0, 0, -1, 0).premuti.isEmpty());

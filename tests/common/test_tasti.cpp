@@ -1,4 +1,5 @@
 // Key codes and the key preview of forms.
+#include "attese.h"
 #include "tasti.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ TEST(KeyPreview, TheFormSeesEachKeyOnceBeforeItsControls)
     l->addWidget(dopo);
     form.show();
     QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
 
     campo->setFocus();
     QTest::keyClicks(campo, "axzb");

@@ -1,4 +1,5 @@
 // The keyboard behaviour of the forms, driven by real keys on a form on the headless screen.
+#include "attese.h"
 #include "caselletesto.h"
 #include "contesto.h"
 #include "contestodiprova.h"
@@ -81,7 +82,7 @@ protected:
         gsTastierinoVirgola.clear();
         form.show();
         QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kAttesaMassimaMs));
     }
     void fuoco(QWidget *w)
     {

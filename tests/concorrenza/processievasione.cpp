@@ -1,5 +1,6 @@
 #include "processievasione.h"
 
+#include "attese.h"
 #include "configurazionerun.h"
 
 namespace {
@@ -50,7 +51,7 @@ EsitoRun ProcessiEvasione::attendi(QProcess &p, const RunConcorrente &r, int att
         e.codice = p.exitCode();
     else if (p.state() != QProcess::NotRunning) {
         p.kill();
-        p.waitForFinished(5000);
+        p.waitForFinished(kAttesaMassimaMs);
     }
     e.giornale = QString::fromUtf8(p.readAll());
     return e;

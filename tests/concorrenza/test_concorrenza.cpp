@@ -7,6 +7,7 @@
 //
 // The reduced form runs here; concorrenza.sh runs the full form (more rounds, larger companies)
 // through the same tests with EVASORD_CONC_GIRI, EVASORD_CONC_ORDINI and EVASORD_CONC_SEME.
+#include "attese.h"
 #include "invarianti.h"
 #include "processievasione.h"
 
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int16_t kAnno = 2024;
-constexpr int kAttesaMs = 600000;
 
 int variabile(const char *nome, int predefinito)
 {
@@ -116,7 +116,7 @@ protected:
     void verificaGiro(const std::vector<RunConcorrente> &richieste, const QString &giro)
     {
         ProcessiEvasione processi(QStringLiteral(EVASORD_RUN), nomeDbAzienda(*db), kAnno);
-        const std::vector<EsitoRun> esiti = processi.esegui(richieste, kAttesaMs);
+        const std::vector<EsitoRun> esiti = processi.esegui(richieste, kAttesaMassimaMs);
         verificaEsiti(esiti, giro);
         // The interrupted runs of the losers, recovered (once per user: two sessions may share one).
         QStringList recuperati;
@@ -131,7 +131,7 @@ protected:
             });
             EXPECT_TRUE(bloccato) << giro.toStdString() << ": " << u.toStdString() << " left rows without meeting a lock\n"
                                   << e.giornale.toStdString();
-            const EsitoRun r = processi.recupera(u, kAttesaMs);
+            const EsitoRun r = processi.recupera(u, kAttesaMassimaMs);
             EXPECT_EQ(r.codice, 0) << giro.toStdString() << ": recovery of " << u.toStdString() << "\n"
                                    << r.giornale.toStdString();
         }

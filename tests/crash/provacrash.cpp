@@ -1,5 +1,6 @@
 #include "provacrash.h"
 
+#include "attese.h"
 #include "companyfixture.h"
 #include "configurazionerun.h"
 #include "contestodiprova.h"
@@ -49,16 +50,16 @@ Esito ProvaCrash::esegui(const QStringList &args, std::optional<int> uccidiDopoM
     p.setProgram(QStringLiteral(EVASORD_RUN));
     p.setArguments(QStringList{QStringLiteral("--config"), configurazioneRun()} + args);
     p.start();
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(kAttesaMassimaMs))
         return {};
     if (uccidiDopoMs) {
         if (!p.waitForFinished(*uccidiDopoMs)) {
             ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-            p.waitForFinished(10000);
+            p.waitForFinished(kAttesaMassimaMs);
             return {-1, QString::fromUtf8(p.readAllStandardError())};
         }
     } else {
-        p.waitForFinished(120000);
+        p.waitForFinished(kAttesaMassimaMs);
     }
     const int codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return {codice, QString::fromUtf8(p.readAllStandardError())};
@@ -72,15 +73,15 @@ std::unique_ptr<QProcess> ProvaCrash::avvia(const QStringList &args, const std::
     p->setProgram(QStringLiteral(EVASORD_RUN));
     p->setArguments(QStringList{QStringLiteral("--config"), configurazioneRun()} + args);
     p->start();
-    p->waitForStarted(10000);
+    p->waitForStarted(kAttesaMassimaMs);
     return p;
 }
 
 Esito ProvaCrash::fine(QProcess &p)
 {
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(kAttesaMassimaMs)) {
         p.kill();
-        p.waitForFinished(10000);
+        p.waitForFinished(kAttesaMassimaMs);
         ADD_FAILURE() << "evasord_run non termina";
     }
     const int codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -141,7 +142,7 @@ bool ProvaCrash::stalloUcciso(const ScratchDb &db, QSqlDatabase &q, QProcess &ru
     const bool fermo = stalloRaggiunto(db, q, run, &pid);
     if (run.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
-    run.waitForFinished(10000);
+    run.waitForFinished(kAttesaMassimaMs);
     togliStallo(q, tabella, pid);
     return fermo;
 }
@@ -155,7 +156,7 @@ bool ProvaCrash::stalloRaggiunto(const ScratchDb &db, const QSqlDatabase &q, con
     if (GetParam() == MotoreDb::SQLite) {
         // held: the write lock kept for seconds on end, which no write of a run does
         QElapsedTimer tenuta;
-        while (!fermo && attesa.elapsed() < 120000 && run.state() == QProcess::Running) {
+        while (!fermo && attesa.elapsed() < kAttesaMassimaMs && run.state() == QProcess::Running) {
             if (!scritturaTenuta(db))
                 tenuta.invalidate();
             else if (!tenuta.isValid())
@@ -164,7 +165,7 @@ bool ProvaCrash::stalloRaggiunto(const ScratchDb &db, const QSqlDatabase &q, con
             QThread::msleep(50);
         }
     } else {
-        while (!fermo && attesa.elapsed() < 120000 && run.state() == QProcess::Running) {
+        while (!fermo && attesa.elapsed() < kAttesaMassimaMs && run.state() == QProcess::Running) {
             const auto r = righeQuery(q, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event = 'PgSleep'"
                                                         " AND datname = current_database()"));
             fermo = !r.empty();
@@ -190,7 +191,7 @@ void ProvaCrash::togliStallo(const QSqlDatabase &q, const QString &tabella, int 
             righeQuery(q, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
             QElapsedTimer via;
             via.start();
-            while (via.elapsed() < 30000 &&
+            while (via.elapsed() < kAttesaMassimaMs &&
                    !righeQuery(q, QStringLiteral("SELECT pid FROM pg_stat_activity WHERE pid = %1").arg(pid)).empty())
                 QThread::msleep(50);
         }
@@ -345,7 +346,7 @@ std::unique_ptr<ProgrammaDiProva> ProvaCrash::programma(const ScratchDb &db, con
 QStringList ProvaCrash::chiuso(ProgrammaDiProva &p)
 {
     p.menu().command(QStringLiteral("fine"));
-    EXPECT_EQ(p.attendiFine(60000), 0) << p.testiDialoghi().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(p.attendiFine(), 0) << p.testiDialoghi().join(QStringLiteral(" | ")).toStdString();
     return p.testiDialoghi();
 }
 
@@ -354,7 +355,7 @@ QStringList ProvaCrash::richiestaRifiutata(const ScratchDb &db, const QString &t
     const std::unique_ptr<ProgrammaDiProva> p = programma(db, tasti);
     if (!p)
         return {};
-    const bool detto = MenuServerControl::waitFor([&] { return !p->testiDialoghi().filter(rifiuto).isEmpty(); }, 60000);
+    const bool detto = MenuServerControl::waitFor([&] { return !p->testiDialoghi().filter(rifiuto).isEmpty(); });
     const QStringList testi = chiuso(*p);
     EXPECT_TRUE(detto) << testi.join(QStringLiteral(" | ")).toStdString();
     return testi;

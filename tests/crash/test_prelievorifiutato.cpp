@@ -110,8 +110,7 @@ TEST_P(PrelievoRifiutato, APickingOpenWhenARunDiesLeavesTheRunsStagingWhenItClos
         programma(*m_db, Richiesta{}.manuale({QStringLiteral("S"), QStringLiteral("Return"), QStringLiteral("F10")}, 0).tasti());
     ASSERT_TRUE(prelievo);
     ASSERT_TRUE(MenuServerControl::waitFor(
-        [&] { return righe(m_q, QStringLiteral("SELECT Anno FROM LockGest WHERE Tipo = 'O' AND PadreTipo = 'V'")) == 1; },
-        60000))
+        [&] { return righe(m_q, QStringLiteral("SELECT Anno FROM LockGest WHERE Tipo = 'O' AND PadreTipo = 'V'")) == 1; }))
         << prelievo->testiDialoghi().join(QStringLiteral(" | ")).toStdString();
 
     stallo(m_q, QStringLiteral("DdtDett"), QStringLiteral("NEW.NumRifProv = ") + ordine);

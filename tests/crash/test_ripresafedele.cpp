@@ -4,6 +4,7 @@
 // recovery reads is the dead run's; a recovery started from another menu entry or in the next
 // year completes the dead run's documents with their totals, numbered without a hole. A
 // workstation cloned from another (the same machine id) is told apart by its host name.
+#include "attese.h"
 #include "companyfixture.h"
 #include "configurazionerun.h"
 #include "invarianti.h"
@@ -302,9 +303,14 @@ TEST_P(RipresaFedele, AWorkstationClonedFromAnotherIsToldByItsHostName)
                                   configurazioneRun()} +
                       argomenti(*m_db, QStringLiteral("DDT")));
     run->start();
-    if (run->waitForFinished(1000) && run->exitCode() != 0)
-        GTEST_SKIP() << "senza i permessi per un'altra postazione: " << run->readAllStandardError().toStdString();
-    ASSERT_TRUE(stalloRaggiunto(*m_db, m_q, *run)) << fine(*run).giornale.toStdString();
+    const bool fermo = stalloRaggiunto(*m_db, m_q, *run);
+    if (!fermo && run->waitForFinished(kAttesaMassimaMs)) {
+        const QByteArray errori = run->readAllStandardError();
+        if (errori.startsWith("unshare: "))
+            GTEST_SKIP() << "senza i permessi per un'altra postazione: " << errori.toStdString();
+        FAIL() << errori.toStdString();
+    }
+    ASSERT_TRUE(fermo) << fine(*run).giornale.toStdString();
     const QStringList prima = tenuto();
 
     const Esito recupero = esegui(argomenti(*m_db, QStringLiteral("DDT"), {"--recupera"}));
@@ -332,10 +338,10 @@ TEST_P(RipresaFedele, WhatARunSaysAndWritesFirst)
         // a process of this machine that is over
         QProcess finito;
         finito.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
-        finito.waitForStarted();
+        finito.waitForStarted(kAttesaMassimaMs);
         IdentitaProcesso morto = QuestoProcesso();
         morto.pid = finito.processId();
-        finito.waitForFinished();
+        finito.waitForFinished(kAttesaMassimaMs);
         const QString ordine = ordineAperto(m_q, 1);
         struct Sessione {
             QString varie, dove;

@@ -3,10 +3,12 @@
 // whose end cannot be told from here, is named with its start and taken over only once the user
 // confirms it is over; a machine that hides its boot id still writes a full mark. And the
 // grouping rule a run gives its orders, never to an order somebody else holds.
+#include "attese.h"
 #include "companyfixture.h"
 #include "invarianti.h"
 #include "provacrash.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <sched.h>
@@ -125,11 +127,12 @@ TEST_P(SegniRun, AMachineWithoutABootIdStillWritesAFullMark)
             ::mount("/dev/null", "/proc/sys/kernel/random/boot_id", nullptr, MS_BIND, nullptr) != 0)
             ::_exit(77);
     });
-    if (run->waitForFinished(500) && run->exitCode() == 77)
-        GTEST_SKIP() << "senza i permessi per nascondere il boot id a un processo";
     // while it is held inside its write, alive
-    for (int i = 0; i < 1200 && righe(m_q, kRunSegnate) == 0 && run->state() == QProcess::Running; ++i)
-        QThread::msleep(100);
+    QDeadlineTimer limite(kAttesaMassimaMs);
+    while (!limite.hasExpired() && righe(m_q, kRunSegnate) == 0 && run->state() != QProcess::NotRunning)
+        run->waitForFinished(100);
+    if (run->state() == QProcess::NotRunning && run->exitCode() == 77)
+        GTEST_SKIP() << "senza i permessi per nascondere il boot id a un processo";
     ASSERT_EQ(righe(m_q, kRunSegnate), 1) << fine(*run).giornale.toStdString();
     const QString varie = testi(m_q, QStringLiteral("SELECT Varie FROM LockGest WHERE Tipo = 'R' AND NumReg > 0")).value(0);
     static const QRegularExpression completo(QStringLiteral("^[0-9a-f]{8};(\\d+);[0-9a-f]{8}(;.+)?$"));

@@ -1,5 +1,6 @@
 // crea_ditta_demo: the demo company in a new file or an empty database, reached by every name
 // evasord_run --db takes; nothing of the user's written over, nothing left of a build that fails.
+#include "attese.h"
 #include "configurazionerun.h"
 #include "originidati.h"
 #include "readback.h"
@@ -58,9 +59,9 @@ QProcess *avvia(const QString &programma, const QStringList &args, const QString
 Esito fine(QProcess &p)
 {
     Esito e;
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(kAttesaMassimaMs)) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(kAttesaMassimaMs);
         ADD_FAILURE() << "il programma non termina";
     }
     e.uscita = p.readAllStandardOutput().toStdString();
@@ -661,7 +662,7 @@ void ferma(pid_t pid)
     ::kill(pid, SIGSTOP);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 300000) {
+    while (t.elapsed() < kAttesaMassimaMs) {
         QFile stato(QStringLiteral("/proc/%1/stat").arg(pid));
         // "pid (name) T ...": the state follows the name
         if (stato.open(QIODevice::ReadOnly)) {
@@ -680,10 +681,10 @@ void ferma(pid_t pid)
 QStringList fermaAlFileDiLavoro(QProcess &p, const QString &cartella, const Cartella &prima, bool scritto,
                                 const QStringList &oltre = {})
 {
-    EXPECT_TRUE(p.waitForStarted(300000));
+    EXPECT_TRUE(p.waitForStarted(kAttesaMassimaMs));
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 300000 && p.state() == QProcess::Running) {
+    while (t.elapsed() < kAttesaMassimaMs && p.state() == QProcess::Running) {
         QStringList n = nuove(cartella, prima);
         n.removeIf([&](const QString &v) { return oltre.contains(v) || (scritto && QFileInfo(QDir(cartella).filePath(v)).size() == 0); });
         if (!n.isEmpty()) {
@@ -714,7 +715,7 @@ TEST(CreaDittaDemo, ABuildStoppedByASignalLeavesNothing)
         const auto pid = static_cast<pid_t>(p->processId());
         ::kill(pid, segnale);
         ::kill(pid, SIGCONT);
-        ASSERT_TRUE(p->waitForFinished(300000));
+        ASSERT_TRUE(p->waitForFinished(kAttesaMassimaMs));
         EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(istantanea(dir.path()).elenco(), prima.elenco());
         EXPECT_TRUE(istantanea(dir.path()) == prima);
@@ -735,7 +736,7 @@ TEST(CreaDittaDemo, TheNextBuildRemovesTheWorkOfAKilledOneOnly)
     const QStringList lasciati = fermaAlFileDiLavoro(*uccisa, dir.path(), prima, false);
     ASSERT_FALSE(lasciati.isEmpty());
     ::kill(static_cast<pid_t>(uccisa->processId()), SIGKILL);
-    ASSERT_TRUE(uccisa->waitForFinished(300000));
+    ASSERT_TRUE(uccisa->waitForFinished(kAttesaMassimaMs));
     ASSERT_EQ(nuove(dir.path(), prima), lasciati);
 
     // a build going on (held still meanwhile, once at work on its file) beside the next one

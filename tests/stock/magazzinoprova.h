@@ -19,20 +19,25 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <memory>
 
-// A progress display that keeps every message it was given.
+// A progress display that keeps every message it was given, and hands each to `alMessaggio`
+// when set (a test that acts on what the posting says).
 class AvanzamentoRegistrato : public VistaAvanzamentoMemoria {
 public:
     void impostaMessaggio(const QString &t) override
     {
         VistaAvanzamentoMemoria::impostaMessaggio(t);
         messaggi << t;
+        if (alMessaggio)
+            alMessaggio(t);
     }
     QStringList messaggi;
+    std::function<void(const QString &)> alMessaggio;
 };
 
 class VistePostingDiProva : public VistePostingMemoria {

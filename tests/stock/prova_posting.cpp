@@ -4,9 +4,9 @@
 //   prova_posting <database> <user> <start file> posta <causal> <article> <first number> <how many> <qta> <value>
 //       writes and re-posts that many movements of one row each; prints
 //       "fatti <n> falliti <m> domande <k>" (k: the retry questions, each answered "Sì")
-//   prova_posting <database> <user> <start file> tieni <article> <ms>
-//       changes the article's progressive row of warehouse "01" in a transaction left open for
-//       <ms> milliseconds, then commits; prints "tenuto", then "confermato"
+//   prova_posting <database> <user> <start file> tieni <article>
+//       changes the article's progressive row of warehouse "01" in a transaction left open until
+//       the test releases it, then commits; prints "tenuto", then "confermato"
 #include "blocchi.h"
 #include "dialoghi.h"
 #include "riaggiornamovimento.h"
@@ -15,7 +15,6 @@
 #include "programmaprova.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -99,14 +98,15 @@ int posta(const QStringList &a, DialoghiAutomatici &dialoghi)
     return 0;
 }
 
-int tieni(const QStringList &a)
+int tieni(const QStringList &a, const QString &fileVia)
 {
     ggDbAzienda->BeginTrans(gsNomeConn);
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update ArticoliProg Set QtaCarico = QtaCarico Where Anno = 2024 "
                                                    "And Magazzino = '01' And Articolo = %1")
                                         .arg(lit(Variant(a[0]), 8)));
     scriviRigaProva(QStringLiteral("tenuto"));
-    QThread::msleep(static_cast<unsigned long>(a[1].toInt()));
+    if (!attendiRilascio(fileVia))
+        return 3;
     ggDbAzienda->CommitTrans(gsNomeConn);
     scriviRigaProva(QStringLiteral("confermato"));
     return 0;
@@ -154,8 +154,8 @@ int main(int argc, char **argv)
         int rc = 2;
         if (a[3] == QLatin1String("posta") && resto.size() == 6)
             rc = posta(resto, dialoghi);
-        else if (a[3] == QLatin1String("tieni") && resto.size() == 2)
-            rc = tieni(resto);
+        else if (a[3] == QLatin1String("tieni") && resto.size() == 1)
+            rc = tieni(resto, a[2]);
         chiudi();
         return rc;
     } catch (const AppError &e) {

@@ -14,6 +14,18 @@ namespace {
 class Concorrenza : public MagazzinoDiProva {
 protected:
     ProgrammiProva programmi() { return ProgrammiProva(db(), QStringLiteral(PROVA_POSTING)); }
+    // How long one try of the posting waits for a held row: the other writer, released once a
+    // try has met its row, has the eight tries left to commit.
+    static constexpr int kAttesaTentativo = 1000;
+    // The other writer holds the row until the posting has met it ("tentativo n. 2" follows
+    // the first try refused).
+    void rilasciaAlSecondoTentativo(ProgrammiProva &altro)
+    {
+        viste->registrato.alMessaggio = [&altro](const QString &t) {
+            if (t.contains(QLatin1String("Dati bloccati tentativo n. 2")))
+                altro.rilascia();
+        };
+    }
     // Article P1 with 5 already loaded, and the causal that loads it.
     void articoloConCarico()
     {
@@ -33,12 +45,13 @@ TEST_P(Concorrenza, TheRowHeldByAnotherWriterIsRetriedUntilItIsFree)
     articoloConCarico();
     movimento(1, "CAR");
     riga(1, 1, "P1", 2, 4.0);
-    ggDbAzienda->ImpostaAttesaBlocchi(150, gsNomeConn);
+    ggDbAzienda->ImpostaAttesaBlocchi(kAttesaTentativo, gsNomeConn);
 
     ProgrammiProva altro = programmi();
-    altro.avvia("luigi", {"tieni", "P1", "700"});
+    altro.avvia("luigi", {"tieni", "P1"});
     altro.via_();
     ASSERT_EQ(altro.riga(0), "tenuto");
+    rilasciaAlSecondoTentativo(altro);
     GestRecordset rec;
     QString tes, riga;
     int16_t errore = 0;
@@ -65,7 +78,7 @@ TEST_P(Concorrenza, ARowRetriedInsideTheCallersTransactionPostsItsQuantityOnce)
     riga(1, 1, "P1", 2, 4.0);
     movimento(2, "CAR");
     riga(2, 1, "P1", 10, 20.0);
-    ggDbAzienda->ImpostaAttesaBlocchi(150, gsNomeConn);
+    ggDbAzienda->ImpostaAttesaBlocchi(kAttesaTentativo, gsNomeConn);
     const auto posta = [&](int32_t numReg) {
         GestRecordset rec;
         QString tes, riga;
@@ -80,9 +93,10 @@ TEST_P(Concorrenza, ARowRetriedInsideTheCallersTransactionPostsItsQuantityOnce)
     ASSERT_DOUBLE_EQ(prog("01", "P1")["QtaCarico"], 7);
 
     ProgrammiProva altro = programmi();
-    altro.avvia("luigi", {"tieni", "P1", "700"});
+    altro.avvia("luigi", {"tieni", "P1"});
     altro.via_();
     ASSERT_EQ(altro.riga(0), "tenuto");
+    rilasciaAlSecondoTentativo(altro);
     const EsitoPosting esito = posta(2);
     EXPECT_EQ(altro.righe().at(0), QStringList{"confermato"});
 
@@ -112,7 +126,7 @@ TEST_P(Concorrenza, TwoProgramsPostingTheSameArticleLoseNothing)
     p.avvia("mario", {"posta", "CAR", "P1", "1000", QString::number(kMovimenti), "2", "5"});
     p.avvia("luigi", {"posta", "VEN", "P1", "5000", QString::number(kMovimenti), "1", "3"});
     p.via_();
-    const auto righe = p.righe(600000);
+    const auto righe = p.righe();
     ASSERT_EQ(righe.size(), 2u);
     for (const QStringList &r : righe) {
         ASSERT_FALSE(r.isEmpty());

@@ -1,6 +1,8 @@
 #pragma once
 // A tool run as a user runs it, on a machine without a session's runtime folder or a display:
 // its exit code and what it printed.
+#include "attese.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -26,7 +28,24 @@ inline QProcessEnvironment ambienteStrumento(const QStringList &ambiente = {})
     return e;
 }
 
-// The tool run in `cartella` to its end (generous limits: the machine may be busy).
+// The end of a process started by the test, awaited as long as a loaded machine may need; killed
+// after that.
+inline Esito fineStrumento(QProcess &p)
+{
+    Esito e;
+    if (!p.waitForFinished(kAttesaMassimaMs)) {
+        p.kill();
+        p.waitForFinished(kAttesaMassimaMs);
+        ADD_FAILURE() << p.program().toStdString() << " non termina";
+        return e;
+    }
+    e.uscita = p.readAllStandardOutput().toStdString();
+    e.errori = p.readAllStandardError().toStdString();
+    e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return e;
+}
+
+// The tool run in `cartella` to its end.
 inline Esito esegui(const char *programma, const QStringList &argomenti, const QString &cartella,
                     const QStringList &ambiente = {})
 {
@@ -35,15 +54,5 @@ inline Esito esegui(const char *programma, const QStringList &argomenti, const Q
     p.setWorkingDirectory(cartella);
     p.start(QString::fromUtf8(programma), argomenti);
     p.closeWriteChannel();
-    Esito e;
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << programma << " non termina";
-        return e;
-    }
-    e.uscita = p.readAllStandardOutput().toStdString();
-    e.errori = p.readAllStandardError().toStdString();
-    e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return e;
+    return fineStrumento(p);
 }

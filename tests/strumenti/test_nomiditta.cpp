@@ -73,18 +73,18 @@ int avviaIlProgramma(const QString &cartella, const QStringList &ambiente, std::
     QElapsedTimer attesa;
     attesa.start();
     bool avviato = false;
-    while (!avviato && attesa.elapsed() < 300000 && !p.waitForFinished(200)) {
+    while (!avviato && attesa.elapsed() < kAttesaMassimaMs && !p.waitForFinished(200)) {
         QFile giornale(QDir(cartella).filePath(QStringLiteral("giornale.txt")));
         avviato = giornale.open(QIODevice::ReadOnly) && giornale.readAll().contains("DisabTermVisPrz");
     }
     if (avviato) {
         p.write("fine\n");
-        p.waitForBytesWritten();
+        p.waitForBytesWritten(kAttesaMassimaMs);
     }
-    const bool finito = avviato && p.waitForFinished(300000);
+    const bool finito = avviato && p.waitForFinished(kAttesaMassimaMs);
     if (!finito && p.state() != QProcess::NotRunning) {
         ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
-        p.waitForFinished();
+        p.waitForFinished(kAttesaMassimaMs);
     }
     *detto = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
     return finito && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -1,7 +1,9 @@
 #pragma once
 // Helper programs started together on the same company database, for the tests between
 // processes: each gets the database, a user and a start file before its own arguments, prints
-// "pronto" once it is connected and starts its work when the start file appears.
+// "pronto" once it is connected and starts its work when the start file appears; what one holds
+// for the test it lets go at rilascia().
+#include "attese.h"
 #include "contestodiprova.h"
 #include "scratchdb.h"
 
@@ -23,15 +25,15 @@ public:
         p->setProgram(m_programma);
         p->setArguments(QStringList{m_db, utente, via()} + lavoro);
         p->start();
-        ASSERT_TRUE(p->waitForStarted(10000));
+        ASSERT_TRUE(p->waitForStarted(kAttesaMassimaMs));
         m_processi.push_back(std::move(p));
     }
-    // The next line the program printed ("" when it printed none in time).
+    // The next line the program printed ("" when it printed none in time, or ended first).
     QString riga(size_t i)
     {
         QProcess &p = *m_processi.at(i);
         while (!p.canReadLine()) {
-            if (!p.waitForReadyRead(30000))
+            if (!p.waitForReadyRead(kAttesaMassimaMs))
                 return {};
         }
         return QString::fromUtf8(p.readLine()).trimmed();
@@ -44,8 +46,14 @@ public:
         QFile f(via());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // What each holds for the test, let go.
+    void rilascia()
+    {
+        QFile f(via() + QStringLiteral(".rilascio"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     // The lines each printed that were not read yet, once it has ended (within attesaMs).
-    std::vector<QStringList> righe(int attesaMs = 60000)
+    std::vector<QStringList> righe(int attesaMs = kAttesaMassimaMs)
     {
         std::vector<QStringList> out;
         for (auto &p : m_processi) {

@@ -25,6 +25,14 @@ void preparaCartellaRuntime()
     qputenv("XDG_RUNTIME_DIR", cartella);
 }
 
+bool schermoDisponibile()
+{
+    const QByteArray piattaforma = qgetenv("QT_QPA_PLATFORM");
+    if (piattaforma.startsWith("offscreen") || piattaforma.startsWith("minimal"))
+        return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 QString leggiRigaDiComando(QCommandLineParser &p, const QStringList &argomenti)
 {
     if (p.parse(argomenti))

@@ -10,6 +10,10 @@
 // left to Qt, which says why.
 void preparaCartellaRuntime();
 
+// Whether there is a screen to show windows on: a display of X or Wayland, and no platform
+// chosen that shows nothing (offscreen, minimal).
+bool schermoDisponibile();
+
 // Reads the arguments (the program's name first) into the parser. "" when they are right, else
 // what is wrong with them, in Italian (Qt's own texts are English).
 QString leggiRigaDiComando(QCommandLineParser &p, const QStringList &argomenti);

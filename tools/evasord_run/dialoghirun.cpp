@@ -24,12 +24,9 @@ int DialoghiRun::msgCom(const RichiestaMsgCom &r)
     static const QRegularExpression moduloErrore(QStringLiteral("Errore\\(-?[0-9]+\\): "));
     if (moduloErrore.match(r.psLabel).hasMatch())
         m_errore = true;
-    QStringList pulsanti{senzaAcceleratore(r.psCom1)};
-    if (!r.pvCom2.isEmpty()) {
-        pulsanti << senzaAcceleratore(r.pvCom2.text());
-        if (!r.pvCom3.isEmpty())
-            pulsanti << senzaAcceleratore(r.pvCom3.text());
-    }
+    QStringList pulsanti = pulsantiMsgCom(r);
+    for (QString &p : pulsanti)
+        p = senzaAcceleratore(p);
     int risposta = r.piComDefault >= 1 && r.piComDefault <= pulsanti.size() ? r.piComDefault : 1;
     const int esci = static_cast<int>(pulsanti.indexOf(QStringLiteral("Esci")));
     if (esci >= 0 && pulsanti.contains(QStringLiteral("Riprova"))) {

@@ -31,14 +31,6 @@
 
 namespace {
 
-bool hasDisplay()
-{
-    const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
-    if (qpa == "offscreen" || qpa == "minimal")
-        return false;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 void print(const QString &line)
 {
     std::fputs(qUtf8Printable(line + u'\n'), stdout);
@@ -83,7 +75,7 @@ QString aiuto()
 int main(int argc, char **argv)
 {
     preparaCartellaRuntime();
-    const bool gui = hasDisplay();
+    const bool gui = schermoDisponibile();
     std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 MenuServer::MenuServer(MenuConfig config, QObject *parent)
     : QObject(parent), m_responder(std::move(config)), m_server(new QLocalServer(this))
@@ -131,7 +132,8 @@ MenuServer::Link *MenuServer::current() const
     return nullptr;
 }
 
-uint32_t MenuServer::sendCommand(const QString &com, const QString &keySec, const Variant &param, const QString &idMenu)
+uint32_t MenuServer::sendCommand(const QString &com, const QString &keySec, const Variant &param, const QString &idMenu,
+                                 const QByteArray &dopo)
 {
     Link *link = current();
     if (!link)
@@ -140,7 +142,8 @@ uint32_t MenuServer::sendCommand(const QString &com, const QString &keySec, cons
     m_commands[ticket] =
         m_responder.record(JournalEntry{JournalEntry::Kind::Comando, com, {keySec, param}, {}, {}, false});
     link->socket->write(encodeFrame(MenuMessage{MenuMessage::Kind::Command, ticket, QStringLiteral("EseguiComando"),
-                                                {idMenu, keySec, com, param}}));
+                                                {idMenu, keySec, com, param}}) +
+                         dopo);
     link->socket->flush();
     return ticket;
 }
@@ -173,6 +176,21 @@ void MenuServer::delayCall(const QString &op, int ms)
         m_delays[op] = ms;
     else
         m_delays.erase(op);
+}
+
+void MenuServer::holdCall(const QString &op)
+{
+    m_holds[op] = true;
+}
+
+void MenuServer::releaseHeld()
+{
+    m_holds.clear();
+    for (auto &[socket, frame] : std::exchange(m_held, {}))
+        if (socket && socket->state() == QLocalSocket::ConnectedState) {
+            socket->write(frame);
+            socket->flush();
+        }
 }
 
 void MenuServer::dropOnCall(const QString &op, int nth)
@@ -263,6 +281,10 @@ void MenuServer::handle(Link *link, MenuMessage m)
             reply.args = {e.number(), e.description()};
         }
         const QByteArray frame = encodeFrame(reply);
+        if (m_holds.find(m.op) != m_holds.end()) {
+            m_held.emplace_back(link->socket, frame);
+            return;
+        }
         const int delay = delayFor(m.op);
         if (delay <= 0) {
             link->socket->write(frame);

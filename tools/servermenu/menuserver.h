@@ -17,7 +17,9 @@
 #include "menuresponder.h"
 
 #include <QByteArray>
+#include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <map>
@@ -55,9 +57,10 @@ public:
 
     // Whether a program is linked (connected and not yet disconnected).
     bool linked() const;
-    // Sends a command to the linked program; its ticket, 0 when no program is linked.
+    // Sends a command to the linked program; its ticket, 0 when no program is linked. `dopo`
+    // follows it in the same write (a test's bytes that the program reads with it).
     uint32_t sendCommand(const QString &com, const QString &keySec = {}, const Variant &param = {},
-                         const QString &idMenu = {});
+                         const QString &idMenu = {}, const QByteArray &dopo = {});
     // The answer to a command, once it has arrived.
     std::optional<Variant> answer(uint32_t ticket) const;
     // The journal entry of a command.
@@ -66,6 +69,10 @@ public:
     void refuseConnections(bool refuse);
     // Answers of `op` ("" every call) wait `ms` before they go; 0 removes the delay.
     void delayCall(const QString &op, int ms);
+    // Answers of `op` wait until releaseHeld(), which sends those held so far, in order, and
+    // holds no more: a test acts while a call waits, however long that takes.
+    void holdCall(const QString &op);
+    void releaseHeld();
     // The link is dropped, without an answer, when the `nth` call named `op` from now arrives
     // (the first by default); "" clears.
     void dropOnCall(const QString &op, int nth = 1);
@@ -102,6 +109,8 @@ private:
     std::map<uint32_t, size_t> m_commands; // ticket -> journal entry
 
     MapNoCase<int> m_delays;
+    MapNoCase<bool> m_holds;
+    std::vector<std::pair<QPointer<QLocalSocket>, QByteArray>> m_held;
     QString m_dropOn;
     int m_dropAfter = 0; // calls named m_dropOn still answered before the drop
 

@@ -6,6 +6,7 @@
 #include "bollofe.h"
 #include "contesto.h"
 #include "menuclient.h"
+#include "riprovaconflitti.h"
 #include "sccalcpiedefat.h"
 #include "scevaordven.h"
 #include "textcompare.h"
@@ -227,8 +228,12 @@ void ChiudiFatBolle(scEvaOrdVen &eva, QString &psAliasDocDaElab, bool &pbEsci, A
         avanzamento.Avanza(Variant(eva.mlContaAvanz), Variant(), true);
         const int16_t anno = rs.LeggiCampo(alias, u"Anno").toInteger();
         const int32_t numRif = rs.LeggiCampo(alias, u"NumReg").toLong();
-        // A document left registered is passed over: the walk goes on with the next row.
-        if (chiudiDocumento(eva, calc, spese, anno, numRif))
+        // A document left registered is passed over: the walk goes on with the next row. One
+        // another program holds past the wait for locks is closed again, as a line is written
+        // again.
+        bool chiuso = false;
+        RiprovaSuConflitto([&] { chiuso = chiudiDocumento(eva, calc, spese, anno, numRif); }, [] {});
+        if (chiuso)
             rs.Delete(alias);
         else
             lasciati = true;

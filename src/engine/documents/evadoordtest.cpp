@@ -7,6 +7,7 @@
 #include "contesto.h"
 #include "dichintenti.h"
 #include "menuclient.h"
+#include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "spesebanca.h"
 #include "testataincorso.h"
@@ -195,67 +196,93 @@ bool DocumentoRegistrato(scEvaOrdVen &eva, int32_t numRif)
     return !rs.NoMatch(alias);
 }
 
+namespace {
+
+// The header found or made, locked, written and registered; false when no new header could be
+// made (its error line written, nothing of it left).
+bool testata(scEvaOrdVen &eva, TestataInCorso &t, bool &esci)
+{
+    eva.msFase = QStringLiteral("Evasione Ordini: Evasione di un singolo Ordine");
+    t.cambioOrdine = CambioOrdine(eva);
+    for (int ricerca = 1;; ++ricerca) {
+        CercaTestata(eva, t, ricerca > kRicerche);
+        if (t.nuova) {
+            // A new header comes with its lock; without them nothing of it is left.
+            if (!CreaTestata(eva, t, esci))
+                return false;
+            break;
+        }
+        BloccaTestata(eva, t, esci, ricerca <= 2 * kRicerche);
+        if (t.passata) {
+            // Taken by another run between the search and the lock: search again without it.
+            t.passate.push_back(t.numRif);
+            lasciaTestata(t);
+            continue;
+        }
+        // A header whose lock the run already held (its own document, the lock row left at
+        // the previous order) was found under that lock: nobody else can have changed it.
+        const bool giaNostra = t.lockPreso && !t.lockScritto;
+        if (esci || giaNostra || TestataAncoraValida(eva, t))
+            break;
+        lasciaTestata(t);
+    }
+    if (esci)
+        return true;
+    GestRecordset &rs = eva.mgRecs();
+    rs.Edit(eva.msAliasTesDoc);
+    ScriviCampiTestata(eva, t);
+    ScriviNoteTestata(eva, t);
+    if (inFattura(eva))
+        notaDichIntenti(eva);
+    // A header not yet registered by the run is stored together with its registration: a header
+    // changed for an order and not registered would be found by no recovery. The order's lines
+    // are taken for the run with it: the recovery completes an order whose lines are taken in the
+    // document it joined, without changing its header again.
+    const bool daRegistrare = !DocumentoRegistrato(eva, t.numRif);
+    TransazioneComune memorizzazione(daRegistrare || eva.mbSegnaConTestata);
+    rs.Update(eva.msAliasTesDoc);
+    if (daRegistrare)
+        registra(eva, t);
+    if (eva.mbSegnaConTestata)
+        eva.SegnaDettagli();
+    // A new invoice's charges come with its registration: the recovery completes a registered
+    // invoice and never adds them.
+    if (inFattura(eva) && t.nuova) {
+        addebito(eva, addebiti().AggiungiSpeseBanca, true, t);
+        addebito(eva, addebiti().AggiungiBolliDoc, false, t);
+    }
+    memorizzazione.conferma();
+    t.registrata = true;
+    return true;
+}
+
+} // namespace
+
 void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci)
 {
     TestataInCorso t;
     bool esci = false;
+    bool fatta = true;
     try {
-        eva.msFase = QStringLiteral("Evasione Ordini: Evasione di un singolo Ordine");
-        t.cambioOrdine = CambioOrdine(eva);
-        for (int ricerca = 1;; ++ricerca) {
-            CercaTestata(eva, t, ricerca > kRicerche);
-            if (t.nuova) {
-                // A new header comes with its lock; without them nothing of it is left.
-                if (!CreaTestata(eva, t, esci)) {
-                    pbEsci = true;
-                    return;
-                }
-                break;
-            }
-            BloccaTestata(eva, t, esci, ricerca <= 2 * kRicerche);
-            if (t.passata) {
-                // Taken by another run between the search and the lock: search again without it.
-                t.passate.push_back(t.numRif);
-                lasciaTestata(t);
-                continue;
-            }
-            // A header whose lock the run already held (its own document, the lock row left at
-            // the previous order) was found under that lock: nobody else can have changed it.
-            const bool giaNostra = t.lockPreso && !t.lockScritto;
-            if (esci || giaNostra || TestataAncoraValida(eva, t))
-                break;
-            lasciaTestata(t);
-        }
-        if (!esci) {
-            GestRecordset &rs = eva.mgRecs();
-            rs.Edit(eva.msAliasTesDoc);
-            ScriviCampiTestata(eva, t);
-            ScriviNoteTestata(eva, t);
-            if (inFattura(eva))
-                notaDichIntenti(eva);
-            // A header not yet registered by the run is stored together with its registration:
-            // a header changed for an order and not registered would be found by no recovery.
-            // The order's lines are taken for the run with it: the recovery completes an order
-            // whose lines are taken in the document it joined, without changing its header again.
-            const bool daRegistrare = !DocumentoRegistrato(eva, t.numRif);
-            TransazioneComune memorizzazione(daRegistrare || eva.mbSegnaConTestata);
-            rs.Update(eva.msAliasTesDoc);
-            if (daRegistrare)
-                registra(eva, t);
-            if (eva.mbSegnaConTestata)
-                eva.SegnaDettagli();
-            // A new invoice's charges come with its registration: the recovery completes a
-            // registered invoice and never adds them.
-            if (inFattura(eva) && t.nuova) {
-                addebito(eva, addebiti().AggiungiSpeseBanca, true, t);
-                addebito(eva, addebiti().AggiungiBolliDoc, false, t);
-            }
-            memorizzazione.conferma();
-            t.registrata = true;
-        }
+        // A header another program holds past the wait for locks is asked for again, as a line
+        // is written again: what the attempt wrote is undone, its header and lock let go.
+        RiprovaSuConflitto([&] { fatta = testata(eva, t, esci); },
+                           [&] {
+                               // the registration undone is gone from the run's set as well
+                               GestRecordset &rs = eva.mgRecs();
+                               if (rs.Aperto(eva.msAliasDocDaElab))
+                                   rs.Riapri(eva.msAliasDocDaElab, eva.SqlDocDaElab(ggMenuClient->NomeUtente()));
+                               uscita(eva, t, true);
+                               t = TestataInCorso();
+                               esci = false;
+                           });
     } catch (const AppError &e) {
         eva.AccodaErroreEva(e.number(), e.description());
         esci = true;
+    }
+    if (!fatta) {
+        pbEsci = true;
+        return;
     }
     uscita(eva, t, esci);
     if (esci)

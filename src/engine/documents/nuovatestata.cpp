@@ -8,6 +8,7 @@
 #include "errori.h"
 #include "evadoordtest.h"
 #include "menuclient.h"
+#include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
@@ -169,7 +170,9 @@ void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci, bool passa
     t.passata = false;
     do {
         QString utente;
-        const int16_t esito = richiediBlocco(eva, t, t.numRif, utente);
+        // a lock row another program is storing is asked for again, as a line is written again
+        const int16_t esito =
+            BloccoRiprovando(t.chiaveLock, [&] { return richiediBlocco(eva, t, t.numRif, utente); });
         if (esito == EsitoBlocco::Preso) {
             preso = true;
             t.lockScritto = true;

@@ -5,8 +5,8 @@
 #include "confrontaarrotondati.h"
 #include "connessionedb.h"
 #include "contesto.h"
-#include "errori.h"
 #include "impegni.h"
+#include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "sqlrighe.h"
 #include "textcompare.h"
@@ -16,9 +16,7 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <chrono>
 #include <limits>
-#include <thread>
 
 QString FaseCreazione(const scEvaOrdVen &eva, bool livello)
 {
@@ -334,28 +332,12 @@ void RilasciaImpegni(scEvaOrdVen &eva, const QString &cursore, const ImpegnoDaRi
 void ConvertiRigaRiprovando(scEvaOrdVen &eva, const QString &cursore, const std::function<void()> &converti,
                             const std::function<void()> &ripristina)
 {
-    // As many attempts as the stock posting gives a row.
-    constexpr int kTentativi = 10;
     GestRecordset &recs = eva.mgRecs();
-    const int livello = ggDbAzienda->LivelloTransazioni(gsNomeConn);
     const int32_t posizione = recs.AbsolutePosition(cursore);
-    for (int tentativo = 1;; ++tentativo) {
-        try {
-            converti();
-            return;
-        } catch (const AppError &e) {
-            const int32_t numero = UtilGenerali::NumeroErrore(e);
-            if ((numero != ErrDb::Bloccato && numero != ErrDb::ModificatoDaAltri) || tentativo >= kTentativi)
-                throw;
-            while (ggDbAzienda->LivelloTransazioni(gsNomeConn) > livello)
-                AnnullaTransazione();
-            ripristina();
-            recs.VaiAPosizione(cursore, posizione);
-            // The other transaction gets the rows this one gave up before they are asked again:
-            // at once, this one would take them back first and meet the other one as before.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100 * tentativo));
-        }
-    }
+    RiprovaSuConflitto(converti, [&] {
+        ripristina();
+        recs.VaiAPosizione(cursore, posizione);
+    });
 }
 
 void Incrementa(int16_t &contatore)

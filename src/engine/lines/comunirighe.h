@@ -137,13 +137,10 @@ void PerOgniLivello(GestRecordset &recs, const QString &cursore, const std::func
 // plus 1, kept in c.ultimoRigDet / c.ultimoRigLiv), counted in piRigheCreate.
 void NumeraNuovaRiga(scEvaOrdVen &eva, ConversioneRighe &c, int16_t &piRigheCreate);
 
-// Lines of the cursor converted by `converti` in a transaction of their own. A conflict with
-// another user's transaction (3260: a record held too long, or a deadlock the server broke by
-// undoing this side; 3197: a record changed since it was read) rolls back every transaction
-// level `converti` opened, has `ripristina` put the converter's state back as it was, and
-// converts again from the cursor row it started on, after a pause that grows with the attempts
-// (0.1 s, 0.2 s, ...: the other transaction takes first what this one gave back), up to 10
-// times; any other error, or the 10th conflict, reaches the caller as it came.
+// Lines of the cursor converted by `converti` in a transaction of their own, converted again
+// after a conflict with another user's transaction as RiprovaSuConflitto does it
+// (riprovaconflitti.h), from the cursor row they started on, once `ripristina` has put the
+// converter's state back as it was.
 void ConvertiRigaRiprovando(scEvaOrdVen &eva, const QString &cursore, const std::function<void()> &converti,
                             const std::function<void()> &ripristina);
 

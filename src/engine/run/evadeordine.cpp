@@ -8,6 +8,7 @@
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "parametri.h"
+#include "riprovaconflitti.h"
 #include "serviziEvasione.h"
 #include "textcompare.h"
 #include "transazioni.h"
@@ -141,18 +142,34 @@ void scEvaOrdVen::PostEvasioneDett(int16_t piRigheCreate, bool &pbEsci)
     GestRecordset &rs = mgRecs();
     // The expenses, the order's state and the release of its lock go together: an order still
     // locked after a stop has none of its expenses in the document, so a recovery transfers them
-    // once.
-    IniziaTransazione();
-    try {
-        PostEvasioneDettInTransazione(piRigheCreate, pbEsci);
-    } catch (...) {
-        AnnullaTransazione();
-        throw;
-    }
-    if (pbEsci)
-        AnnullaTransazione();
-    else
-        ConfermaTransazione();
+    // once. An order, or a lock, another program holds past the wait for locks is written again,
+    // as a line is.
+    const bool conLock = !msAliasLockOrd.isEmpty();
+    RiprovaSuConflitto(
+        [&] {
+            IniziaTransazione();
+            try {
+                PostEvasioneDettInTransazione(piRigheCreate, pbEsci);
+            } catch (...) {
+                AnnullaTransazione();
+                throw;
+            }
+            if (pbEsci)
+                AnnullaTransazione();
+            else
+                ConfermaTransazione();
+        },
+        [&] {
+            // the order's row as it was read, and its lock row, back in the database, found again
+            if (rs.Recordset(msAliasOrd).InModifica())
+                rs.CancelUpdate(msAliasOrd);
+            if (conLock && msAliasLockOrd.isEmpty()) {
+                QString utenteLock;
+                BloccaOrdine(rs.LeggiCampo(msAliasOrd, u"OrdVenTest.Anno").toInteger(),
+                             rs.LeggiCampo(msAliasOrd, u"OrdVenTest.NumRif").toLong(), true, msAliasLockOrd,
+                             QStringLiteral("Il Doc"), utenteLock);
+            }
+        });
 
     rs.Chiudi(msAliasTesDoc);
     msAliasTesDoc.clear();
@@ -168,6 +185,19 @@ void scEvaOrdVen::PostEvasioneDettInTransazione(int16_t piRigheCreate, bool &pbE
     }
 
     if (!pbEsci) {
+        // The order's lock released: its row deleted when it is this user's. A release the
+        // database refuses undoes the order's state and expenses with it, and stops the run. The
+        // state is written last: a conflict that undoes the transaction finds the order's row as
+        // it was read, and it is written again as read.
+        try {
+            SbloccaRecord(msAliasLockOrd, true);
+        } catch (const AppError &e) {
+            throw AppError(e.number(),
+                           QStringLiteral("Ordini vendita n.rif ") + rs.LeggiCampo(msAliasOrd, u"OrdVenTest.NumRif").text()
+                               + QStringLiteral(" anno ") + rs.LeggiCampo(msAliasOrd, u"OrdVenTest.Anno").text()
+                               + QStringLiteral(" non sbloccato: ") + e.description(),
+                           e.source());
+        }
         // A picked order follows its own lines: one of which nothing was delivered or closed now
         // keeps its state, whatever was done to the other orders of its group.
         const bool toccatoDalPrelievo = !obEvasManule || piRigheCreate >= 1 || mbRigheChiuse;
@@ -185,17 +215,6 @@ void scEvaOrdVen::PostEvasioneDettInTransazione(int16_t piRigheCreate, bool &pbE
                 rs.ScriviCampo(msAliasOrd, u"OrdVenTest.Stato", Variant(stato));
                 rs.Update(msAliasOrd);
             }
-        }
-        // The order's lock released: its row deleted when it is this user's. A release the
-        // database refuses undoes the order's state and expenses with it, and stops the run.
-        try {
-            SbloccaRecord(msAliasLockOrd, true);
-        } catch (const AppError &e) {
-            throw AppError(e.number(),
-                           QStringLiteral("Ordini vendita n.rif ") + rs.LeggiCampo(msAliasOrd, u"OrdVenTest.NumRif").text()
-                               + QStringLiteral(" anno ") + rs.LeggiCampo(msAliasOrd, u"OrdVenTest.Anno").text()
-                               + QStringLiteral(" non sbloccato: ") + e.description(),
-                           e.source());
         }
     }
 }

@@ -24,14 +24,14 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
     }
     rs.Chiudi(msAliasOrd);
     rs.Chiudi(msAliasDocDaElab);
-    // A stopped run keeps its saved request only for what it leaves to the recovery.
-    const bool interrotta = pbEsci && !obEvasManule && !DatabasePerso();
-    const bool daRipristinare = interrotta && LasciatoAlRipristino();
-    if (!pbEsci || (interrotta && !daRipristinare))
+    // A stopped run keeps its saved request only for what it leaves to the recovery (a picking
+    // keeps it whatever), and says what it leaves. A lost database has said it already.
+    const bool fermata = pbEsci && !DatabasePerso();
+    const bool daRipristinare = fermata && LasciatoAlRipristino();
+    if (!pbEsci || (fermata && !obEvasManule && !daRipristinare))
         servizi().CancellaAppoggioTemp(*this, ggMenuClient->NomeUtente(), QStringLiteral("scEvaOrdVen"));
     if (daRipristinare)
-        AccodaRigaErrore(QStringLiteral("Elaborazione interrotta: lanciare il programma di ripristino per completare "
-                                        "i documenti e gli ordini rimasti in sospeso."));
+        AccodaRichiestaRipristino();
     mgAvanzElab().Termina(true);
     ClessidraEvasione(false);
     if (miNumErrori > 0)
@@ -41,7 +41,12 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
 bool scEvaOrdVen::LasciatoAlRipristino()
 {
     // the user's only run is this one: what is left of the user's is its own
-    return RunInterrottaDellUtente(ggMenuClient->NomeUtente()).has_value();
+    try {
+        return RunInterrottaDellUtente(ggMenuClient->NomeUtente()).has_value();
+    } catch (const AppError &) {
+        // What the run left cannot be read: the user is sent to the recovery, not told nothing.
+        return true;
+    }
 }
 
 bool scEvaOrdVen::CiSonoRighe(const QString &sql)
@@ -79,12 +84,7 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
             psErrori = QStringLiteral("Manca la testata del documento n.") + QString::number(piAnnoDoc) + QStringLiteral("/")
                        + QString::number(plNumRifDoc);
     }
-    // The run's documents are registered under the program's identity.
-    rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
-            QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(psUtente)
-                + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ")
-                + I(Variant(oiAnno)),
-            false, dbOpenDynaset);
+    rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab, SqlDocDaElab(psUtente), false, dbOpenDynaset);
 
     if (obEvACorrisp) {
         QString utenteLock, gestione = QStringLiteral("3"), varie, statoLock;
@@ -92,6 +92,13 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
                      QStringLiteral("Movimenti di magazzino"), utenteLock, gestione, varie, true, QString(), 0, 0, 0, statoLock);
         mlNumRegMov = plNumRegMov;
     }
+}
+
+QString scEvaOrdVen::SqlDocDaElab(const QString &psUtente) const
+{
+    // The run's documents are registered under the program's identity.
+    return QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(psUtente)
+           + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno));
 }
 
 Variant scEvaOrdVen::LegDaOrdTes(const QString &psCosa)

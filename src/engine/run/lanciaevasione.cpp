@@ -11,11 +11,13 @@
 #include "databaseditta.h"
 #include "dialoghi.h"
 #include "elaborazione.h"
+#include "errori.h"
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "paginaordini.h"
 #include "parametri.h"
 #include "presentazione.h"
+#include "riprovaconflitti.h"
 #include "runinterrotta.h"
 #include "segnorun.h"
 #include "serviziEvasione.h"
@@ -97,9 +99,13 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         }
         RilasciaRecordset();
     };
+    // From the locks of the orders on, a stop may leave work that only the recovery finishes.
+    bool lavoroAvviato = false;
     const auto gestisciErrore = [&](const ErroreCorrente &e) {
         try {
             AccodaErroreEva(e.numero, e.descrizione);
+            if (lavoroAvviato && !DatabasePerso() && LasciatoAlRipristino())
+                AccodaRichiestaRipristino();
             frmMsgCom::msgCom(msErrori, QStringLiteral("&Ok"));
         } catch (...) {
         }
@@ -170,11 +176,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         GestRecordset &rs = mgRecs();
         msAliasOrd = QStringLiteral("EvaOrdTestate");
         msAliasDocDaElab = QStringLiteral("EvaOrdDocDaElab");
-        rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
-                QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(utente)
-                    + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ")
-                    + I(Variant(oiAnno)),
-                false, dbOpenDynaset);
+        rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab, SqlDocDaElab(utente), false, dbOpenDynaset);
 
         // A request that could not be removed would be taken for this one's by the recovery.
         if (servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio).toInteger() != 0) {
@@ -207,6 +209,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
 
         // Each stage counts its own work: the orders locked, then converted, of those selected.
         bool esci = false;
+        lavoroAvviato = true;
         BloccaOrdini(ordini, esci);
 
         if (!esci)
@@ -298,37 +301,54 @@ void scEvaOrdVen::BloccaOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &p
         const QString ordine = QString::number(numero) + QStringLiteral(" anno ") + QString::number(anno);
 
         bool preso = false;
-        if (!obEvasManule) {
-            for (;;) {
-                QString utenteLock;
-                const int16_t esito = BloccaOrdine(anno, numero, false, chiave, QStringLiteral("Il Ord"), utenteLock);
-                if (esito == EsitoBlocco::InUso || esito == EsitoBlocco::Conteso) {
-                    // the user's own lock is named by what holds it
-                    QString titolare = TitolareBlocco(utenteLock);
-                    if (textEquals(utenteLock, ggMenuClient->NomeUtente()))
-                        titolare += SessioneDelBloccoOrdine(utenteLock, anno, numero);
-                    if (RiprovaBlocco(QStringLiteral("Ordini vendita n.rif ") + ordine + QStringLiteral(" in uso da ")
-                                      + titolare))
-                        continue;
-                    pbEsci = true;
-                } else if (esito == EsitoBlocco::Errore) {
-                    const ErroreBlocco &e = UltimoErroreBlocco();
-                    AccodaErroreEva(e.numero, QStringLiteral("Ordini vendita n.rif ") + ordine
-                                                  + QStringLiteral(" errore nel loccaggio della testata dell'ordine: ") + e.descrizione);
-                    pbEsci = true;
-                } else {
-                    preso = true;
+        try {
+            if (!obEvasManule) {
+                for (;;) {
+                    QString utenteLock;
+                    // a lock row another program is storing is asked for again, as a line is written again
+                    const int16_t esito = BloccoRiprovando(chiave, [&] {
+                        return BloccaOrdine(anno, numero, false, chiave, QStringLiteral("Il Ord"), utenteLock);
+                    });
+                    if (esito == EsitoBlocco::InUso || esito == EsitoBlocco::Conteso) {
+                        // the user's own lock is named by what holds it
+                        QString titolare = TitolareBlocco(utenteLock);
+                        if (textEquals(utenteLock, ggMenuClient->NomeUtente()))
+                            titolare += SessioneDelBloccoOrdine(utenteLock, anno, numero);
+                        if (RiprovaBlocco(QStringLiteral("Ordini vendita n.rif ") + ordine + QStringLiteral(" in uso da ")
+                                          + titolare))
+                            continue;
+                        pbEsci = true;
+                    } else if (esito == EsitoBlocco::Errore) {
+                        const ErroreBlocco &e = UltimoErroreBlocco();
+                        AccodaErroreEva(e.numero, QStringLiteral("Ordini vendita n.rif ") + ordine
+                                                      + QStringLiteral(" errore nel loccaggio della testata dell'ordine: ") + e.descrizione);
+                        pbEsci = true;
+                    } else {
+                        preso = true;
+                    }
+                    break;
                 }
-                break;
             }
-        }
-        // The lock row stays; the key keeps its alias for the next order.
-        ggRecLock().Chiudi(chiave);
-        // The state as it is now: another user may have fulfilled the order since the selection.
-        if (!pbEsci && StatoOrdineAttuale(anno, numero).compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
-            messaggio(QStringLiteral("Ord n.rif ") + ordine + QStringLiteral(" Gi\u00e0 evaso. "));
+            // The lock row stays; the key keeps its alias for the next order.
+            ggRecLock().Chiudi(chiave);
+            // The state as it is now: another user may have fulfilled the order since the selection.
+            QString stato;
+            if (!pbEsci)
+                RiprovaSuConflitto([&] { stato = StatoOrdineAttuale(anno, numero); }, [] {});
+            if (stato.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
+                messaggio(QStringLiteral("Ord n.rif ") + ordine + QStringLiteral(" Gi\u00e0 evaso. "));
+                pbEsci = true;
+                // The stopping order's own lock was taken before the stop.
+                if (preso)
+                    ++ferma;
+            }
+        } catch (const AppError &e) {
+            // What could not be read stops the locks as a lock refused does: those taken go back.
+            ggRecLock().Chiudi(chiave);
+            AccodaErroreEva(e.number(), eDatabasePerso(UtilGenerali::NumeroErrore(e))
+                                            ? e.description()
+                                            : QStringLiteral("Ordini vendita n.rif ") + ordine + QStringLiteral(": ") + e.description());
             pbEsci = true;
-            // The stopping order's own lock was taken before the stop.
             if (preso)
                 ++ferma;
         }

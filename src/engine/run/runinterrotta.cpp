@@ -27,11 +27,15 @@ void perRiga(const QString &sql, const std::function<void(GestRecordset &, const
     rs.Chiudi(alias);
 }
 
-bool esiste(const QString &sql)
+// The user as the first row of the query (its first field) names it; nullopt without a row.
+std::optional<QString> utenteDellaPrima(const QString &sql)
 {
-    bool trovato = false;
-    perRiga(sql, [&](GestRecordset &, const QString &) { trovato = true; });
-    return trovato;
+    std::optional<QString> utente;
+    perRiga(sql, [&](GestRecordset &rs, const QString &a) {
+        if (!utente)
+            utente = rs.LeggiCampo(a, u"Utente").text();
+    });
+    return utente;
 }
 
 // A picking session row of the user: whether it is there, its stage and whether its program may
@@ -56,21 +60,24 @@ Sessione sessione(const QString &utente, const Variant &numero)
 }
 
 // Whether the order locks of the user are a run's: any not taken by a picking session, or taken
-// by one that is gone or that handed them to a run before its program died.
-bool ordiniDiUnaRun(const QString &utente)
+// by one that is gone or that handed them to a run before its program died. The user as the
+// first of them names it; nullopt when none is a run's.
+std::optional<QString> ordiniDiUnaRun(const QString &utente)
 {
-    bool diRun = false;
-    perRiga(QStringLiteral("Select PadreTipo, PadreNumReg from LockGest Where Tipo = 'O' And Gestione = '3' And Utente = ") +
+    std::optional<QString> diRun;
+    perRiga(QStringLiteral("Select Utente, PadreTipo, PadreNumReg from LockGest Where Tipo = 'O' And Gestione = '3' "
+                           "And Utente = ") +
                 T(utente),
             [&](GestRecordset &rs, const QString &a) {
                 if (diRun)
                     return;
-                if (!textEquals(rs.LeggiCampo(a, u"PadreTipo").text(), u"V")) {
-                    diRun = true;
-                    return;
+                bool lasciato = !textEquals(rs.LeggiCampo(a, u"PadreTipo").text(), u"V");
+                if (!lasciato) {
+                    const Sessione s = sessione(utente, rs.ValoreCampo(a, u"PadreNumReg"));
+                    lasciato = !s.trovata || (s.inEvasione && !s.viva);
                 }
-                const Sessione s = sessione(utente, rs.ValoreCampo(a, u"PadreNumReg"));
-                diRun = !s.trovata || (s.inEvasione && !s.viva);
+                if (lasciato)
+                    diRun = rs.LeggiCampo(a, u"Utente").text();
             });
     return diRun;
 }
@@ -168,11 +175,16 @@ std::optional<RunInterrotta> RunInterrottaDellUtente(const QString &utente)
 {
     RunInterrotta r;
     const QString di = QStringLiteral(" Where Utente = ") + T(utente);
-    r.documentiRegistrati = esiste(QStringLiteral("Select Anno from DocDaElab") + di);
-    if (!r.documentiRegistrati &&
-        !esiste(QStringLiteral("Select Anno from LockGest") + di + QStringLiteral(" And Gestione = '3' And Tipo In ('D','F','M')")) &&
-        !ordiniDiUnaRun(utente))
+    std::optional<QString> lasciato = utenteDellaPrima(QStringLiteral("Select Utente from DocDaElab") + di);
+    r.documentiRegistrati = lasciato.has_value();
+    if (!lasciato)
+        lasciato = utenteDellaPrima(QStringLiteral("Select Utente from LockGest") + di +
+                                    QStringLiteral(" And Gestione = '3' And Tipo In ('D','F','M')"));
+    if (!lasciato)
+        lasciato = ordiniDiUnaRun(utente);
+    if (!lasciato)
         return std::nullopt;
+    r.utente = *lasciato;
     r.descrizione = descrizione(utente);
     return r;
 }
@@ -180,7 +192,8 @@ std::optional<RunInterrotta> RunInterrottaDellUtente(const QString &utente)
 QString TestoRunInterrotta(const QString &utente, const RunInterrotta &run)
 {
     return (run.documentiRegistrati ? QStringLiteral("(DocDaElab) ") : QString()) +
-           QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente ") + utente +
+           QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente ") +
+           (run.utente.trimmed().isEmpty() ? utente : run.utente) +
            (run.descrizione.isEmpty() ? QString() : QLatin1Char(' ') + run.descrizione + QLatin1Char(',')) +
            QStringLiteral(" non \u00e8 terminata. Lanciare il programma di ripristino.");
 }

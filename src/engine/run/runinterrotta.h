@@ -14,6 +14,7 @@
 #include <optional>
 
 struct RunInterrotta {
+    QString utente;                   // as the rows it left name the user
     bool documentiRegistrati = false; // rows left in DocDaElab
     // What the run was, as the request it saved says it (or its documents, without it):
     // "in DDT dell'anno 2024, lanciata dalla voce di menu EVAORD sulla postazione PC1 il
@@ -24,7 +25,8 @@ struct RunInterrotta {
 // What the interrupted run of `utente` left; nullopt when nothing is left to recover. Only reads.
 std::optional<RunInterrotta> RunInterrottaDellUtente(const QString &utente);
 
-// The message that refuses a new run while it waits for the recovery.
+// The message that refuses a new run while it waits for the recovery: the user named as the
+// run's rows name it, else as given.
 QString TestoRunInterrotta(const QString &utente, const RunInterrotta &run);
 
 // Why a run of the user may not start now, as the message says it: a run or a recovery of the

@@ -85,6 +85,20 @@ void scEvaOrdVen::AccodaErroreEva(int32_t plNumero, const QString &psTesto)
                      QStringLiteral(" di Evasione Ordini"));
 }
 
+void scEvaOrdVen::AccodaRichiestaRipristino()
+{
+    static const QString riga = QStringLiteral("Elaborazione interrotta: lanciare il programma di ripristino per "
+                                               "completare i documenti e gli ordini rimasti in sospeso.");
+    if (msErrori.contains(riga))
+        return;
+    // after a list cut short as well: what to do is never among the lines left out
+    if (!msErrori.isEmpty() && !msErrori.endsWith(QStringLiteral("\r\n")))
+        msErrori += QStringLiteral("\r\n");
+    msErrori += riga + QStringLiteral("\r\n");
+    if (miNumErrori < INT32_MAX)
+        ++miNumErrori;
+}
+
 void scEvaOrdVen::AccodaRigaErrore(const QString &psRiga)
 {
     if (miNumErrori < kRigheErrori)

@@ -98,7 +98,7 @@ public:
     bool LetCtrFatDocOrdErr(QString &psErrore);
     void LeggiValTestOrd(bool &pbEsci);
     void PostEvasioneDett(int16_t piRigheCreate, bool &pbEsci);
-    // The expenses, state and release of PostEvasioneDett, inside its transaction.
+    // The expenses, release and state of PostEvasioneDett, inside its transaction.
     void PostEvasioneDettInTransazione(int16_t piRigheCreate, bool &pbEsci);
     void EvadeOrdine(bool &pbEsci);
     // The current order, which has nothing to deliver, closed with no document or movement: its
@@ -116,6 +116,9 @@ public:
     static bool CiSonoRighe(const QString &sql);
     // Appends a line already written (another component's error line) under the same limit.
     void AccodaRigaErrore(const QString &psRiga);
+    // Appends, once and beyond the limit, the line that sends the user to the recovery: the run
+    // stopped and left documents or locks that only the recovery finishes.
+    void AccodaRichiestaRipristino();
 
     // The services of document assembly and line conversion this engine calls: its own when
     // given, else the program's.
@@ -146,6 +149,8 @@ public:
     // Programma): empty for the program's own; the interrupted run's in its recovery.
     QString msProgrammaRun;
     QString ProgrammaRun() const;
+    // The run's DocDaElab rows of the user (msAliasDocDaElab's statement).
+    QString SqlDocDaElab(const QString &psUtente) const;
     QString msTabTesta, msTabDett, msTabLiv, msTabSpese; // the target kind's four tables
     QString msTipoLockTes;         // lock type of the target headers: "F" or "D"
     QString msFattAccomp, msPrezzoDDT, msFattDocEvasione; // of the target type
@@ -230,7 +235,8 @@ private:
     void SbloccaOrdini(QString &psChiave, const std::vector<ChiaveOrdine> &pOrdini, size_t plFinoA);
     // The orders converted one by one, read page by page, until the end or a stop.
     void ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool &pbEsci);
-    // Whether the user's runs left documents or locks that only the recovery finishes.
+    // Whether the user's runs left documents or locks that only the recovery finishes; true
+    // also when that cannot be read.
     bool LasciatoAlRipristino();
     // The statements that mark the current order's lines (mode 1) or level rows (mode 2).
     QString SqlSegnaDett(int16_t piSegna, bool pbLivelliNeiTermini, const Variant &pvAnno, const Variant &pvNumRif,

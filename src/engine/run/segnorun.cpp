@@ -80,11 +80,14 @@ std::vector<RunSegnata> leggiSegni(const QString &utente, const QString &filtro)
     GestRecordset rs;
     const QString alias =
         rs.Apri(*ggDbAzienda, gsNomeConn, {},
-                QStringLiteral("Select Anno, NumReg, Varie, Ora, Stato from LockGest Where Tipo = ") + T(kTipo) +
+                QStringLiteral("Select Anno, NumReg, Utente, Varie, Ora, Stato from LockGest Where Tipo = ") + T(kTipo) +
                     QStringLiteral(" And Utente = ") + T(utente) + filtro);
     for (; !rs.Eof(alias); rs.MoveNext(alias)) {
         RunSegnata r;
-        r.utente = utente;
+        // named as the mark holds the name (the user given may differ in letter case)
+        r.utente = rs.LeggiCampo(alias, u"Utente").text();
+        if (r.utente.isEmpty())
+            r.utente = utente;
         r.posto = rs.LeggiCampo(alias, u"Anno").toInteger();
         r.numero = rs.LeggiCampo(alias, u"NumReg").toLong();
         r.varie = rs.LeggiCampo(alias, u"Varie").text();

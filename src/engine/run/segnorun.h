@@ -13,7 +13,7 @@
 
 // A run or recovery of the user that may still be going, as its mark tells it.
 struct RunSegnata {
-    QString utente;
+    QString utente;     // as the mark names the user
     int16_t posto = 0;
     int32_t numero = 0;
     QString varie;      // the mark's process identity

@@ -166,6 +166,11 @@ void Main()
         CollegamentoMenuPerso();
 }
 
+bool AvvioFallito()
+{
+    return gStatoAvvio == StatoAvvio::Fallito;
+}
+
 void CollegamentoMenuPerso()
 {
     if (gStatoAvvio == StatoAvvio::InCorso || gStatoAvvio == StatoAvvio::Fallito || gPersoDetto || !ggFrmPrincipale)

@@ -17,6 +17,9 @@ void Main();
 // failure the close timer is armed and nothing more is asked of the menu server.
 bool AvvioProgramma(int32_t codice, QString &testo);
 
+// Whether the start-up failed: the program ends then with exit code 1.
+bool AvvioFallito();
+
 // The link with the menu server is lost or corrupt: the user is told and the program ends
 // through its close request (a run in progress finishes first). Told once; nothing is done
 // while the start-up runs or after it failed (its own messages tell the user then).

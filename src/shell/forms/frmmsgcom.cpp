@@ -99,12 +99,10 @@ void DialogoMsgCom::prepara(const RichiestaMsgCom &r)
     if (!r.pvWidthCom.isEmpty())
         ComEsegui[0]->resize(PixelX(r.pvWidthCom.toLong()), ComEsegui[0]->height());
 
-    ComEsegui[0]->setText(r.psCom1);
-    if (!r.pvCom2.isEmpty()) {
-        aggiungiPulsante(r.pvCom2.text());
-        if (!r.pvCom3.isEmpty())
-            aggiungiPulsante(r.pvCom3.text());
-    }
+    const QStringList pulsanti = pulsantiMsgCom(r);
+    ComEsegui[0]->setText(pulsanti.front());
+    for (qsizetype i = 1; i < pulsanti.size(); ++i)
+        aggiungiPulsante(pulsanti[i]);
     const int n = static_cast<int>(ComEsegui.size());
     if (r.pvCom3.isEmpty()) {
         ComEsegui[0]->setDefault(true);
@@ -291,7 +289,7 @@ int DialoghiQt::MsgBox(const QString &testo, PulsantiMsg pulsanti, IconaMsg icon
     for (const auto &[b, risposta] : risposte)
         if (box.clickedButton() == b)
             return risposta;
-    return pulsanti == PulsantiMsg::SiNo ? RispostaMsg::No : risposte.back().second;
+    return rispostaSenzaSceltaMsgBox(pulsanti);
 }
 
 std::optional<QString> DialoghiQt::InputBox(const QString &prompt, const QString &titolo, const QString &predefinito)

@@ -1,5 +1,6 @@
 #include "formmanuale.h"
 
+#include "attese.h"
 #include "grigliaevamanu.h"
 #include "contesto.h"
 #include "menuclient.h"
@@ -39,7 +40,7 @@ void FormManuale::apri()
     form->controllo().EvasioneManuale();
     if (form && form->isVisible()) {
         QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, kAttesaMassimaMs));
     }
 }
 
@@ -55,7 +56,7 @@ void FormManuale::carica()
             : QStringLiteral("N");
     form->show();
     QApplication::setActiveWindow(form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, kAttesaMassimaMs));
 }
 
 void FormManuale::staging(int32_t numRif)

@@ -1,5 +1,6 @@
 // The picking form as the user works it: the grids of a group, typed cells, keys, clicks, the
 // dimensions dialog and the hand-over.
+#include "attese.h"
 #include "formmanuale.h"
 
 #include "contesto.h"
@@ -169,12 +170,12 @@ TEST_P(FormManualeConOrdine, AClickOnSelPicksTheOrderAsTypingDoes)
     apri();
     const QModelIndex sel = griglia(0).index(rigaOrdine(numRif), griglia(0).Colonna("Selez"));
     QTest::mouseClick(vista(0).viewport(), Qt::LeftButton, {}, vista(0).visualRect(sel).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return griglia(1).rowCount() == 2; })) << griglia(1).rowCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return griglia(1).rowCount() == 2; }, kAttesaMassimaMs)) << griglia(1).rowCount();
     EXPECT_EQ(righe(QStringLiteral("Select Selez from OrdVenEvaTest where Utente = 'mario'")), QStringList({"S"}));
     EXPECT_EQ(righe(QStringLiteral("Select Utente, Gestione from LockGest where Tipo = 'O'")), QStringList({"mario|3"}));
     // and a second click gives it back
     QTest::mouseClick(vista(0).viewport(), Qt::LeftButton, {}, vista(0).visualRect(sel).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return griglia(1).rowCount() == 0; })) << griglia(1).rowCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return griglia(1).rowCount() == 0; }, kAttesaMassimaMs)) << griglia(1).rowCount();
     EXPECT_TRUE(righe(QStringLiteral("Select Utente from LockGest where Tipo = 'O'")).isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The picking window opens wide enough for the columns of the line grid, up to its description,
 // within the screen it is on; the dimensions dialog it opens as wide as its title; the rate of
 // a group shows whole.
+#include "attese.h"
 #include "formmanuale.h"
 
 #include "contesto.h"
@@ -45,7 +46,7 @@ protected:
     {
         mostraSu(QString::fromLatin1(schermo));
         QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, kAttesaMassimaMs));
         digita(0, 0, QStringLiteral("Selez"), QStringLiteral("S"));
         rilascia(0, Qt::Key_F10);
     }

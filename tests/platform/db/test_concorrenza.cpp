@@ -1,10 +1,12 @@
 // Two users on the same company database: locks, changes made since a row was read,
 // duplicate keys, and transactions nested as the suite nests them.
+#include "attese.h"
 #include "connessione.h"
 #include "errori.h"
 #include "provadb.h"
 #include "utilgenerali.h"
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <functional>
@@ -372,7 +374,7 @@ TEST_P(Concorrenza, ASessionTheServerEndsIsALostLinkSaidOnce)
         ASSERT_TRUE(QSqlQuery(db.connessione(conn).db()).exec(termina));
         // gone before the next statement
         const QString viva = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
-        for (int attese = 0; attese < 3000 && scalare(viva).toLong() > 0; ++attese)
+        for (const QDeadlineTimer limite(kAttesaMassimaMs); !limite.hasExpired() && scalare(viva).toLong() > 0;)
             QThread::msleep(10);
         std::string errore;
         try {

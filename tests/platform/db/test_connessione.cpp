@@ -86,8 +86,8 @@ TEST(Connessione, ACompanyFileIsSharedByProgramsThatWaitForEachOther)
     EXPECT_EQ(scalare(qt, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(scalare(qt, QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
 
-    // Another program holds a write transaction for a while.
-    std::promise<void> preso;
+    // Another program holds a write transaction until this one has read, and a while after.
+    std::promise<void> preso, letto;
     std::thread altro([&] {
         const QString nome = QStringLiteral("altro_programma");
         {
@@ -98,6 +98,7 @@ TEST(Connessione, ACompanyFileIsSharedByProgramsThatWaitForEachOther)
             q.exec(QStringLiteral("BEGIN IMMEDIATE"));
             q.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
             preso.set_value();
+            letto.get_future().wait();
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             q.exec(QStringLiteral("COMMIT"));
             d.close();
@@ -105,12 +106,14 @@ TEST(Connessione, ACompanyFileIsSharedByProgramsThatWaitForEachOther)
         QSqlDatabase::removeDatabase(nome);
     });
     preso.get_future().wait();
+    // the last committed state, without waiting for the writer (it holds until this is read)
+    EXPECT_EQ(scalare(qt, QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
     const auto inizio = std::chrono::steady_clock::now();
+    letto.set_value();
     const auto trascorsi = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inizio).count();
     };
-    EXPECT_EQ(scalare(qt, QStringLiteral("SELECT count(*) FROM T")).toInt(), 0); // the last committed state, at once
-    EXPECT_LT(trascorsi(), 300);
+    // the second writer waits for the first's commit, and then writes
     EXPECT_EQ(numeroErrore([&] { db.Esegui(n, QStringLiteral("INSERT INTO T VALUES (2)")); }), 0);
     EXPECT_GE(trascorsi(), 300);
     altro.join();

@@ -26,7 +26,7 @@ TEST(MenuEndToEnd, ProgramStartsTalksAndEndsOnFine)
     EXPECT_EQ(server.programArguments(),
               (QStringList{"/M", "menu1", "/P", "EVAORD sede2", "/F", "frmEvasOrd", "/I", "/etc/suite/suite.ini"}));
     server.startProgram();
-    ASSERT_TRUE(server.waitForCall("LeggiParametro", 10000));
+    ASSERT_TRUE(server.waitForCall("LeggiParametro"));
 
     const auto line = server.command("rigacomando");
     ASSERT_TRUE(line);
@@ -39,7 +39,7 @@ TEST(MenuEndToEnd, ProgramStartsTalksAndEndsOnFine)
     const auto fine = server.command("FINE");
     ASSERT_TRUE(fine);
     EXPECT_EQ(*fine->stringIf(), "");
-    EXPECT_EQ(server.waitForProgramExit(10000), 0);
+    EXPECT_EQ(server.waitForProgramExit(), 0);
 
     const QStringList j = server.journalLines();
     const QStringList expected = {
@@ -75,7 +75,7 @@ TEST(MenuEndToEnd, ProgramWithoutServerFailsFast)
     MenuServerControl server(programConfig());
     server.refuseConnections(true);
     server.startProgram();
-    EXPECT_EQ(server.waitForProgramExit(10000), 3);
+    EXPECT_EQ(server.waitForProgramExit(), 3);
     EXPECT_TRUE(server.calls().isEmpty());
 }
 
@@ -118,9 +118,9 @@ TEST(MenuEndToEnd, ConfigurationFileDrivesTheServer)
     MenuServerControl server(c);
     EXPECT_EQ(server.programArguments(), (QStringList{"/M", "menu1", "/P", "EVAORD", "/F", ""}));
     server.startProgram();
-    ASSERT_TRUE(server.waitForCall("LeggiParametro", 10000));
+    ASSERT_TRUE(server.waitForCall("LeggiParametro"));
     EXPECT_EQ(*server.command("fine")->stringIf(), "");
-    EXPECT_EQ(server.waitForProgramExit(10000), 0);
+    EXPECT_EQ(server.waitForProgramExit(), 0);
 
     EXPECT_THROW(leggiTestoServerMenu("[ParametriMenu]\nX=@Integer 99999\n"), AppError);
     EXPECT_THROW(leggiTestoServerMenu("[ParametriMenu]\nX=@Sconosciuto 1\n"), AppError);
@@ -131,9 +131,9 @@ TEST(MenuEndToEnd, ProgramDroppedByTheServerIsSeenAsDisconnected)
 {
     MenuServerControl server(programConfig());
     server.startProgram();
-    ASSERT_TRUE(server.waitForCall("LeggiParametro", 10000));
+    ASSERT_TRUE(server.waitForCall("LeggiParametro"));
     server.dropConnection();
-    EXPECT_TRUE(server.waitUntilUnlinked(3000));
+    EXPECT_TRUE(server.waitUntilUnlinked());
     EXPECT_EQ(server.sendCommand("fine"), 0u); // nobody to send it to
 }
 

@@ -1,5 +1,6 @@
 // The stand-in server as seen from outside: a raw peer that breaks the protocol, and the
 // servermenu program with its configuration file, journal file and commands on stdin.
+#include "attese.h"
 #include "menucodec.h"
 #include "menufixture.h"
 
@@ -16,13 +17,13 @@ TEST(MenuServer, MalformedFrameIsRejectedAndTheServerGoesOn)
     MenuServerControl server(sampleMenuConfig());
     QLocalSocket raw;
     raw.connectToServer(server.socketName());
-    ASSERT_TRUE(raw.waitForConnected(3000));
+    ASSERT_TRUE(raw.waitForConnected(kAttesaMassimaMs));
     raw.write(QByteArray("\x00\x00\x00\x02\x01\x00", 6)); // a call cut short
     raw.flush();
     EXPECT_TRUE(MenuServerControl::waitFor([&] {
         raw.waitForReadyRead(10);
         return raw.state() != QLocalSocket::ConnectedState;
-    }, 3000));
+    }));
     const QStringList j = server.journalLines();
     ASSERT_EQ(j.size(), 3);
     EXPECT_TRUE(j[1].startsWith("rifiuto Messaggio del menu non valido")) << j[1].toStdString();
@@ -31,12 +32,11 @@ TEST(MenuServer, MalformedFrameIsRejectedAndTheServerGoesOn)
     // a peer that answers a command it was never sent, then a good client
     QLocalSocket liar;
     liar.connectToServer(server.socketName());
-    ASSERT_TRUE(liar.waitForConnected(3000));
+    ASSERT_TRUE(liar.waitForConnected(kAttesaMassimaMs));
     liar.write(encodeFrame(MenuMessage{MenuMessage::Kind::CommandReply, 99, {}, {Variant()}}));
     liar.flush();
     EXPECT_TRUE(MenuServerControl::waitFor(
-        [&] { return server.journalLines().contains("rifiuto Messaggio del menu non valido: risposta a un comando mai inviato"); },
-        3000));
+        [&] { return server.journalLines().contains("rifiuto Messaggio del menu non valido: risposta a un comando mai inviato"); }));
     SocketMenuClient client(server.socketName());
     EXPECT_EQ(client.NomeUtente(), "mario");
 }
@@ -56,14 +56,14 @@ TEST(MenuServer, ProgramOfItsOwnRunsTheConfiguredProgram)
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(SERVERMENU_PROG, {config});
-    ASSERT_TRUE(server.waitForStarted(5000));
+    ASSERT_TRUE(server.waitForStarted(kAttesaMassimaMs));
     auto journalText = [&] {
         QFile j(journal);
         return j.open(QIODevice::ReadOnly) ? QString::fromUtf8(j.readAll()) : QString();
     };
-    ASSERT_TRUE(MenuServerControl::waitFor([&] { return journalText().contains("LeggiParametro"); }, 10000));
+    ASSERT_TRUE(MenuServerControl::waitFor([&] { return journalText().contains("LeggiParametro"); }));
     server.write("echo - @Long 5\nfine\n");
-    ASSERT_TRUE(server.waitForFinished(10000));
+    ASSERT_TRUE(server.waitForFinished(kAttesaMassimaMs));
     EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server.exitCode(), 0);
     const QString out = QString::fromUtf8(server.readAllStandardOutput());

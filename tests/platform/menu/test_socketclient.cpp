@@ -1,4 +1,5 @@
 #include "apperror.h"
+#include "attese.h"
 #include "guard.h"
 #include "menufixture.h"
 #include "menuresponder.h"
@@ -180,22 +181,25 @@ TEST(SocketMenuClient, AbsentServerRaisesFive)
 TEST(SocketMenuClient, DroppedOrSilentServerRaisesWithinTheTimeBound)
 {
     MenuLinkFixture f;
-    f.client->setTimeouts(1000, 400);
     f.client->Collega("m", "p", "");
 
-    f.server.delayCall("NomeTerminale", 3000);
+    // a silent server: the call gives up at its own bound, not at the answer that comes late
+    f.client->setTimeouts(1000, 400);
+    f.server.holdCall("NomeTerminale");
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(errorOf([&] { f.client->NomeTerminale(); }), ErrNum::InvalidCall);
-    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_GE(t.elapsed(), 400);
     // the late answer is not taken for the next call's
-    f.server.delayCall("NomeTerminale", 0);
+    f.client->setTimeouts(kAttesaMassimaMs, kAttesaMassimaMs);
+    f.server.releaseHeld();
     EXPECT_EQ(f.client->NomeUtente(), "mario");
 
+    // a dropped link is seen at once, not at the call's bound
     f.server.dropOnCall("FileIni");
     t.restart();
     EXPECT_EQ(errorOf([&] { f.client->FileIni(); }), ErrNum::InvalidCall);
-    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_LT(t.elapsed(), kAttesaMassimaMs / 2);
     EXPECT_FALSE(f.client->isConnected());
     EXPECT_EQ(errorOf([&] { f.client->NomeUtente(); }), ErrNum::InvalidCall);
 }
@@ -207,7 +211,7 @@ TEST(SocketMenuClient, MalformedFrameFromTheServerClosesTheLink)
     bool delivered = false;
     QObject::connect(f.client.get(), &MenuClient::EseguiComando, [&](auto &&...) { delivered = true; });
     f.server.sendRaw(QByteArray("\x00\x00\x00\x03\x04\x00\x00", 7));
-    EXPECT_TRUE(MenuServerControl::waitFor([&] { return !f.client->isConnected(); }, 3000));
+    EXPECT_TRUE(MenuServerControl::waitFor([&] { return !f.client->isConnected(); }));
     EXPECT_FALSE(delivered);
     EXPECT_EQ(errorOf([&] { f.client->NomeUtente(); }), ErrNum::InvalidCall);
 }
@@ -228,7 +232,7 @@ TEST(SocketMenuClient, ALostLinkIsToldOnceAndAnEndOfItsOwnIsNot)
         Perdite p(*f.client);
         f.client->Collega("m", "p", "");
         f.server.dropConnection();
-        ASSERT_TRUE(MenuServerControl::waitFor([&] { return !p.motivi.isEmpty(); }, 3000));
+        ASSERT_TRUE(MenuServerControl::waitFor([&] { return !p.motivi.isEmpty(); }));
         EXPECT_TRUE(f.client->Interrotto());
         // a later failed call is not a second loss
         EXPECT_EQ(errorOf([&] { f.client->NomeUtente(); }), ErrNum::InvalidCall);
@@ -243,14 +247,14 @@ TEST(SocketMenuClient, ALostLinkIsToldOnceAndAnEndOfItsOwnIsNot)
         f.server.dropOnCall("FileIni");
         EXPECT_EQ(errorOf([&] { f.client->FileIni(); }), ErrNum::InvalidCall);
         EXPECT_TRUE(p.motivi.isEmpty());
-        EXPECT_TRUE(MenuServerControl::waitFor([&] { return p.motivi.size() == 1; }, 3000));
+        EXPECT_TRUE(MenuServerControl::waitFor([&] { return p.motivi.size() == 1; }));
     }
     {
         MenuLinkFixture f;
         Perdite p(*f.client);
         f.client->Collega("m", "p", "");
         f.client->Scollega();
-        EXPECT_TRUE(f.server.waitUntilUnlinked(3000));
+        EXPECT_TRUE(f.server.waitUntilUnlinked());
         MenuServerControl::waitFor([] { return false; }, 100);
         EXPECT_TRUE(p.motivi.isEmpty());
         EXPECT_FALSE(f.client->Interrotto());
@@ -260,32 +264,36 @@ TEST(SocketMenuClient, ALostLinkIsToldOnceAndAnEndOfItsOwnIsNot)
 TEST(SocketMenuClient, AMessageThatNeverArrivesWholeBreaksTheLink)
 {
     MenuLinkFixture f;
-    f.client->setTimeouts(1000, 400);
     Perdite p(*f.client);
     bool delivered = false;
     QObject::connect(f.client.get(), &MenuClient::EseguiComando, [&](auto &&...) { delivered = true; });
     f.client->Collega("m", "p", "");
+    f.client->setTimeouts(1000, 400);
     // a length of 100 and ten bytes: the next messages would only fill it up
     f.server.sendRaw(QByteArray("\x00\x00\x00\x64\x04\x00\x00\x00\x01\x00\x00\x00\x00\x00", 14));
     f.server.sendCommand("fine");
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(MenuServerControl::waitFor([&] { return !p.motivi.isEmpty(); }, 3000));
+    ASSERT_TRUE(MenuServerControl::waitFor([&] { return !p.motivi.isEmpty(); }));
     EXPECT_GE(t.elapsed(), 300);
     EXPECT_EQ(p.motivi, QStringList{"Messaggio del menu incompleto"});
     EXPECT_FALSE(delivered);
 
-    // inside a call the same bound holds
+    // inside a call the same bound holds: a message begun before the call (taken whole with the
+    // command that came with it) breaks the link while the call waits for an answer held back
     MenuLinkFixture g;
-    g.client->setTimeouts(1000, 400);
+    Perdite q(*g.client);
+    bool arrivato = false;
+    QObject::connect(g.client.get(), &MenuClient::EseguiComando, [&](auto &&...) { arrivato = true; });
     g.client->Collega("m", "p", "");
-    g.server.delayCall("NomeUtente", 300);
-    g.server.sendRaw(QByteArray("\x00\x00\x00\x64\x04", 5));
-    MenuServerControl::waitFor([] { return false; }, 250); // the message has begun
-    t.restart();
+    g.client->setTimeouts(1000, 400);
+    g.server.holdCall("NomeUtente");
+    g.server.sendCommandFollowedBy("esiste", QByteArray("\x00\x00\x00\x64\x04", 5));
+    ASSERT_TRUE(MenuServerControl::waitFor([&] { return arrivato || g.client->Interrotto(); }));
     EXPECT_EQ(errorOf([&] { g.client->NomeUtente(); }), ErrNum::InvalidCall);
-    EXPECT_LT(t.elapsed(), 300);
     EXPECT_TRUE(g.client->Interrotto());
+    ASSERT_TRUE(MenuServerControl::waitFor([&] { return !q.motivi.isEmpty(); }));
+    EXPECT_EQ(q.motivi, QStringList{"Messaggio del menu incompleto"});
 }
 
 TEST(SocketMenuClient, CommandsWaitingTheirTurnAreBounded)
@@ -303,15 +311,17 @@ TEST(SocketMenuClient, CommandsWaitingTheirTurnAreBounded)
         int consegnati = 0;
         QObject::connect(f.client.get(), &MenuClient::EseguiComando, [&](auto &&...) { ++consegnati; });
         f.client->Collega("m", "p", "");
-        f.server.delayCall("NomeUtente", 300);
+        // the answer goes once every command has been sent
+        f.server.holdCall("NomeUtente");
         std::thread mittente([&] {
-            f.server.waitForCall("NomeUtente", 3000);
+            f.server.waitForCall("NomeUtente");
             for (size_t i = 0; i < n; ++i)
                 f.server.sendCommand("esiste");
+            f.server.releaseHeld();
         });
         const int errore = errorOf([&] { f.client->NomeUtente(); });
         mittente.join();
-        MenuServerControl::waitFor([&] { return !p.motivi.isEmpty() || consegnati == int(n); }, 3000);
+        MenuServerControl::waitFor([&] { return !p.motivi.isEmpty() || consegnati == int(n); });
         return Esito{errore, consegnati, p.motivi};
     };
     const Esito troppi = inonda(SocketMenuClient::MaxPendingCommands + 1);
@@ -366,12 +376,13 @@ TEST(SocketMenuClient, CommandDuringACallIsDeliveredAfterIt)
                          order.push_back(com + (inCall ? " durante" : " dopo"));
                          ret = "ok";
                      });
-    f.server.delayCall("NomeUtente", 300);
-    // the server sends the command while the call waits for its answer
+    f.server.holdCall("NomeUtente");
+    // the server sends the commands while the call waits for its answer, then answers
     std::thread sender([&] {
-        f.server.waitForCall("NomeUtente", 3000);
+        f.server.waitForCall("NomeUtente");
         f.server.sendCommand("primo");
         f.server.sendCommand("secondo");
+        f.server.releaseHeld();
     });
     inCall = true;
     const QString user = f.client->NomeUtente();
@@ -379,7 +390,7 @@ TEST(SocketMenuClient, CommandDuringACallIsDeliveredAfterIt)
     sender.join();
     EXPECT_EQ(user, "mario");
     EXPECT_TRUE(order.empty()); // nothing ran inside the call
-    ASSERT_TRUE(MenuServerControl::waitFor([&] { return order.size() == 2; }, 3000));
+    ASSERT_TRUE(MenuServerControl::waitFor([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<QString>{"primo dopo", "secondo dopo"}));
 }
 
@@ -417,7 +428,7 @@ TEST(SocketMenuClient, ScollegaInsideFineSendsTheAnswerFirst)
     const auto a = f.server.command("fine");
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->isText());
-    EXPECT_TRUE(f.server.waitUntilUnlinked(3000));
+    EXPECT_TRUE(f.server.waitUntilUnlinked());
     const QStringList j = f.server.journalLines();
     // the command's line is written when it is sent, the handler's call after it
     EXPECT_EQ(j.mid(j.size() - 3),

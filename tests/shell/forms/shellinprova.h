@@ -3,6 +3,7 @@
 // dialogs answered by the test, the hidden main form loaded, the program's hooks installed and
 // the end of the process counted instead of carried out. Program windows are FormDiProva.
 #include "agganci.h"
+#include "attese.h"
 #include "contestodiprova.h"
 #include "dialoghidiprova.h"
 #include "formprogramma.h"
@@ -53,9 +54,9 @@ public:
     InProcessMenuClient &menu() { return contesto.menu(); }
     QStringList chiamate() const;
     // Waits, with the event loop running, until the program has ended.
-    bool attendiFine(int ms = 2000);
+    bool attendiFine(int ms = kAttesaMassimaMs);
     // Waits, with the event loop running, until `fatto` holds.
-    static bool attendi(const std::function<bool()> &fatto, int ms);
+    static bool attendi(const std::function<bool()> &fatto, int ms = kAttesaMassimaMs);
 
 private:
     AgganciProgramma m_agganci;

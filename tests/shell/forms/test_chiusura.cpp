@@ -134,7 +134,7 @@ TEST(Chiusura, TheCloseTimerRetriesUntilTheModalWindowHasGone)
     EXPECT_EQ(finiDuranteModale, 0);
     EXPECT_EQ(oiChiudi, 1);
     EXPECT_EQ(intervallo, 100);
-    ASSERT_TRUE(s.attendiFine(1000));
+    ASSERT_TRUE(s.attendiFine());
     EXPECT_EQ(Forms::Count(), 0);
 }
 
@@ -151,7 +151,7 @@ TEST(Chiusura, ACloseRequestedDuringARunIsCarriedOutWhenTheRunEnds)
             EXPECT_FALSE(s.attendiFine(300));
             EXPECT_TRUE(FormCaricata("frmEvasOrd"));
         }
-        ASSERT_TRUE(s.attendiFine(1000));
+        ASSERT_TRUE(s.attendiFine());
         EXPECT_EQ(Forms::Count(), 0);
         EXPECT_EQ(s.fini, 1);
     }
@@ -175,14 +175,14 @@ TEST(Chiusura, TimVariePassesTheFocusOnlyToALoadedForm)
     p->oiFlagVarie = 1;
     p->osNomeForm = "frmNonCaricata";
     p->TimVarie->start(0);
-    ASSERT_TRUE(ShellInProva::attendi([&] { return p->oiFlagVarie == 0; }, 1000));
+    ASSERT_TRUE(ShellInProva::attendi([&] { return p->oiFlagVarie == 0; }));
     EXPECT_FALSE(p->TimVarie->isActive());
 
     apri();
     p->oiFlagVarie = 1;
     p->osNomeForm = "FRMEVASORD";
     p->TimVarie->start(0);
-    ASSERT_TRUE(ShellInProva::attendi([&] { return !p->TimVarie->isActive(); }, 1000));
+    ASSERT_TRUE(ShellInProva::attendi([&] { return !p->TimVarie->isActive(); }));
     EXPECT_EQ(p->oiFlagVarie, 1);
 }
 

@@ -1,4 +1,5 @@
 // The message dialog: its layout rules, the button numbers it returns, its keys and close box.
+#include "attese.h"
 #include "frmmsgcom.h"
 #include "modhtmlhelp.h"
 #include "puntatore.h"
@@ -61,12 +62,13 @@ TEST(LayoutMsgCom, AShortTextShrinksTheDialogAndAWideOneWraps)
     EXPECT_EQ(l.pulsanti[0].x(), (3600 - 1515) / 2);
     EXPECT_EQ(l.etichetta.left(), 300);
 
-    // wider than 80 % of the screen allows: wrapped at the inner width, which stays
+    // wider than 80 % of the screen allows: the dialog keeps that width and the text wraps
+    // within the same side room as a short one
     l = calcolaLayoutMsgCom(misure(QSize(30000, 200), 2));
     const int interna = 15360 * 80 / 100 - 120;
     EXPECT_TRUE(l.aCapo);
     EXPECT_EQ(l.larghezza, 15360 * 80 / 100);
-    EXPECT_EQ(l.etichetta, QRect(0, 180, interna, 600));
+    EXPECT_EQ(l.etichetta, QRect(300, 180, interna - 600, 600));
     EXPECT_EQ(l.distanza, (interna - 2 * 1515) / 2);
     EXPECT_EQ(l.pulsanti[1].x(), l.distanza / 2 + 1515 + l.distanza);
 }
@@ -188,7 +190,7 @@ TEST_F(MsgCom, TheDefaultButtonHasTheFocusAndASecondDialogIsRefused)
     r.piComDefault = 2;
     int secondo = -1;
     quandoAperto([&](DialogoMsgCom &d) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, kAttesaMassimaMs));
         EXPECT_EQ(QApplication::focusWidget(), d.ComEsegui[1]);
         secondo = chiedi(richiesta("Altro", {"&Ok"}));
         QTest::keyClick(d.ComEsegui[1], Qt::Key_Space);
@@ -198,7 +200,7 @@ TEST_F(MsgCom, TheDefaultButtonHasTheFocusAndASecondDialogIsRefused)
 
     r.piComDefault = 4;
     quandoAperto([](DialogoMsgCom &d) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, kAttesaMassimaMs));
         EXPECT_EQ(QApplication::focusWidget(), d.ComEsegui[0]);
         d.ComEsegui[0]->click();
     });
@@ -231,6 +233,39 @@ TEST_F(MsgCom, TheLayoutReachesTheWindowInPixels)
         d.ComEsegui[0]->click();
     });
     chiedi(r);
+}
+
+TEST_F(MsgCom, AShortAndALongMessageKeepTheSameRoomFromTheBorders)
+{
+    struct Margini {
+        int sinistra = -1, destra = -1;
+    };
+    // where the text is drawn, against the dialog's inner area
+    const auto margini = [](const QString &testo) {
+        Margini m;
+        quandoAperto([&m](DialogoMsgCom &d) {
+            const QLabel &l = *d.LabMessaggio;
+            EXPECT_TRUE(l.isVisible());
+            const int flags = Qt::TextExpandTabs | (l.wordWrap() ? Qt::TextWordWrap : 0);
+            const QRect scritto = l.fontMetrics().boundingRect(l.contentsRect(), flags | int(l.alignment()), l.text());
+            EXPECT_TRUE(l.contentsRect().contains(scritto)) << l.text().toStdString();
+            m.sinistra = l.x() + scritto.left();
+            m.destra = d.width() - (l.x() + scritto.right() + 1);
+            d.ComEsegui[0]->click();
+        });
+        chiedi(richiesta(testo, {"&Ok"}));
+        return m;
+    };
+    const Margini breve = margini("Elaborazione terminata");
+    const Margini lungo = margini(
+        "(DocDaElab) Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente demo in DDT dell'anno "
+        "2024, lanciata dalla voce di menu EVAORD sulla postazione PC1 il 30/06/2024 alle 10:02, non è terminata. "
+        "Lanciare il programma di ripristino.");
+    // 300 twips each side, 20 pixels
+    EXPECT_GE(breve.sinistra, 19);
+    EXPECT_GE(breve.destra, 19);
+    EXPECT_GE(lungo.sinistra, breve.sinistra);
+    EXPECT_GE(lungo.destra, 19);
 }
 
 TEST_F(MsgCom, TheHourglassGivesWayWhileTheDialogIsOpen)

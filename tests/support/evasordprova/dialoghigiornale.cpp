@@ -19,15 +19,28 @@ std::optional<QString> DialoghiGiornale::prossima()
     if (m_risposte.isEmpty())
         return std::nullopt;
     const QString r = m_risposte.takeFirst();
-    if (!r.startsWith(QLatin1String("attesa:")))
+    if (r != QLatin1String("aperta"))
         return r;
-    // a modal window that stays open the time asked, as a user would leave a question open
+    // a modal window left open, as a user leaves a question on the screen, until the test or Esc
+    // closes it
+    const QString aperto = m_giornale + QLatin1String(kDialogoApertoSuffisso);
+    const QString chiudi = m_giornale + QLatin1String(kChiudiDialogoSuffisso);
     QDialog finestra;
     finestra.setWindowModality(Qt::ApplicationModal);
-    QTimer::singleShot(r.mid(7).toInt(), &finestra, &QDialog::accept);
+    QTimer controllo;
+    QObject::connect(&controllo, &QTimer::timeout, &finestra, [&] {
+        if (QFile::exists(chiudi))
+            finestra.accept();
+    });
+    controllo.start(20);
+    QFile marchio(aperto);
+    (void)marchio.open(QIODevice::WriteOnly);
+    marchio.close();
     m_attesa = true;
     finestra.exec();
     m_attesa = false;
+    QFile::remove(aperto);
+    QFile::remove(chiudi);
     return std::nullopt;
 }
 
@@ -86,7 +99,7 @@ std::unique_ptr<Dialoghi> dialoghiDelProgramma()
 {
     const QString giornale = qEnvironmentVariable(kGiornaleDialoghiEnv);
     if (giornale.isEmpty())
-        return std::make_unique<DialoghiQt>();
+        return nullptr;
     const QString risposte = qEnvironmentVariable(kRisposteDialoghiEnv);
     return std::make_unique<DialoghiGiornale>(giornale,
                                               risposte.isEmpty() ? QStringList() : risposte.split(u','));

@@ -5,8 +5,11 @@
 // InputBox, "titolo", "testo", "pulsanti", "risposta") and answered from the comma-separated
 // answers of EVASORD_RISPOSTE_DIALOGHI in order (button numbers, message-box answers, or
 // texts for input boxes), then by default with the first button or the proposed text. The
-// answer "attesa:<ms>" keeps a modal window open that long, then gives the default; a message
-// dialog asked meanwhile answers 0, as the real one does while it is on the screen.
+// answer "aperta" keeps a modal window open, as a user leaves a question on the screen, until
+// Esc closes it or the file named as the journal with kChiudiDialogoSuffisso appears (the
+// journal's name with kDialogoApertoSuffisso is there while it is open), then gives the
+// default; a message dialog asked meanwhile answers 0, as the real one does while it is on the
+// screen.
 #include "dialoghi.h"
 
 #include <QString>
@@ -15,6 +18,8 @@
 
 inline constexpr char kGiornaleDialoghiEnv[] = "EVASORD_GIORNALE_DIALOGHI";
 inline constexpr char kRisposteDialoghiEnv[] = "EVASORD_RISPOSTE_DIALOGHI";
+inline constexpr char kDialogoApertoSuffisso[] = ".aperto";
+inline constexpr char kChiudiDialogoSuffisso[] = ".chiudi";
 
 class DialoghiGiornale final : public Dialoghi {
 public:
@@ -34,6 +39,6 @@ private:
     bool m_attesa = false;
 };
 
-// The dialogs the program shows: the journal's when the environment asks for it, else the
-// windows on the screen.
+// The dialogs the program shows: the journal's when the environment asks for it, else null
+// (the program's own).
 std::unique_ptr<Dialoghi> dialoghiDelProgramma();

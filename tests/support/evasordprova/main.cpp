@@ -11,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    PrimaDellApplicazione();
     QApplication app(argc, argv);
     return EseguiProgramma({dialoghiDelProgramma(), [](frmInElab &avanzamento) { GiornaleAvanzamento(avanzamento); },
                             [] { AvviaTastiScritti(); }});

@@ -131,15 +131,25 @@ uint32_t MenuServerControl::sendCommand(const QString &com, const QString &keySe
     return fromServer<uint32_t>([&](MenuServer &s) { return s.sendCommand(com, keySec, param, idMenu); });
 }
 
+uint32_t MenuServerControl::sendCommandFollowedBy(const QString &com, const QByteArray &bytes)
+{
+    return fromServer<uint32_t>([&](MenuServer &s) { return s.sendCommand(com, {}, {}, {}, bytes); });
+}
+
 std::optional<Variant> MenuServerControl::awaitAnswer(uint32_t ticket, int timeoutMs)
 {
     if (ticket == 0)
         return std::nullopt;
     std::optional<Variant> a;
+    // a link that goes will never bring the answer
+    bool perso = false;
     waitFor(
         [&] {
-            a = fromServer<std::optional<Variant>>([&](MenuServer &s) { return s.answer(ticket); });
-            return a.has_value();
+            onServer([&](MenuServer &s) {
+                a = s.answer(ticket);
+                perso = !a && !s.linked();
+            });
+            return a.has_value() || perso;
         },
         timeoutMs);
     return a;
@@ -204,6 +214,16 @@ void MenuServerControl::clearFailures()
 void MenuServerControl::delayCall(const QString &op, int ms)
 {
     onServer([&](MenuServer &s) { s.delayCall(op, ms); });
+}
+
+void MenuServerControl::holdCall(const QString &op)
+{
+    onServer([&](MenuServer &s) { s.holdCall(op); });
+}
+
+void MenuServerControl::releaseHeld()
+{
+    onServer([](MenuServer &s) { s.releaseHeld(); });
 }
 
 void MenuServerControl::dropOnCall(const QString &op, int nth)

@@ -8,7 +8,11 @@
 //   menu.startProgram();                          // config.programma with its switches
 //   auto a = menu.command("esiste");              // send and await the answer
 //   menu.journalLines();                          // "chiamata Collega(...) => Empty", ...
-//   menu.waitForProgramExit(5000);
+//   menu.waitForProgramExit();
+//
+// A wait ends when what it awaits has happened; its limit (kAttesaMassimaMs unless told) only
+// catches a hang.
+#include "attese.h"
 #include "menuconfig.h"
 #include "menujournal.h"
 
@@ -47,35 +51,40 @@ public:
     // Kills the program (SIGKILL): it ends without closing anything.
     void killProgram();
     // The exit code, nullopt when the program has not ended within the time.
-    std::optional<int> waitForProgramExit(int timeoutMs);
+    std::optional<int> waitForProgramExit(int timeoutMs = kAttesaMassimaMs);
 
     // 0 when no program is linked.
     uint32_t sendCommand(const QString &com, const QString &keySec = {}, const Variant &param = {},
                          const QString &idMenu = {});
-    // The answer, nullopt when it has not arrived within the time.
-    std::optional<Variant> awaitAnswer(uint32_t ticket, int timeoutMs = 5000);
+    // The command with `bytes` after it in the same write: the program reads them together.
+    uint32_t sendCommandFollowedBy(const QString &com, const QByteArray &bytes);
+    // The answer, nullopt when it has not arrived within the time or the link has gone.
+    std::optional<Variant> awaitAnswer(uint32_t ticket, int timeoutMs = kAttesaMassimaMs);
     std::optional<Variant> command(const QString &com, const QString &keySec = {}, const Variant &param = {},
-                                   int timeoutMs = 5000);
+                                   int timeoutMs = kAttesaMassimaMs);
 
     MenuJournal journal() const;
     QStringList journalLines() const;
     QStringList calls() const;
     QStringList messages() const; // "MsgBox" texts
     // Waits until the journal holds `count` calls named `op`.
-    bool waitForCall(const QString &op, int timeoutMs, int count = 1);
-    bool waitUntilLinked(int timeoutMs);
-    bool waitUntilUnlinked(int timeoutMs);
+    bool waitForCall(const QString &op, int timeoutMs = kAttesaMassimaMs, int count = 1);
+    bool waitUntilLinked(int timeoutMs = kAttesaMassimaMs);
+    bool waitUntilUnlinked(int timeoutMs = kAttesaMassimaMs);
 
     void refuseConnections(bool refuse);
     void failCall(const QString &op, int32_t number, const QString &description = {}, int times = -1);
     void clearFailures();
     void delayCall(const QString &op, int ms);
+    // Answers of `op` wait until releaseHeld() (see MenuServer::holdCall).
+    void holdCall(const QString &op);
+    void releaseHeld();
     void dropOnCall(const QString &op, int nth = 1);
     void dropConnection();
     void sendRaw(const QByteArray &bytes);
 
     // Waits, keeping this thread's events flowing, until `done` holds; false on time-out.
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs);
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs = kAttesaMassimaMs);
 
 private:
     void onServer(const std::function<void(MenuServer &)> &f) const;

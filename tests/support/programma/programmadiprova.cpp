@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "contestodiprova.h"
 #include "democonfig.h"
+#include "dialoghigiornale.h"
 #include "scratchdb.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -128,7 +130,7 @@ void ProgrammaDiProva::avvia(bool rifiutaConnessioni)
     // headless, unless the one running the tests wants to look at the windows (a screen shot)
     const QString schermo = qEnvironmentVariable("EVASORD_PROVA_QPA");
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), schermo.isEmpty() ? QStringLiteral("offscreen") : schermo);
-    env.insert(QStringLiteral("EVASORD_GIORNALE_DIALOGHI"), m_dir->filePath(QStringLiteral("dialoghi.jsonl")));
+    env.insert(QStringLiteral("EVASORD_GIORNALE_DIALOGHI"), giornaleDialoghi());
     env.insert(QStringLiteral("EVASORD_RISPOSTE_DIALOGHI"), m_risposte.join(u','));
     // no install ini of the machine running the tests
     env.insert(QStringLiteral("SUITE_INST_INI"), m_dir->filePath(QStringLiteral("SuiteInst.ini")));
@@ -137,16 +139,37 @@ void ProgrammaDiProva::avvia(bool rifiutaConnessioni)
     m_menu->startProgram(env);
 }
 
+QString ProgrammaDiProva::giornaleDialoghi() const
+{
+    return m_dir->filePath(QStringLiteral("dialoghi.jsonl"));
+}
+
 bool ProgrammaDiProva::attendiAvvio(int ms)
 {
-    return MenuServerControl::waitFor(
-        [this] {
-            for (const QString &riga : m_menu->journalLines())
-                if (riga.contains(QStringLiteral("DisabTermVisPrz")))
-                    return true;
-            return false;
+    bool avviato = false;
+    MenuServerControl::waitFor(
+        [&] {
+            const QStringList righe = m_menu->journalLines();
+            avviato = std::any_of(righe.begin(), righe.end(),
+                                  [](const QString &r) { return r.contains(QStringLiteral("DisabTermVisPrz")); });
+            return avviato || !m_menu->programRunning();
         },
         ms);
+    return avviato;
+}
+
+bool ProgrammaDiProva::attendiDialogoAperto()
+{
+    const QString aperto = giornaleDialoghi() + QLatin1String(kDialogoApertoSuffisso);
+    MenuServerControl::waitFor([&] { return QFile::exists(aperto) || !m_menu->programRunning(); });
+    return QFile::exists(aperto);
+}
+
+void ProgrammaDiProva::chiudiDialogo()
+{
+    QFile chiudi(giornaleDialoghi() + QLatin1String(kChiudiDialogoSuffisso));
+    if (!chiudi.open(QIODevice::WriteOnly))
+        throw AppError(ErrNum::InvalidCall, QStringLiteral("Impossibile scrivere ") + chiudi.fileName());
 }
 
 std::optional<int> ProgrammaDiProva::attendiFine(int ms)
@@ -157,7 +180,7 @@ std::optional<int> ProgrammaDiProva::attendiFine(int ms)
 QList<DialogoMostrato> ProgrammaDiProva::dialoghi() const
 {
     QList<DialogoMostrato> out;
-    QFile f(m_dir->filePath(QStringLiteral("dialoghi.jsonl")));
+    QFile f(giornaleDialoghi());
     if (!f.open(QIODevice::ReadOnly))
         return out;
     for (const QByteArray &riga : f.readAll().split('\n')) {

@@ -17,6 +17,7 @@
 //   auto db = SCRATCH_DB_OR_SKIP(engine);
 //   ProgrammaDiProva p(EVASORD_PROG, *db);     // a company already built in it
 //   p.scriviDitta([](QSqlDatabase &d) { suite::addOrder(d, ordine); });
+#include "attese.h"
 #include "companyfixture.h"
 #include "menuconfig.h"
 #include "menuservercontrol.h"
@@ -53,8 +54,8 @@ public:
     void parametroMenu(const QString &chiave, const Variant &valore);
     void parametroPersonale(const QString &sezione, const QString &nome, const Variant &valore);
     // The answers the program's dialogs get, in order (see the test program's dialoghigiornale.h):
-    // button numbers, message-box answers, texts, or "attesa:<ms>" for a modal dialog that stays
-    // open that long and then answers 1.
+    // button numbers, message-box answers, texts, or "aperta" for a modal dialog that stays open
+    // until Esc or chiudiDialogo() closes it, and then answers 1.
     void risposteDialoghi(QStringList risposte) { m_risposte = std::move(risposte); }
     // Extra environment of the program.
     void ambiente(const QString &nome, const QString &valore);
@@ -75,10 +76,14 @@ public:
     MenuServerControl &menu() { return *m_menu; }
 
     // Until the start-up is over: its last question to the server (the price display
-    // restriction) has been asked. False after the time.
-    bool attendiAvvio(int ms = 20000);
+    // restriction) has been asked. False when the program ended first, or after the time.
+    bool attendiAvvio(int ms = kAttesaMassimaMs);
     // The program's exit code; nullopt when it has not ended in time (-1 after a crash).
-    std::optional<int> attendiFine(int ms = 20000);
+    std::optional<int> attendiFine(int ms = kAttesaMassimaMs);
+    // Until the dialog answered "aperta" is on the screen; false when the program ended first.
+    bool attendiDialogoAperto();
+    // Closes that dialog, as a user would.
+    void chiudiDialogo();
 
     QList<DialogoMostrato> dialoghi() const;
     QStringList testiDialoghi() const;
@@ -87,6 +92,7 @@ public:
 
 private:
     void scriviConfigurazione(int16_t anno);
+    QString giornaleDialoghi() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_programma;

@@ -1,5 +1,6 @@
 #include "dialogoevasione.h"
 
+#include "attese.h"
 #include "../../../common/aiutodiprova.h"
 #include "contesto.h"
 #include "datiditta.h"
@@ -89,7 +90,7 @@ void DialogoEvasione::nuovoDialogo()
     form->Form_Load();
     form->show();
     QApplication::setActiveWindow(form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, kAttesaMassimaMs));
 }
 
 void DialogoEvasione::scrivi(int indice, const QString &testo)

@@ -1,6 +1,7 @@
 // The automatic request: the rates of the currencies that the document headers take from the
 // engine's rate vector are asked in the form "Cambi", all above zero, before the run starts
 // with the request's criteria; closing the form otherwise abandons the request. On both engines.
+#include "attese.h"
 #include "contesto.h"
 #include "dialogoevasione.h"
 #include "evasionediprova.h"
@@ -196,12 +197,12 @@ TEST_P(CambiMonete, ARateShowsAsItWillBeStoredAndTabGoesOnToClose)
         digita(f, "1.450");
         tasto(f, Qt::Key_Return); // refused: the keys back on its text
         // once the window has given them back (on a busy machine not at once)
-        for (int i = 0; i < 500; ++i) {
-            const QLineEdit *e = editorAperto(f);
-            if (e && e->hasFocus() && e->selectedText() == QStringLiteral("1.450"))
-                break;
-            QTest::qWait(10);
-        }
+        QTest::qWaitFor(
+            [&] {
+                const QLineEdit *e = editorAperto(f);
+                return e && e->hasFocus() && e->selectedText() == QStringLiteral("1.450");
+            },
+            kAttesaMassimaMs);
         digita(f, "2,5");
         tasto(f, Qt::Key_Tab);
         dopoTab = f.focusWidget() ? f.focusWidget()->objectName() : QString();

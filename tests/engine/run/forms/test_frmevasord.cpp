@@ -1,5 +1,6 @@
 // The fulfilment dialog: its defaults at load, the lookups of its keys, and the checks run when
 // a field is left (document types with the prefix row and flags, margin scheme, copies).
+#include "attese.h"
 #include "colori.h"
 #include "contesto.h"
 #include "dialogoevasione.h"
@@ -139,7 +140,7 @@ TEST_F(DialogoEvasione, MarginSchemeMismatchIsSaidOnceEachWay)
     const auto riattiva = [this] {
         QTest::qWait(100);
         QApplication::setActiveWindow(form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, kAttesaMassimaMs));
     };
     durante = [] {
         QDialog modale;

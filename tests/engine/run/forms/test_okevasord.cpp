@@ -1,6 +1,7 @@
 // OK of the fulfilment dialog: each refusal in its order, the checked field being edited, the
 // copy of the request into the engine and the hand-over to the manual picking; an error inside
 // OK leaves the dialog usable.
+#include "attese.h"
 #include "colori.h"
 #include "contesto.h"
 #include "dialogoevasione.h"
@@ -209,7 +210,7 @@ TEST_F(OkEvasione, OkByItsKeyChecksTheFieldBeingEdited)
     form->txt[230]->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->txt[230], "32/13/2024");
     QTest::keyClick(form, Qt::Key_O, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messaggi->testi.isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messaggi->testi.isEmpty(); }, kAttesaMassimaMs));
     EXPECT_EQ(messaggi->testi, QStringList{"Data Errata o Campo Errato"});
     EXPECT_EQ(BackColor(form->txt[230]), glColErrore);
     EXPECT_EQ(manuale.chiamate, 0);

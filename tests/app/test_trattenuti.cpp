@@ -1,0 +1,159 @@
+// A record that another program holds past the wait for locks on PostgreSQL, through
+// evasord_run: the lock of an order being stored, the state of an order, the header of the note
+// an order joins, a note being closed. As a line waited for so is written again
+// (test_conflitti.cpp), the run gives up what it was writing, asks again, and goes on once the
+// other program is done: it ends as an undisturbed run does.
+#include "guastiserver.h"
+
+#include "menuservercontrol.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The backend that waits for a lock, other than `escluso` and the observer's own, and when its
+// statement started; 0 when none waits.
+struct Attesa {
+    int pid = 0;
+    QString inizio;
+};
+
+Attesa attesaDelRun(QSqlDatabase &d, int escluso)
+{
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("SELECT pid, query_start::text FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND pid <> %1 AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'")
+                    .arg(escluso)) ||
+        !q.next())
+        return {};
+    return {q.value(0).toInt(), q.value(1).toString()};
+}
+
+struct RunTrattenuto {
+    int esito = -1;
+    bool riprovato = false; // the run asked again for what was held, after the wait for locks
+    QString giornale;
+};
+
+// A run while another program holds what `altrui` takes, in a transaction of its own: once the
+// run has given up its statement at the wait for locks and asked again, the other program
+// commits its transaction (or, with `annulla`, rolls it back). The run's exit code and what it
+// showed.
+RunTrattenuto runTrattenuto(EvasioneReale &r, const QStringList &altrui, bool annulla = false)
+{
+    RunTrattenuto esito;
+    {
+        QSqlDatabase altra = r.connessione(QStringLiteral("altrui"));
+        QSqlDatabase osservatore = r.connessione(QStringLiteral("osservatore"));
+        {
+            QSqlQuery q(altra);
+            EXPECT_TRUE(altra.transaction());
+            for (const QString &sql : altrui)
+                EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
+            const int pidAltrui = q.value(0).toInt();
+            const std::unique_ptr<QProcess> run = r.avviaRun({});
+            const auto finito = [&] { return run->state() == QProcess::NotRunning; };
+            Attesa prima;
+            MenuServerControl::waitFor([&] { return (prima = attesaDelRun(osservatore, pidAltrui)).pid != 0 || finito(); },
+                                       60000);
+            if (prima.pid != 0)
+                MenuServerControl::waitFor(
+                    [&] {
+                        const Attesa ora = attesaDelRun(osservatore, pidAltrui);
+                        esito.riprovato = ora.pid == prima.pid && ora.inizio != prima.inizio;
+                        return esito.riprovato || finito();
+                    },
+                    60000);
+            EXPECT_TRUE(annulla ? altra.rollback() : altra.commit()) << altra.lastError().text().toStdString();
+            // a run that ended while it was watched has its end read already
+            if (finito()) {
+                esito.esito = run->exitStatus() == QProcess::NormalExit ? run->exitCode() : -1;
+                esito.giornale = QString::fromUtf8(run->readAllStandardError());
+            } else {
+                esito.esito = r.fineRun(*run, &esito.giornale);
+            }
+        }
+        altra.close();
+        osservatore.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("altrui"));
+    QSqlDatabase::removeDatabase(QStringLiteral("osservatore"));
+    return esito;
+}
+
+void senzaErrori(const RunTrattenuto &t)
+{
+    EXPECT_TRUE(t.riprovato) << t.giornale.toStdString();
+    EXPECT_EQ(t.esito, 0) << t.giornale.toStdString();
+    EXPECT_FALSE(t.giornale.contains(QStringLiteral("Errore"))) << t.giornale.toStdString();
+}
+
+TEST(Trattenuti, OnPostgreSQLAnOrderLockStoredByAnotherProgramIsAskedForAgain)
+{
+    const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL({});
+    if (!ditta)
+        return;
+    const RunTrattenuto t = runTrattenuto(
+        *ditta,
+        {QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('O', 2024, 2, "
+                        "'altro', '0', '3')")},
+        true);
+    senzaErrori(t);
+    quattroOrdiniEvasi(*ditta);
+}
+
+TEST(Trattenuti, OnPostgreSQLAnOrderHeldByAnotherProgramIsWrittenAgain)
+{
+    const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL({});
+    if (!ditta)
+        return;
+    const RunTrattenuto t = runTrattenuto(*ditta, {QStringLiteral("UPDATE OrdVenTest SET Nota = Nota WHERE NumRif = 2")});
+    senzaErrori(t);
+    quattroOrdiniEvasi(*ditta);
+}
+
+TEST(Trattenuti, OnPostgreSQLTheHeaderOfANoteAnOrderJoinsIsWrittenAgain)
+{
+    const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL({});
+    if (!ditta)
+        return;
+    EvasioneReale &r = *ditta;
+    QString giornale;
+    ASSERT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
+    suite::OrderInput o;
+    o.cliente = 2;
+    o.righe = {{.articolo = art(3), .qta = 4, .prezzo = 12.5}};
+    const int32_t ordine = r.ordine(o);
+    const QString nota = r.righe("SELECT NumRif FROM DdtTest WHERE ContoCli = (SELECT ContoCli FROM OrdVenTest WHERE "
+                                 "NumRif = " + QString::number(ordine) + ")").value(0);
+    ASSERT_FALSE(nota.isEmpty());
+    const RunTrattenuto t =
+        runTrattenuto(r, {QStringLiteral("UPDATE DdtTest SET Nota = Nota WHERE NumRif = ") + nota});
+    senzaErrori(t);
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtTest"), QStringList{"4"});
+    EXPECT_EQ(r.righe("SELECT NumRif FROM DdtDett WHERE NumRifProv = " + QString::number(ordine)), QStringList{nota});
+    EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest WHERE NumRif = " + QString::number(ordine)), QStringList{"E"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM LockGest"), QStringList{"0"});
+    EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), QStringList{"0"});
+}
+
+TEST(Trattenuti, OnPostgreSQLANoteBeingClosedIsClosedAgain)
+{
+    // the totals of the second note wait, as on a row another program holds
+    const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL(
+        {QStringLiteral("CREATE FUNCTION trattiene() RETURNS trigger AS $$ BEGIN PERFORM pg_advisory_lock_shared(68); "
+                        "PERFORM pg_advisory_unlock_shared(68); RETURN NEW; END $$ LANGUAGE plpgsql"),
+         QStringLiteral("CREATE TRIGGER trattiene BEFORE UPDATE OF TotDocum ON DdtTest FOR EACH ROW WHEN (NEW.NumRif = 2) "
+                        "EXECUTE FUNCTION trattiene()")});
+    if (!ditta)
+        return;
+    const RunTrattenuto t = runTrattenuto(*ditta, {QStringLiteral("SELECT pg_advisory_xact_lock(68)")});
+    senzaErrori(t);
+    quattroOrdiniEvasi(*ditta);
+    EXPECT_EQ(ditta->righe("SELECT COUNT(*) FROM DdtTest WHERE TotDocum IS NULL OR TotDocum = 0"), QStringList{"0"});
+}
+
+} // namespace
