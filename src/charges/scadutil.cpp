@@ -1,5 +1,6 @@
 #include "scadutil.h"
 
+#include "arrotondamento.h"
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "gestrecordset.h"
@@ -36,7 +37,7 @@ public:
     {
     }
 
-    double arrotonda(double v) const { return ArrotondaValore(Variant(v), QStringLiteral("A"), 1.0, -m_numDec); }
+    double arrotonda(double v) const { return arrotondaDecimali(v, m_numDec); }
 
     // The charge of an instalment amount. A step of 0 or less would divide by zero: the charge
     // is then rounded to the document's decimals in the given mode.
@@ -44,7 +45,7 @@ public:
     {
         const double v = m_perc * importo / 100.0;
         const double r = m_passo > 0 ? ArrotondaValore(Variant(v), m_modo, m_passo, 0)
-                                     : ArrotondaValore(Variant(v), m_modo, 1.0, -m_numDec);
+                                     : arrotondaDecimali(v, m_numDec, m_modo);
         return LimitaImporto(m_min, m_max, r);
     }
 

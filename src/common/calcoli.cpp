@@ -1,6 +1,7 @@
 #include "calcoli.h"
 
 #include "apperror.h"
+#include "arrotondamento.h"
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "decimal.h"
@@ -15,11 +16,6 @@ const QString kModoVicino = QStringLiteral("A");
 const QString kModoSu = QStringLiteral("S");
 const QString kModoGiu = QStringLiteral("I");
 const QString kModoTronca = QStringLiteral("T");
-
-double arrotonda(double valore, const QString &modo, int decimali)
-{
-    return UtilGenerali::ArrotondaValore(Variant(valore), modo, 1.0, -decimali);
-}
 
 // The number an argument holds; Null and Empty count as 0, numeric text is read with either
 // decimal sign (a text that is no number raises 13, as in the run-time's arithmetic).
@@ -191,7 +187,7 @@ Variant CalcScontoComposto(const QString &testo, bool *errore, double iniziale, 
         if (!std::isfinite(accumulato))
             throw AppError::standard(ErrNum::Overflow);
         if (decimali != kNessunArrotondamento)
-            accumulato = esatto.percentuale(decimali).value_or(arrotonda(accumulato, kModoVicino, decimali));
+            accumulato = esatto.percentuale(decimali).value_or(arrotondaDecimali(accumulato, decimali));
         return Variant(accumulato);
     } catch (const AppError &) {
         return rifiuta();
@@ -203,7 +199,7 @@ Variant CalcImportoPerc(const Variant &valore, const Variant &percentuale, int16
     QString modo = kModoVicino;
     if (arrotondaIvaPerEccesso(decimali))
         modo = numero(valore) >= 0.0 ? kModoSu : kModoGiu;
-    return Variant(arrotonda(prodotto(valore, percentuale) / 100.0, modo, decimali));
+    return Variant(arrotondaDecimali(prodotto(valore, percentuale) / 100.0, decimali, modo));
 }
 
 Variant CalcConIva(const Variant &importo, const Variant &aliquota, int16_t decimali, const QString &modo)
@@ -224,14 +220,14 @@ Variant ScorporaIva(const Variant &lordo, const Variant &aliquota, int16_t decim
         throw AppError::standard(ErrNum::DivByZero);
     const double g = numero(lordo);
     const double quoziente = g * 100.0 / (100.0 + a);
-    double imponibile = arrotonda(quoziente, modo, decimali);
+    double imponibile = arrotondaDecimali(quoziente, decimali, modo);
     if (modo == kModoVicino) {
         // The taxable part and its VAT must not come to more than the amount: on either side
         // of zero, so that a credit mirrors the amount it reverses.
         const double iva = CalcImportoPerc(Variant(imponibile), aliquota, decimali).toDouble();
         const int16_t confronto = ConfrontaArrotondati(Variant(imponibile + iva), Variant(g), -8);
         if (confronto == (g < 0.0 ? -1 : 1))
-            imponibile = arrotonda(quoziente, kModoTronca, decimali);
+            imponibile = arrotondaDecimali(quoziente, decimali, kModoTronca);
     }
     return Variant(imponibile);
 }
@@ -239,7 +235,7 @@ Variant ScorporaIva(const Variant &lordo, const Variant &aliquota, int16_t decim
 Variant ApplicaSconto(const Variant &valore, const Variant &percentuale, int16_t decimali, bool conArrotondamento)
 {
     const double scontato = numero(valore) - prodotto(valore, percentuale) / 100.0;
-    return Variant(arrotonda(scontato, kModoVicino, conArrotondamento ? decimali : 8));
+    return Variant(arrotondaDecimali(scontato, conArrotondamento ? decimali : 8));
 }
 
 Variant CalcPrezzoNetto(const Variant &prezzo, const Variant &percentuale, bool conArrotondamento, int16_t decimali)
@@ -265,7 +261,7 @@ Variant CalcRitenuta(Currency &importo, double aliquota, int16_t decimali)
     double percentuale = 0.0;
     double quota = 0.0;
     ScomponiRitenuta(aliquota, percentuale, quota);
-    importo = Currency::fromDouble(arrotonda(importo.toDouble() * quota / 100.0, kModoVicino, decimali));
+    importo = Currency::fromDouble(arrotondaDecimali(importo.toDouble() * quota / 100.0, decimali));
     return Variant(importo.toDouble() * percentuale / 100.0);
 }
 
@@ -287,11 +283,11 @@ void ScomponiRitenuta(double aliquota, double &percentuale, double &quota)
     } else {
         intero = static_cast<Int128>(std::floor(aliquota));
     }
-    percentuale = arrotonda(static_cast<double>(intero) / 100.0, kModoVicino, 2);
+    percentuale = arrotondaDecimali(static_cast<double>(intero) / 100.0, 2);
     // The share is the four digits after the decimal sign of the fraction written "0.0000": a
     // fraction that rounds up to 1 is written "1.0000" and leaves the digits 0000.
     const Int128 cifre = divideRounded(frazione * 10000, scala, RoundMode::HalfAway) % 10000;
-    quota = arrotonda(static_cast<double>(cifre) / 100.0, kModoVicino, 2);
+    quota = arrotondaDecimali(static_cast<double>(cifre) / 100.0, 2);
     if (quota == 0.0)
         quota = 100.0;
 }

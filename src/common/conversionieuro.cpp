@@ -1,5 +1,6 @@
 #include "conversionieuro.h"
 
+#include "arrotondamento.h"
 #include "contesto.h"
 #include "tabellearrotondamento.h"
 #include "textcompare.h"
@@ -14,12 +15,6 @@ double numeroCambio(const Variant &cambio, double seVuoto)
     if (cambio.isBlank() || (cambio.isText() && cambio.text().trimmed().isEmpty()))
         return seVuoto;
     return cambio.toDouble();
-}
-
-double arrotonda(double numero, const std::optional<Variant> &decimali, int16_t predefiniti)
-{
-    const int d = decimali ? decimali->toInteger() : predefiniti;
-    return UtilGenerali::ArrotondaValore(Variant(numero), QStringLiteral("A"), 1.0, -d);
 }
 
 bool eMoneta(const QString &moneta, const QString &codice)
@@ -56,7 +51,7 @@ double ConvertiInEuro(const Variant &valore, const Variant &cambio, const std::o
     if (arrotTabella)
         return ArrotValuta(Variant(n), QStringLiteral("E"));
     if (arrotDecimali)
-        return arrotonda(n, decimali, giNumDecPrzEuro);
+        return arrotondaDecimali(n, decimali ? decimali->toInteger() : giNumDecPrzEuro);
     return n;
 }
 
@@ -85,7 +80,7 @@ double ConvertiDaEuro(const Variant &valore, const Variant &cambio, const QStrin
     if (arrotTabella)
         return ArrotValuta(Variant(n), QStringLiteral("L"));
     if (arrotDecimali)
-        return arrotonda(n, decimali, giNumDecPrzLire);
+        return arrotondaDecimali(n, decimali ? decimali->toInteger() : giNumDecPrzLire);
     return n;
 }
 

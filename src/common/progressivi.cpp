@@ -1,5 +1,6 @@
 #include "datimagazzino.h"
 
+#include "arrotondamento.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
@@ -7,8 +8,6 @@
 #include "utilgenerali.h"
 
 namespace {
-
-const QString kModoVicino = QStringLiteral("A");
 
 // A sum as read: a sum over no rows is Null and counts as 0.
 double somma(const GestRecordset &rs, const QString &alias, QStringView campo)
@@ -18,7 +17,7 @@ double somma(const GestRecordset &rs, const QString &alias, QStringView campo)
 
 double quantita(double valore)
 {
-    return UtilGenerali::ArrotondaValore(Variant(valore), kModoVicino, 1.0, -giNumDecQta);
+    return arrotondaDecimali(valore, giNumDecQta);
 }
 
 } // namespace
@@ -58,6 +57,6 @@ Variant LeggiProgArticolo(const QString &articolo, int16_t anno, const std::opti
     if (giacenza)
         *giacenza = giac;
     if (ordinato)
-        *ordinato = Variant(UtilGenerali::ArrotondaValore(Variant(ordFor), kModoVicino, 1.0));
+        *ordinato = Variant(arrotondaDecimali(ordFor, 0));
     return textEquals(tipoLettura, u"D") ? disp : giac;
 }

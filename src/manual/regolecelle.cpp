@@ -1,5 +1,6 @@
 #include "regolecelle.h"
 
+#include "arrotondamento.h"
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "numparse.h"
@@ -149,7 +150,7 @@ EsitoCella Spese(const QString &campo, const Variant &testo)
 double ArrotondaQtaDaEva(const Variant &testo)
 {
     const double q = UtilGenerali::Vuoto(testo, 8, 1, false) ? 0.0 : UtilGenerali::ValoreNumerico(testo, true);
-    return UtilGenerali::ArrotondaValore(Variant(q), QStringLiteral("A"), 1.0, -giNumDecQta);
+    return arrotondaDecimali(q, giNumDecQta);
 }
 
 } // namespace regoleCelle

@@ -5,12 +5,7 @@
 
 QString testoLoginOdbc(const QString &utente, const QString &password)
 {
-    if (utente.isEmpty())
-        return {};
-    QString login = QStringLiteral("UID=") + valoreOdbcSemplice(utente, QStringLiteral("UID"));
-    if (!password.isEmpty())
-        login += QStringLiteral(";PWD=") + valoreOdbcTraGraffe(password);
-    return login;
+    return utente.isEmpty() ? QString() : coppieLoginOdbc(utente, password);
 }
 
 std::shared_ptr<ConnessioneDb> ApriDbDao(const QString &nome, const QString &utente, const QString &password)

@@ -1,6 +1,7 @@
 #include "aggiornaarticolicosti.h"
 
 #include "aggiornaartlistini.h"
+#include "arrotondamento.h"
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "datimagazzino.h"
@@ -8,7 +9,6 @@
 #include "servizimagazzino.h"
 #include "utilposting.h"
 
-using posting::arr;
 using posting::codice;
 
 namespace {
@@ -102,8 +102,8 @@ Variant AggiornaArticoliCosti(const QString &psOper, GestRecordset &pgRs, const 
                 const double entrataLire = q > 0 ? s * unitL * q : s * contesto.mdValRigaLire;
                 const double entrata = q > 0 ? s * unitE * q : s * contesto.mdValRiga;
                 scrivi("MedioPonderaleLire",
-                       Variant(arr((costo("MedioPonderaleLire") * b + entrataLire) / g, giNumDecImpLire)));
-                scrivi("MedioPonderale", Variant(arr((costo("MedioPonderale") * b + entrata) / g, giNumDecImpEuro)));
+                       Variant(arrotondaDecimali((costo("MedioPonderaleLire") * b + entrataLire) / g, giNumDecImpLire)));
+                scrivi("MedioPonderale", Variant(arrotondaDecimali((costo("MedioPonderale") * b + entrata) / g, giNumDecImpEuro)));
             }
             if (!giacenza || costo("MedioPonderaleLire") <= 0)
                 scrivi("MedioPonderaleLire", Variant(std::max(s * unitL, 0.0)));
@@ -159,9 +159,9 @@ Variant AggiornaArticoliCosti(const QString &psOper, GestRecordset &pgRs, const 
     const bool carico = codice(carScar, u"C"), scarico = codice(carScar, u"S");
     const bool meno = segno == QLatin1String("-"), piu = segno == QLatin1String("+");
     const auto totali = [&](const char *qta, const char *valLire, const char *val) {
-        scrivi(qta, Variant(arr(costo(qta) + m * q, giNumDecQta)));
-        scrivi(valLire, Variant(arr(costo(valLire) + m * contesto.mdValRigaLire, giNumDecPrzLire)));
-        scrivi(val, Variant(arr(costo(val) + m * contesto.mdValRiga, giNumDecPrzEuro)));
+        scrivi(qta, Variant(arrotondaDecimali(costo(qta) + m * q, giNumDecQta)));
+        scrivi(valLire, Variant(arrotondaDecimali(costo(valLire) + m * contesto.mdValRigaLire, giNumDecPrzLire)));
+        scrivi(val, Variant(arrotondaDecimali(costo(val) + m * contesto.mdValRiga, giNumDecPrzEuro)));
     };
     if (codice(acqVen, u"A")) {
         if ((carico && meno) || (scarico && piu))
@@ -180,12 +180,12 @@ Variant AggiornaArticoliCosti(const QString &psOper, GestRecordset &pgRs, const 
         contesto.mdValInizialeLire = 0;
     }
     if (piSegnoMedioC != 0) {
-        scrivi("QtaMedioC", Variant(arr(costo("QtaMedioC") + piSegnoMedioC * q - contesto.mdQtaIniziale, giNumDecQta)));
+        scrivi("QtaMedioC", Variant(arrotondaDecimali(costo("QtaMedioC") + piSegnoMedioC * q - contesto.mdQtaIniziale, giNumDecQta)));
         scrivi("ValMedioCLire",
-               Variant(arr(costo("ValMedioCLire") + piSegnoMedioC * contesto.mdValRigaLire - contesto.mdValInizialeLire,
+               Variant(arrotondaDecimali(costo("ValMedioCLire") + piSegnoMedioC * contesto.mdValRigaLire - contesto.mdValInizialeLire,
                            giNumDecPrzLire)));
         scrivi("ValMedioC",
-               Variant(arr(costo("ValMedioC") + piSegnoMedioC * contesto.mdValRiga - contesto.mdValIniziale,
+               Variant(arrotondaDecimali(costo("ValMedioC") + piSegnoMedioC * contesto.mdValRiga - contesto.mdValIniziale,
                            giNumDecPrzEuro)));
     }
 

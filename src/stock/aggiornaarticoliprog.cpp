@@ -1,5 +1,6 @@
 #include "aggiornaarticoliprog.h"
 
+#include "arrotondamento.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datimagazzino.h"
@@ -7,7 +8,6 @@
 #include "menuclient.h"
 #include "utilposting.h"
 
-using posting::arr;
 using posting::codice;
 
 namespace {
@@ -121,7 +121,7 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
                 contesto.mdQtaIniziale = prog(QStringLiteral("QtaIniziale"));
                 contesto.mdValIniziale = prog(QStringLiteral("ValIniziale"));
                 contesto.mdValInizialeLire = prog(QStringLiteral("ValInizialeLire"));
-                scrivi(QStringLiteral("QtaIniziale"), arr(q, giNumDecQta));
+                scrivi(QStringLiteral("QtaIniziale"), arrotondaDecimali(q, giNumDecQta));
                 rs.ScriviCampo(p, u"ValInizialeLire",
                                Variant(SommaProgressivo(Currency(), ImportoRigaMovimento(contesto.mdValRigaLire),
                                                         giNumDecPrzLire)));
@@ -136,7 +136,7 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
             const auto muovi = [&](const char *qta, const char *valLire, const char *val) {
                 const QString fq = QString::fromLatin1(qta), fl = QString::fromLatin1(valLire),
                               fe = QString::fromLatin1(val);
-                scrivi(fq, arr(prog(fq) + sQ * q, giNumDecQta));
+                scrivi(fq, arrotondaDecimali(prog(fq) + sQ * q, giNumDecQta));
                 aggiungi(fl, ImportoRigaMovimento(sQ * contesto.mdValRigaLire), giNumDecPrzLire);
                 aggiungi(fe, ImportoRigaMovimento(sQ * contesto.mdValRiga), giNumDecPrzEuro);
             };
@@ -197,8 +197,8 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
                     uL = prog(QStringLiteral("ValInizialeLire")) / qtaIniziale;
                     uE = prog(QStringLiteral("ValIniziale")) / qtaIniziale;
                 }
-                uL = arr(uL, giNumDecImpLire);
-                uE = arr(uE, giNumDecImpEuro);
+                uL = arrotondaDecimali(uL, giNumDecImpLire);
+                uE = arrotondaDecimali(uE, giNumDecImpEuro);
             }
             aggiungi(QStringLiteral("ValScaUCLire"), ProdottoMovimento(sV * uL, q), giNumDecPrzLire);
             aggiungi(QStringLiteral("ValScaUC"), ProdottoMovimento(sV * uE, q), giNumDecPrzEuro);
@@ -251,12 +251,12 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
                 (!carico && !scarico && !provMagazzino && meno))
                 sP = -s;
             const QString nome = QStringLiteral("ProgrQta") + QString::number(k);
-            scrivi(nome, arr(prog(nome) + sP * q, giNumDecQta));
+            scrivi(nome, arrotondaDecimali(prog(nome) + sP * q, giNumDecQta));
         }
     }
 
     // 10. Stock change and store.
-    pdVarGiacenza = arr(prog(QStringLiteral("QtaIniziale")) + prog(QStringLiteral("QtaCarico")) -
+    pdVarGiacenza = arrotondaDecimali(prog(QStringLiteral("QtaIniziale")) + prog(QStringLiteral("QtaCarico")) -
                             prog(QStringLiteral("QtaScarico")) - pdVarGiacenza,
                         giNumDecQta);
     posting::ScriviNuovaORiga(rs, p);

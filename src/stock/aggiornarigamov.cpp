@@ -3,6 +3,7 @@
 #include "aggiornaarticolicosti.h"
 #include "aggiornaarticolifor.h"
 #include "aggiornaarticoliprog.h"
+#include "arrotondamento.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "conversionieuro.h"
@@ -10,7 +11,6 @@
 #include "monete.h"
 #include "utilposting.h"
 
-using posting::arr;
 using posting::codice;
 
 int16_t AggiornaRigaMov(const QString &psModo, bool pbRigheDefinitive, GestRecordset &pgRec, const QString &psAliasTes,
@@ -46,14 +46,14 @@ int16_t AggiornaRigaMov(const QString &psModo, bool pbRigheDefinitive, GestRecor
 
     // 3. Quantity and values.
     const double qtaAggMag = UtilGenerali::ValoreNumerico(riga("QtaAggMag"), true);
-    contesto.mdQtaRiga = arr(qtaAggMag, giNumDecQta);
+    contesto.mdQtaRiga = arrotondaDecimali(qtaAggMag, giNumDecQta);
     contesto.mdValRigaLire = UtilGenerali::ValoreNumerico(riga("ValLire"), true);
     contesto.mdValRiga = UtilGenerali::ValoreNumerico(riga("ValEuro"), true);
 
     // 4. Unit values per stock unit.
     if (qtaAggMag != UtilGenerali::ValoreNumerico(riga("Qta"), true) && contesto.mdQtaRiga != 0) {
-        contesto.mdValUnitRigaLire = arr(contesto.mdValRigaLire / contesto.mdQtaRiga, giNumDecImpLire);
-        contesto.mdValUnitRiga = arr(contesto.mdValRiga / contesto.mdQtaRiga, giNumDecImpEuro);
+        contesto.mdValUnitRigaLire = arrotondaDecimali(contesto.mdValRigaLire / contesto.mdQtaRiga, giNumDecImpLire);
+        contesto.mdValUnitRiga = arrotondaDecimali(contesto.mdValRiga / contesto.mdQtaRiga, giNumDecImpEuro);
     } else {
         QString operatore, cee;
         const QString moneta = tesTesto("Moneta");

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -61,24 +60,12 @@ Int128 SommaProgressivo(Int128 valore, const DecimalNumber &movimento, int decim
 
 Currency SommaProgressivo(Currency valore, const DecimalNumber &movimento, int decimali)
 {
-    const Int128 u = SommaProgressivo(Int128{valore.units()}, movimento, decimali);
-    if (u > std::numeric_limits<int64_t>::max() || u < std::numeric_limits<int64_t>::min())
-        throw AppError::standard(ErrNum::Overflow);
-    return Currency::fromUnits(static_cast<int64_t>(u));
+    return Currency::fromExactUnits(SommaProgressivo(Int128{valore.units()}, movimento, decimali));
 }
 
 Currency QuotaImpegno(Currency qta, Currency ordinata, Currency valore)
 {
     if (qta == ordinata || ordinata.isZero())
         return valore;
-    Int128 n = static_cast<Int128>(qta.units()) * valore.units();
-    Int128 d = ordinata.units();
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    const Int128 u = divideRounded(n, d, RoundMode::HalfEven);
-    if (u > std::numeric_limits<int64_t>::max() || u < std::numeric_limits<int64_t>::min())
-        throw AppError::standard(ErrNum::Overflow);
-    return Currency::fromUnits(static_cast<int64_t>(u));
+    return valore.mulDiv(qta.units(), ordinata.units(), RoundMode::HalfEven);
 }

@@ -1,20 +1,15 @@
 #include "quotaspese.h"
 
+#include "arrotondamento.h"
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "textcompare.h"
-#include "utilgenerali.h"
 
 namespace {
 
 bool zero(double valore)
 {
     return ConfrontaArrotondati(Variant(valore), Variant(0.0), -8) == 0;
-}
-
-double arrotonda(double valore)
-{
-    return UtilGenerali::ArrotondaValore(Variant(valore), QStringLiteral("A"), 1.0, -giNumDecImpEuro);
 }
 
 } // namespace
@@ -32,7 +27,7 @@ double CalcolaQuotaSpese(const QString &psRipartSpese, double pdImportoSpese, do
     if ((!perQta && !textEquals(psRipartSpese, u"V")) || zero(importo) || zero(pdTotRighe) || pdQta == 0)
         return 0.0;
     if (percentuale)
-        return arrotonda(importo * pdValUnit / 100);
+        return arrotondaDecimali(importo * pdValUnit / 100, giNumDecImpEuro);
     const double base = perQta ? pdQta : pdValTotale;
-    return arrotonda(((base / pdTotRighe) * importo) / pdQta);
+    return arrotondaDecimali(((base / pdTotRighe) * importo) / pdQta, giNumDecImpEuro);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small readers shared by the posting routines: fields of the aliases as text or number,
-// codes compared without regard to case, the rounding to a number of decimals, and the
-// closing of the record sets a routine opened, on every path.
+// codes compared without regard to case, and the closing of the record sets a routine opened,
+// on every path.
 #include "gestrecordset.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -25,12 +25,6 @@ inline double numero(const GestRecordset &rs, const QString &alias, const QStrin
 inline bool codice(const QString &valore, const char16_t *atteso)
 {
     return textEquals(valore, atteso);
-}
-
-// The value rounded to the nearest multiple of one unit of the decimals-th decimal.
-inline double arr(double valore, int decimali)
-{
-    return UtilGenerali::ArrotondaValore(Variant(valore), QStringLiteral("A"), 1.0, -decimali);
 }
 
 // The aliases of the record sets a routine opened, closed when it ends, also on an error.

@@ -1,5 +1,6 @@
 #include "valoriscarico.h"
 
+#include "arrotondamento.h"
 #include "contesto.h"
 #include "gestrecordset.h"
 #include "utilgenerali.h"
@@ -37,11 +38,6 @@ QString sqlLivelli(int16_t anno, const Variant &numReg, const Variant &rigLiv)
            UtilGenerali::SqlValore(rigLiv, 3);
 }
 
-double arrotonda(double valore, int16_t decimali)
-{
-    return UtilGenerali::ArrotondaValore(Variant(valore), QStringLiteral("A"), 1.0, -decimali);
-}
-
 } // namespace
 
 void AggValoriScarico(AvanzamentoElab &pgAvanzamento, int16_t piAnno, int32_t plNumReg, const QString &psArticoloDa,
@@ -68,8 +64,8 @@ void AggValoriScarico(AvanzamentoElab &pgAvanzamento, int16_t piAnno, int32_t pl
         double valLire = UtilGenerali::ValoreNumerico(costoLire);
         double val = UtilGenerali::ValoreNumerico(costo);
         if (qta != 0) {
-            valLire = arrotonda(valLire / qta, giNumDecPrzLire);
-            val = arrotonda(val / qta, giNumDecPrzEuro);
+            valLire = arrotondaDecimali(valLire / qta, giNumDecPrzLire);
+            val = arrotondaDecimali(val / qta, giNumDecPrzEuro);
         }
         rs.Edit(dett);
         rs.ScriviCampo(dett, u"ValScaricoLire", Variant(valLire));

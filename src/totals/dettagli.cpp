@@ -1,6 +1,7 @@
 // Stage 3: the document's lines (and level rows) filed into the VAT breakdown.
 #include "sccalcpiedefat.h"
 
+#include "arrotondamento.h"
 #include "calcoli.h"
 #include "contesto.h"
 #include "gestrecordset.h"
@@ -176,7 +177,7 @@ bool scCalcPiedeFat::LeggiDettagli()
                 const Variant qta(numero(rigaLivello ? f.livQta : f.qta));
                 const double intera = CalcImportoRiga(prezzo, qta, Variant(0.0), false, dec).toDouble();
                 auto arrotondaSe = [&](double v, bool si) {
-                    return si ? UtilGenerali::ArrotondaValore(Variant(v), QStringLiteral("A"), 1.0, -dec) : v;
+                    return si ? arrotondaDecimali(v, dec) : v;
                 };
                 const QString sconto = testo(f.sconto);
                 if (!sconto.isEmpty() && sconto.trimmed() != QLatin1String("0")) {

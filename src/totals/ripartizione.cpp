@@ -19,15 +19,9 @@ namespace {
 // The incidence of `impon` on `totale` in percent, three decimals; 0 on a zero total.
 Currency incidenza(Currency impon, Currency totale)
 {
-    Int128 num = static_cast<Int128>(impon.units()) * 100 * 1000;
-    Int128 den = totale.units();
-    if (den == 0)
+    if (totale.isZero())
         return {};
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    return Currency::fromUnits(static_cast<int64_t>(divideRounded(num, den, RoundMode::HalfAway) * 10));
+    return Currency::fromLong(100).mulDiv(impon.units(), totale.units(), RoundMode::HalfAway, 3);
 }
 
 // The shares of an amount over the receiving codes' incidences; the last share is the rest.

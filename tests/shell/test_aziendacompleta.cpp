@@ -7,6 +7,7 @@
 #include "contestodiprova.h"
 #include "conversionieuro.h"
 #include "datiditta.h"
+#include "dialetto.h"
 #include "dialoghidiprova.h"
 #include "finestraconnessionediprova.h"
 #include "gestrecordset.h"
@@ -60,7 +61,7 @@ TEST_P(DittaCompleta, OpensReadsItsSettingsAndWritesInTransactions)
     EXPECT_EQ(giNumDecPrzEuro, 2);
     EXPECT_EQ(giNumDecPrzLire, 0);
     EXPECT_EQ(gsFormatData, "dd/mm/yy");
-    EXPECT_EQ(ggDbDao->Motore(), ggDbAzienda->Motore(gsNomeConn));
+    EXPECT_EQ(ggDbDao->DialettoDi().motore(), ggDbAzienda->DialettoDi(gsNomeConn).motore());
     EXPECT_TRUE(EsisteCampo("OrdVenTest", "numrif"));
     EXPECT_DOUBLE_EQ(LireInEuro(1000, true, false), 0.52); // by the fixture's euro band
     EXPECT_TRUE(d->mostrati().empty());

@@ -37,6 +37,9 @@ TEST(FormeConnessione, FourFormsInTheirOrder)
 TEST(FormeConnessione, LoginValuesAreQuotedNeverSpliced)
 {
     EXPECT_EQ(testoLoginOdbc("", "segreta"), "");
+    // The company's own login settings may give a password alone.
+    EXPECT_EQ(coppieLoginOdbc("", "a;b"), "PWD={a;b}");
+    EXPECT_EQ(coppieLoginOdbc("", ""), "");
     EXPECT_EQ(testoLoginOdbc("mario", ""), "UID=mario");
     EXPECT_EQ(testoLoginOdbc("mario", "segreta"), "UID=mario;PWD=segreta");
     EXPECT_EQ(testoLoginOdbc("mario", "a;b=c"), "UID=mario;PWD={a;b=c}");

@@ -2,6 +2,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "contestodiprova.h"
+#include "dialetto.h"
 #include "dialoghidiprova.h"
 #include "logindb.h"
 #include "scratchdb.h"
@@ -154,12 +155,12 @@ TEST_F(LoginDb, ApriDbDaoOpensEveryForm)
         q.close();
     }
     QSqlDatabase::removeDatabase("crea");
-    EXPECT_EQ(ApriDbDao(sqlite->location(), "mario", "x")->Motore(), MotoreDb::SQLite);
+    EXPECT_EQ(ApriDbDao(sqlite->location(), "mario", "x")->DialettoDi().motore(), MotoreDb::SQLite);
 
     DSN_OR_SKIP();
     const auto s = *pgServer();
-    EXPECT_EQ(ApriDbDao(nomeDsn(), s.user, s.password)->Motore(), MotoreDb::PostgreSQL);
-    EXPECT_EQ(ApriDbDao("ODBC;DSN=" + nomeDsn() + ";UID=" + s.user + ";PWD=" + s.password, "altro", "x")->Motore(),
+    EXPECT_EQ(ApriDbDao(nomeDsn(), s.user, s.password)->DialettoDi().motore(), MotoreDb::PostgreSQL);
+    EXPECT_EQ(ApriDbDao("ODBC;DSN=" + nomeDsn() + ";UID=" + s.user + ";PWD=" + s.password, "altro", "x")->DialettoDi().motore(),
               MotoreDb::PostgreSQL);
     try {
         ApriDbDao(nomeDsn(), s.user, "sbagliata");

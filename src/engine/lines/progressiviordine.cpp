@@ -25,15 +25,12 @@ constexpr Int128 kMinimo = std::numeric_limits<int64_t>::min();
 // billion, more than any run moves.
 constexpr Int128 kMargine = Int128{100'000'000'000'000} * Currency::Scale;
 
-// An amount as ten-thousandths, rounded away from zero: what the run's margin counts.
+// What the run's margin counts of an amount: its magnitude in ten-thousandths, rounded up;
+// beyond the range, more than the margin.
 Int128 unita(double v)
 {
-    if (v == 0)
-        return 0;
-    const double u = std::ceil(std::fabs(v) * Currency::Scale);
-    if (!std::isfinite(u) || u >= 1e19)
-        return kMassimo + 1;
-    return static_cast<Int128>(u) + 1;
+    const std::optional<Currency> u = Currency::fromDoubleIf(std::fabs(v), RoundMode::Up);
+    return u ? Int128{u->units()} : kMassimo + 1;
 }
 
 // One move of a stored value by a line: the most it may take the value up (0 or more) and down
@@ -318,10 +315,10 @@ private:
             return Int128{0};
         if (v.type() == Variant::Type::Currency)
             return Int128{v.toCurrency().units()};
-        const double u = std::round(UtilGenerali::ValoreNumerico(v, true) * Currency::Scale);
-        if (!std::isfinite(u) || std::fabs(u) >= 1e19)
+        const std::optional<Currency> u = Currency::fromDoubleIf(UtilGenerali::ValoreNumerico(v, true));
+        if (!u)
             return std::nullopt;
-        return static_cast<Int128>(u);
+        return Int128{u->units()};
     }
 
     // The order line or level gives back what it commits: the values fall by its share of the
@@ -444,10 +441,7 @@ private:
     // the larger of the quantity taken and the quantity left open, as the release works it out.
     static std::optional<DecimalNumber> quotaImpegno(const MovimentoArticolo &m, double valore, int decimali)
     {
-        const auto importo = [](double v) {
-            return std::isfinite(v) && std::fabs(v) < 9e14 ? std::optional<Currency>(Currency::fromDouble(std::fabs(v)))
-                                                           : std::nullopt;
-        };
+        const auto importo = [](double v) { return Currency::fromDoubleIf(std::fabs(v)); };
         const auto q = importo(m.qtaImpegno), ordinata = importo(m.ordinata), v = importo(valore);
         if (!q || !ordinata || !v)
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "scorporavaloririga.h"
 
 #include "apperror.h"
+#include "arrotondamento.h"
 #include "calcoli.h"
 #include "contesto.h"
 #include "textcompare.h"
@@ -47,5 +48,5 @@ void ScorporaValoriRiga(const Variant &qta, const QString &tipoIva, const Varian
     const double unitario = Numero(importoNetto) / quantita;
     if (!std::isfinite(unitario))
         throw AppError::standard(ErrNum::Overflow);
-    valUnitarioNetto = Variant(UtilGenerali::ArrotondaValore(Variant(unitario), QStringLiteral("T"), 1.0, -decUnitario));
+    valUnitarioNetto = Variant(arrotondaDecimali(unitario, decUnitario, QStringLiteral("T")));
 }

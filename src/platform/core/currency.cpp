@@ -7,35 +7,94 @@
 
 namespace {
 
-int64_t checked(Int128 v)
+constexpr Int128 kMassimo = std::numeric_limits<int64_t>::max();
+constexpr Int128 kMinimo = std::numeric_limits<int64_t>::min();
+
+bool inRange(Int128 units)
 {
-    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+    return units <= kMassimo && units >= kMinimo;
+}
+
+int64_t checked(Int128 units)
+{
+    if (!inRange(units))
         throw AppError::standard(ErrNum::Overflow);
-    return static_cast<int64_t>(v);
+    return static_cast<int64_t>(units);
+}
+
+Int128 magnitude(Int128 v)
+{
+    return v < 0 ? -v : v;
+}
+
+// mantissa x 10^exponent in ten-thousandths, rounded in the mode to `decimals` decimals;
+// nullopt beyond the range. No intermediate leaves 128 bits.
+std::optional<Int128> unitsOf(Int128 mantissa, int exponent, RoundMode mode, int decimals)
+{
+    const int d = decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);
+    if (mantissa == 0)
+        return Int128{0};
+    // mantissa x 10^scale is the value in units of 10^-d
+    int scale = exponent + d;
+    Int128 n = 0;
+    if (scale >= 0) {
+        // a nonzero mantissa this far up is beyond the range whatever its digits
+        if (scale > 19 || magnitude(mantissa) > (kMassimo + 1) / pow10Int(scale))
+            return std::nullopt;
+        n = mantissa * pow10Int(scale);
+    } else {
+        // so far down only the sign counts for the rounding
+        if (scale < -38) {
+            mantissa = mantissa < 0 ? -1 : 1;
+            scale = -38;
+        }
+        n = divideRounded(mantissa, pow10Int(-scale), mode);
+        if (magnitude(n) > kMassimo + 1)
+            return std::nullopt;
+    }
+    n *= pow10Int(4 - d);
+    if (!inRange(n))
+        return std::nullopt;
+    return n;
 }
 
 } // namespace
+
+Currency Currency::fromExactUnits(Int128 units)
+{
+    return Currency(checked(units));
+}
 
 Currency Currency::fromLong(int64_t whole)
 {
     return Currency(checked(static_cast<Int128>(whole) * Scale));
 }
 
+Currency Currency::fromDecimal(const DecimalNumber &d, RoundMode mode, int decimals)
+{
+    const std::optional<Int128> u = unitsOf(d.mantissa, d.exponent, mode, decimals);
+    if (!u)
+        throw AppError::standard(ErrNum::Overflow);
+    return Currency(static_cast<int64_t>(*u));
+}
+
 Currency Currency::fromDouble(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) > 9.3e14)
+    const std::optional<Currency> c = fromDoubleIf(value);
+    if (!c)
         throw AppError::standard(ErrNum::Overflow);
+    return *c;
+}
+
+std::optional<Currency> Currency::fromDoubleIf(double value, RoundMode mode)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
     const DecimalNumber d = DecimalNumber::fromDouble(value);
-    // units = mantissa x 10^(exponent + 4)
-    const int e = d.exponent + 4;
-    Int128 u = 0;
-    if (e >= 0)
-        u = d.mantissa * pow10Int(e);
-    else if (e < -30)
-        u = 0;
-    else
-        u = divideRounded(d.mantissa, pow10Int(-e), RoundMode::HalfEven);
-    return Currency(checked(u));
+    const std::optional<Int128> u = unitsOf(d.mantissa, d.exponent, mode, 4);
+    if (!u)
+        return std::nullopt;
+    return Currency(static_cast<int64_t>(*u));
 }
 
 std::optional<Currency> Currency::parse(QStringView text)
@@ -46,20 +105,10 @@ std::optional<Currency> Currency::parse(QStringView text)
     const auto d = DecimalNumber::fromString(s);
     if (!d)
         return std::nullopt;
-    const int e = d->exponent + 4;
-    Int128 u = d->mantissa;
-    if (e >= 0) {
-        for (int i = 0; i < e; ++i) {
-            u *= 10;
-            if (u > std::numeric_limits<int64_t>::max() || u < std::numeric_limits<int64_t>::min())
-                return std::nullopt;
-        }
-    } else {
-        u = divideRounded(u, pow10Int(-e < 36 ? -e : 36), RoundMode::HalfEven);
-    }
-    if (u > std::numeric_limits<int64_t>::max() || u < std::numeric_limits<int64_t>::min())
+    const std::optional<Int128> u = unitsOf(d->mantissa, d->exponent, RoundMode::HalfEven, 4);
+    if (!u)
         return std::nullopt;
-    return Currency(static_cast<int64_t>(u));
+    return Currency(static_cast<int64_t>(*u));
 }
 
 QString Currency::toString() const
@@ -76,6 +125,21 @@ Currency Currency::rounded(int decimals, RoundMode mode) const
     const Int128 den = pow10Int(4 - decimals);
     const Int128 n = divideRounded(m_units, den, mode);
     return Currency(checked(n * den));
+}
+
+Currency Currency::mulDiv(int64_t numerator, int64_t denominator, RoundMode mode, int decimals) const
+{
+    if (denominator == 0)
+        throw AppError::standard(ErrNum::DivByZero);
+    const int d = decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);
+    const Int128 step = pow10Int(4 - d);
+    Int128 num = static_cast<Int128>(m_units) * numerator;
+    Int128 den = static_cast<Int128>(denominator) * step;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return Currency(checked(divideRounded(num, den, mode) * step));
 }
 
 Currency Currency::operator-() const

@@ -1,6 +1,8 @@
 #pragma once
 // A fixed-point currency amount: a 64-bit count of ten-thousandths, as the run-time's
-// Currency type. Never binary floating point.
+// Currency type. Never binary floating point. Its range is the whole count, from
+// -922,337,203,685,477.5808 to 922,337,203,685,477.5807: every step that makes an amount checks
+// it and raises overflow (6) beyond.
 #include "decimal.h"
 
 #include <QString>
@@ -14,10 +16,16 @@ public:
 
     constexpr Currency() = default;
     static constexpr Currency fromUnits(int64_t units) { return Currency(units); }
-    static Currency fromLong(int64_t whole);          // raises overflow (6) out of range
+    // An exact count of ten-thousandths, such as a sum or product worked out wider.
+    static Currency fromExactUnits(Int128 units);
+    static Currency fromLong(int64_t whole);
+    // The exact decimal rounded in the mode to `decimals` decimals (0 to 4).
+    static Currency fromDecimal(const DecimalNumber &d, RoundMode mode = RoundMode::HalfEven, int decimals = 4);
     // The double as the run-time shows it (15 significant digits), then to four decimals,
-    // halves to even as the run-time's own conversion does; overflow (6) out of range.
+    // halves to even as the run-time's own conversion does.
     static Currency fromDouble(double value);
+    // The same in the mode given, nullopt where fromDouble raises (out of range, not finite).
+    static std::optional<Currency> fromDoubleIf(double value, RoundMode mode = RoundMode::HalfEven);
     // Plain decimal text with "." or "," as the decimal point; nullopt when malformed.
     static std::optional<Currency> parse(QStringView text);
 
@@ -28,6 +36,9 @@ public:
 
     // Rounded to `decimals` decimals (0..4) in the given mode; exact.
     Currency rounded(int decimals, RoundMode mode = RoundMode::HalfAway) const;
+    // This amount x numerator / denominator, exact, then rounded in the mode to `decimals`
+    // decimals (0 to 4). A denominator of 0 raises division by zero (11).
+    Currency mulDiv(int64_t numerator, int64_t denominator, RoundMode mode, int decimals = 4) const;
 
     constexpr bool isZero() const { return m_units == 0; }
     constexpr auto operator<=>(const Currency &) const = default;

@@ -50,24 +50,32 @@ QString ConnessioneDb::Connetti(const QString &nomeDb, int16_t, bool, bool solaL
     const QString aggiunta = connetti.trimmed().startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)
                                  ? connetti.trimmed().mid(5)
                                  : QString();
-    if (nome.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) {
+    const auto conLogin = [](QString testo, const QString &login) {
+        return login.isEmpty() ? testo : testo + QLatin1Char(';') + login;
+    };
+    switch (const FormaConnessione forma = formaConnessione(nome)) {
+    case FormaConnessione::TestoOdbc: {
         QString testo = nome.mid(5);
-        const QString pwd = Impostazione(QStringLiteral("DbAccPWD")).text();
-        if (!pwd.isEmpty() && !testoOdbcHaChiave(testo, QStringLiteral("PWD")))
-            testo += QStringLiteral(";PWD=") + valoreOdbcTraGraffe(pwd);
+        if (!testoOdbcHaChiave(testo, QStringLiteral("PWD")))
+            testo = conLogin(testo, coppieLoginOdbc({}, Impostazione(QStringLiteral("DbAccPWD")).text()));
         server(a, testo, pgNativo(testo));
-    } else if (const bool fileDsn = nome.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive);
-               fileDsn || !nome.contains(QLatin1Char('.'))) {
+        break;
+    }
+    case FormaConnessione::FileDsn:
+    case FormaConnessione::NomeDsn: {
         // The driver manager here does not read file data sources: their keys go in the text.
-        QString testo = fileDsn ? testoFileDsn(nome) : QStringLiteral("DSN=") + valoreOdbcSemplice(nome, QStringLiteral("DSN"));
-        const QString uid = Impostazione(QStringLiteral("DbSqlPubUID")).text();
-        const QString pwd = Impostazione(QStringLiteral("DbSqlPubPWD")).text();
-        if (!uid.isEmpty()) testo += QStringLiteral(";UID=") + valoreOdbcSemplice(uid, QStringLiteral("UID"));
-        if (!pwd.isEmpty()) testo += QStringLiteral(";PWD=") + valoreOdbcTraGraffe(pwd);
-        if (!aggiunta.isEmpty()) testo += QLatin1Char(';') + aggiunta;
+        const bool fileDsn = forma == FormaConnessione::FileDsn;
+        const QString testo =
+            conLogin(conLogin(fileDsn ? testoFileDsn(nome) : QStringLiteral("DSN=") + valoreOdbcSemplice(nome, QStringLiteral("DSN")),
+                              coppieLoginOdbc(Impostazione(QStringLiteral("DbSqlPubUID")).text(),
+                                              Impostazione(QStringLiteral("DbSqlPubPWD")).text())),
+                     aggiunta);
         server(a, testo, fileDsn && pgNativo(testo));
-    } else {
+        break;
+    }
+    case FormaConnessione::FileDb:
         a.dove = mapWindowsPath(nome);
+        break;
     }
     std::unique_ptr<Percorso> percorso = apriPercorso(a);
     const QString nomeConn = QStringLiteral("Conn%1").arg(++gContatore);
@@ -205,7 +213,6 @@ void ConnessioneDb::RollbackTutte()
     for (const auto &c : m_connessioni) c->annulla();
 }
 
-MotoreDb ConnessioneDb::Motore(const QString &nomeConn) const { return connessione(nomeConn).motore(); }
 
 const Dialetto &ConnessioneDb::DialettoDi(const QString &nomeConn) const
 {

@@ -75,7 +75,6 @@ public:
     void CommitTransTutte();
     void RollbackTutte();
 
-    MotoreDb Motore(const QString &nomeConn = {}) const;
     // The SQL of the connection's engine, for what the caller writes or sends itself.
     const Dialetto &DialettoDi(const QString &nomeConn = {}) const;
     // The server's own session behind the connection, for a record that must later tell whether

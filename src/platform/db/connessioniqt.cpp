@@ -9,6 +9,7 @@ void confrontoTesti(const QSqlDatabase &db) { preparaConnessioneQt(db, false); }
 
 void prepara(const QSqlDatabase &db) { preparaConnessioneQt(db, true); }
 
-QString testoGuasto(const QSqlError &e, MotoreDb motore) { return guastoQt(e, motore, true).messaggio; }
+// The text alone: no route numbers it.
+QString testoGuasto(const QSqlError &e, MotoreDb) { return guastoQt(e, nullptr, true).messaggio; }
 
 } // namespace ConnessioniQt

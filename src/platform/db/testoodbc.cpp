@@ -21,6 +21,28 @@ bool haCaratteriSpeciali(const QString &v)
 
 } // namespace
 
+FormaConnessione formaConnessione(const QString &testo)
+{
+    if (testo.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive))
+        return FormaConnessione::TestoOdbc;
+    if (testo.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive))
+        return FormaConnessione::FileDsn;
+    if (!testo.contains(QLatin1Char('.')))
+        return FormaConnessione::NomeDsn;
+    return FormaConnessione::FileDb;
+}
+
+QString coppieLoginOdbc(const QString &utente, const QString &password)
+{
+    QString login;
+    if (!utente.isEmpty()) login = QStringLiteral("UID=") + valoreOdbcSemplice(utente, QStringLiteral("UID"));
+    if (!password.isEmpty()) {
+        if (!login.isEmpty()) login += QLatin1Char(';');
+        login += QStringLiteral("PWD=") + valoreOdbcTraGraffe(password);
+    }
+    return login;
+}
+
 QString valoreOdbcTraGraffe(const QString &valore)
 {
     if (valore.contains(QChar(0)))

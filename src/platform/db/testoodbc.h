@@ -7,6 +7,16 @@
 QString valoreOdbcTraGraffe(const QString &valore);
 QString valoreOdbcSemplice(const QString &valore, const QString &chiave);
 
+// The four forms of a company database's name, told apart in this order (letter case ignored): a
+// complete ODBC text ("ODBC;..."), an ODBC file data source ("....dsn"), an ODBC data-source name
+// (no "." at all), and the path of a database file (anything else).
+enum class FormaConnessione { TestoOdbc = 1, FileDsn = 2, NomeDsn = 3, FileDb = 4 };
+FormaConnessione formaConnessione(const QString &testo);
+
+// The login pairs of a connect text: "UID=" & user, ";PWD=" & password, each one only when given
+// (the user's value plain, the password braced); "" with neither.
+QString coppieLoginOdbc(const QString &utente, const QString &password);
+
 // Whether the connect text already names the key (letter case ignored).
 bool testoOdbcHaChiave(const QString &testo, const QString &chiave);
 // The value of the key in the connect text, braces taken off ("}}" read as "}"); "" when the key

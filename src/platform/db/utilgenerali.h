@@ -17,7 +17,8 @@ namespace UtilGenerali {
 // The value as an SQL literal of the company connection's engine (or of the dialect given): 8 a
 // quoted text (quotes doubled, NUL refused), 2/3 whole numbers, 4/5 numbers with "." as decimal
 // point, 6 exact currency, 7 a date as the dialect writes it, 11 -1 or 0.
-// Null gives NULL; Empty gives '' for text, 0 for numbers, NULL for a date.
+// Null gives NULL; Empty gives '' for text, 0 for numbers, NULL for a date. Without a dialect
+// the open database's is taken; a date with no database open raises 424.
 QString SqlValore(const Variant &valore, int16_t tipo);
 QString SqlValore(const Variant &valore, int16_t tipo, const Dialetto &dialetto);
 // User text to put in a Like pattern so that it matches itself: Jet's wildcards "*", "?", "#"

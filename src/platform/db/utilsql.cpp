@@ -18,14 +18,10 @@ ConnessioneDb *area()
 
 namespace UtilGenerali {
 
-QString SqlValore(const Variant &valore, int16_t tipo)
-{
-    // without a connection, as a company file takes it
-    ConnessioneDb *a = area();
-    return SqlValore(valore, tipo, a ? a->DialettoDi() : dialetto(MotoreDb::SQLite));
-}
+namespace {
 
-QString SqlValore(const Variant &valore, int16_t tipo, const Dialetto &dialetto)
+// A date is the one value whose literal is the engine's own: without a database there is none.
+QString sqlValore(const Variant &valore, int16_t tipo, const Dialetto *dialetto)
 {
     if (valore.isNull())
         return QStringLiteral("NULL");
@@ -39,12 +35,27 @@ QString SqlValore(const Variant &valore, int16_t tipo, const Dialetto &dialetto)
     case 6: return valore.toCurrency().toString();
     case 7:
         if (valore.isBlank()) return QStringLiteral("NULL");
-        return dialetto.data(valore.toDate(), false);
+        if (!dialetto)
+            throw AppError(ErrNum::ObjectRequired, QStringLiteral("Nessun database aperto per scrivere una data"));
+        return dialetto->data(valore.toDate(), false);
     case 11: return valore.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     case 8:
     default:
         return letteraleTesto(valore.text());
     }
+}
+
+} // namespace
+
+QString SqlValore(const Variant &valore, int16_t tipo)
+{
+    ConnessioneDb *a = area();
+    return sqlValore(valore, tipo, a ? &a->DialettoDi() : nullptr);
+}
+
+QString SqlValore(const Variant &valore, int16_t tipo, const Dialetto &dialetto)
+{
+    return sqlValore(valore, tipo, &dialetto);
 }
 
 QString LikeLetterale(const QString &testo)

@@ -50,7 +50,10 @@ public:
         return QString::number(c->units());
     }
     QString doppio(QStringView numero) const override { return numero.toString(); }
-    QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::SQLite, conOra); }
+    QString data(const Date &d, bool conOra) const override
+    {
+        return QLatin1Char('\'') + testoIso(d, conOra) + QLatin1Char('\'');
+    }
     // The column's own form, so that SQLite's text comparison agrees with a date comparison.
     QString dataDaTesto(const Date &d, const QString &, bool conOra) const override { return data(d, conOra); }
     // Amounts as their ten-thousandths, dates as ISO texts.
@@ -108,7 +111,12 @@ public:
     {
         return QStringLiteral("CAST(") + numero.toString() + QStringLiteral(" AS double precision)");
     }
-    QString data(const Date &d, bool conOra) const override { return letteraleData(d, MotoreDb::PostgreSQL, conOra); }
+    QString data(const Date &d, bool conOra) const override
+    {
+        const bool completa = conOra || d.hasTime();
+        return (completa ? QStringLiteral("TIMESTAMP '") : QStringLiteral("DATE '")) + testoIso(d, completa) +
+               QLatin1Char('\'');
+    }
     QString dataDaTesto(const Date &, const QString &testo, bool) const override { return letteraleTesto(testo); }
     // Amounts as exact decimal text, dates typed.
     QVariant valutaLegata(const Currency &c) const override { return QVariant(c.toString()); }

@@ -64,25 +64,6 @@ int32_t marcaJet(const QString &m)
     return n;
 }
 
-// The server's link gone: a connection failure (SQLSTATE class 08), the server's shutdown of
-// the session (57P01 to 57P03), or the client library's own words for a link that broke, which
-// the ODBC driver reports under a general state.
-bool collegamentoPerso(const GuastoMotore &g)
-{
-    const QString &s = g.statoSql;
-    if (s.startsWith(QLatin1String("08")) || s == QLatin1String("57P01") || s == QLatin1String("57P02") ||
-        s == QLatin1String("57P03"))
-        return true;
-    static const char *const segni[] = {
-        "server closed the connection unexpectedly", "no connection to the server", "connection to server was lost",
-        "could not receive data from server", "could not send data to server", "terminating connection",
-    };
-    for (const char *segno : segni)
-        if (g.messaggio.contains(QLatin1String(segno), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 bool eDatabasePerso(int32_t numero)
@@ -99,60 +80,7 @@ bool eErroreDatabase(int32_t numero)
 int32_t numeroJet(const GuastoMotore &g)
 {
     if (const int32_t n = marcaJet(g.messaggio)) return n;
-    if (g.motore == MotoreDb::SQLite) {
-        if (g.messaggio.contains(QLatin1String("integer overflow"))) return ErrNum::Overflow;
-        if (g.messaggio.contains(QLatin1String("no such column"))) return ErrDb::ParametriInsufficienti;
-        if (g.messaggio.contains(QLatin1String("no such table"))) return ErrDb::TabellaInesistente;
-        if (g.messaggio.contains(QLatin1String("too large")) || g.messaggio.contains(QLatin1String("too many")) ||
-            g.messaggio.contains(QLatin1String("stack overflow")))
-            return ErrDb::Sintassi;
-        const int primario = g.codiceSqlite & 0xff;
-        switch (primario) {
-        case 5:  // SQLITE_BUSY
-        case 6:  // SQLITE_LOCKED
-            return ErrDb::Bloccato;
-        case 26: // SQLITE_NOTADB
-            return ErrDb::NonDatabase;
-        case 13: // SQLITE_FULL
-            return ErrDb::DiscoPieno;
-        case 10: // SQLITE_IOERR
-            return ErrDb::ErroreDisco;
-        case 8:  // SQLITE_READONLY (a file made read-only, moved or removed under the program)
-        case 14: // SQLITE_CANTOPEN
-            return ErrDb::FileNonScrivibile;
-        case 19: // SQLITE_CONSTRAINT
-            if (g.codiceSqlite == 1555 || g.codiceSqlite == 2067) // PRIMARYKEY, UNIQUE
-                return ErrDb::ChiaveDuplicata;
-            return ErrDb::OdbcFallito;
-        default:
-            return ErrDb::OdbcFallito;
-        }
-    }
-    const QString &s = g.statoSql;
-    if (collegamentoPerso(g)) return ErrDb::ConnessionePersa;
-    if (s == QLatin1String("53100")) return ErrDb::DiscoPieno;
-    if (s == QLatin1String("58030")) return ErrDb::ErroreDisco;
-    if (s == QLatin1String("25006")) return ErrDb::FileNonScrivibile;
-    if (s == QLatin1String("22012")) return ErrNum::DivByZero;
-    if (s == QLatin1String("22003")) return ErrNum::Overflow;
-    if (s == QLatin1String("2201F") || s == QLatin1String("22008")) return ErrNum::InvalidCall;
-    if (s == QLatin1String("22P02") || s == QLatin1String("22007") || s == QLatin1String("42883") ||
-        s == QLatin1String("42804"))
-        return ErrNum::TypeMismatch;
-    if (s == QLatin1String("54001") || s == QLatin1String("54000")) return ErrDb::Sintassi;
-    if (s == QLatin1String("42703")) return ErrDb::ParametriInsufficienti;
-    if (s == QLatin1String("42P01")) return ErrDb::TabellaInesistente;
-    if (s == QLatin1String("55P03") || s == QLatin1String("40P01"))
-        return ErrDb::Bloccato;
-    if (s == QLatin1String("40001"))
-        return ErrDb::ModificatoDaAltri;
-    if (s == QLatin1String("23505"))
-        return ErrDb::ChiaveDuplicata;
-    if (s == QLatin1String("22001"))
-        return ErrDb::CampoTroppoPiccolo;
-    if (s == QLatin1String("28000") || s == QLatin1String("28P01"))
-        return ErrDb::AccessoNegato;
-    return ErrDb::OdbcFallito;
+    return g.tabella ? g.tabella(g) : ErrDb::OdbcFallito;
 }
 
 AppError erroreMotore(const GuastoMotore &g)
@@ -193,17 +121,4 @@ QString paroleDelServer(const QString &messaggio)
     for (const QString &riga : righe)
         if (!riga.trimmed().isEmpty()) return riga.trimmed();
     return messaggio.trimmed();
-}
-
-bool eAccessoNegato(const QString &m)
-{
-    // The server's words, in English and in Italian (its lc_messages decides).
-    static const char *const segni[] = {
-        "password authentication failed", "authentication failed", "no password supplied",
-        "role \"", "autenticazione", "password non fornita", "il ruolo \"",
-    };
-    for (const char *s : segni)
-        if (m.contains(QLatin1String(s), Qt::CaseInsensitive))
-            return true;
-    return false;
 }

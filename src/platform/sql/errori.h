@@ -1,8 +1,7 @@
 #pragma once
 // The database errors in the numbering the suite's callers test (Jet's), with Italian
-// descriptions, and the classification of what the engines report.
+// descriptions, and the error of what an engine reported, numbered by its route's table.
 #include "apperror.h"
-#include "motoredb.h"
 
 #include <QString>
 #include <cstdint>
@@ -46,21 +45,27 @@ bool eErroreDatabase(int32_t numero);
 AppError erroreDb(int32_t numero, const QString &dettaglio = {});
 AppError erroreSintassi(const QString &dettaglio);
 
+struct GuastoMotore;
+// A route's table of what its engine reports (SQLite's result codes, a server's SQLSTATE): the
+// Jet number of a failure.
+using TabellaGuasti = int32_t (*)(const GuastoMotore &);
+
 // What an engine reported for a failed statement.
 struct GuastoMotore {
-    MotoreDb motore = MotoreDb::SQLite;
-    int codiceSqlite = 0;   // SQLite extended result code
-    QString statoSql;       // SQLSTATE of the ODBC diagnostic (PostgreSQL)
-    QString messaggio;      // the engine's text
+    TabellaGuasti tabella = nullptr; // the table of the route that met it
+    int codice = 0;                  // the engine's own result code (SQLite's extended code)
+    QString statoSql;                // SQLSTATE of the diagnostic (PostgreSQL)
+    QString messaggio;               // the engine's text
 };
 
-// The Jet number of an engine failure: locked 3260, deadlock 3260, serialisation 3197,
-// duplicate key 3022, not a database 3343, value too long 3163; the database lost: its disk
-// full 3026, a disk error 3043, its file not writable 3051, the server's link gone 3151 (with
-// the server's shutdown of the session); the run-time's errors of
-// Jet's arithmetic and functions (the library's own "Jet:<n>", overflow 6, division by zero
-// 11, wrong type 13, invalid argument 5); a statement beyond the engine's limits 3075;
-// anything else 3146.
+// The Jet number of an engine failure: the library's own mark "Jet:<n>" in the engine's text
+// (an error raised by the library's functions inside the engine), else the route's table, else
+// 3146. The tables give: locked 3260, deadlock 3260, serialisation 3197, duplicate key 3022,
+// not a database 3343, value too long 3163; the database lost: its disk full 3026, a disk
+// error 3043, its file not writable 3051, the server's link gone 3151 (with the server's
+// shutdown of the session); the run-time's errors of Jet's arithmetic and functions (overflow
+// 6, division by zero 11, wrong type 13, invalid argument 5); a statement beyond the engine's
+// limits 3075; anything else 3146.
 int32_t numeroJet(const GuastoMotore &g);
 // The error to raise for it: the run-time's and Jet's own numbers with their Italian text
 // alone, a link lost with the server's own words of it, any other failure with the engine's
@@ -72,7 +77,3 @@ AppError inLettura(const AppError &e);
 // The server's own words in a failure's text: the line that gives its severity (FATAL, PANIC),
 // without it, or else the first line.
 QString paroleDelServer(const QString &messaggio);
-
-// A refused login's text from the PostgreSQL ODBC driver (which reports every connection
-// failure under the same SQLSTATE): true when the server refused the user or the password.
-bool eAccessoNegato(const QString &messaggio);

@@ -30,9 +30,7 @@ QString letteraleDouble(double valore)
     return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
 }
 
-namespace {
-
-QString iso(const Date &d, bool conOra)
+QString testoIso(const Date &d, bool conOra)
 {
     const QDateTime dt = d.toQDateTime();
     const QDate g = dt.date();
@@ -46,6 +44,8 @@ QString iso(const Date &d, bool conOra)
     }
     return QString::fromLatin1(buf);
 }
+
+namespace {
 
 bool cifre(QStringView s, qsizetype da, qsizetype n, int &v)
 {
@@ -91,14 +91,6 @@ bool ora(QStringView s, qsizetype p, int &hh, int &mi, int &ss)
 
 } // namespace
 
-QString letteraleData(const Date &data, MotoreDb motore, bool conOra)
-{
-    const bool completa = conOra || data.hasTime();
-    const QString t = iso(data, completa);
-    if (motore == MotoreDb::SQLite)
-        return QLatin1Char('\'') + t + QLatin1Char('\'');
-    return (completa ? QStringLiteral("TIMESTAMP '") : QStringLiteral("DATE '")) + t + QLatin1Char('\'');
-}
 
 std::optional<Date> leggiDataIso(QStringView s)
 {

@@ -1,9 +1,8 @@
 #pragma once
-// SQL literal forms of values, for each engine: the only way a value enters a statement text.
-// Texts are single-quoted with quotes doubled (both engines read backslashes literally);
-// a NUL character is refused; numbers always carry "." as the decimal point; dates are ISO
-// texts on SQLite (as the schema stores them) and typed DATE/TIMESTAMP literals on PostgreSQL.
-#include "motoredb.h"
+// SQL literal forms of values: the only way a value enters a statement text. Texts are
+// single-quoted with quotes doubled (both engines read backslashes literally); a NUL character
+// is refused; numbers always carry "." as the decimal point; a date is written by each
+// engine's dialect around its ISO text (dialetto.h).
 #include "vbdate.h"
 
 #include <QString>
@@ -12,8 +11,9 @@
 
 QString letteraleTesto(QStringView testo);
 QString letteraleDouble(double valore);
-// The date; with `conOra` (or when the date carries a time of day) as a date and time.
-QString letteraleData(const Date &data, MotoreDb motore, bool conOra = false);
+// The date as an ISO text, "yyyy-mm-dd"; with `conOra` (or when the date carries a time of
+// day) "yyyy-mm-dd hh:mm:ss".
+QString testoIso(const Date &data, bool conOra = false);
 
 // "yyyy-mm-dd" or "yyyy-mm-dd hh:mm[:ss]", exactly; nullopt otherwise. Fast: record sets
 // read every SQLite date through it.

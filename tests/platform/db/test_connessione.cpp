@@ -1,6 +1,7 @@
 // Opening the company database: files that are missing or are not databases, server logins,
 // and connect-text values that must not change the connect text.
 #include "connessione.h"
+#include "dialetto.h"
 #include "errori.h"
 #include "percorsolibpq.h"
 #include "percorsoodbc.h"
@@ -59,7 +60,7 @@ TEST(Connessione, AFileThatIsMissingOrNotADatabaseIsReported)
     const QString nome = db.Connetti(buono);
     EXPECT_FALSE(nome.isEmpty());
     EXPECT_FALSE(nome.startsWith(QLatin1String("Err:")));
-    EXPECT_EQ(db.Motore(nome), MotoreDb::SQLite);
+    EXPECT_EQ(db.DialettoDi(nome).motore(), MotoreDb::SQLite);
 }
 
 // Several programs on one company file: it takes the write-ahead log, each commit is flushed
@@ -184,7 +185,7 @@ TEST(Connessione, ServerLoginsAreQuotedAndRefusalsGive3059)
     ConnessioneDb db;
     db.Impostazione(QStringLiteral("DbAccPWD"), 12, Variant(password));
     const QString nome = db.Connetti(dsn);
-    EXPECT_EQ(db.Motore(nome), MotoreDb::PostgreSQL);
+    EXPECT_EQ(db.DialettoDi(nome).motore(), MotoreDb::PostgreSQL);
     db.Chiudi();
     db.Impostazione(QStringLiteral("DbAccPWD"), 12, Variant(QStringLiteral("sbagliata")));
     EXPECT_EQ(numeroErrore([&] { db.Connetti(dsn); }), ErrDb::AccessoNegato);
@@ -193,7 +194,7 @@ TEST(Connessione, ServerLoginsAreQuotedAndRefusalsGive3059)
         ConnessioneDb perNome;
         perNome.Impostazione(QStringLiteral("DbSqlPubUID"), 12, Variant(server->user));
         perNome.Impostazione(QStringLiteral("DbSqlPubPWD"), 12, Variant(server->password));
-        EXPECT_EQ(perNome.Motore(perNome.Connetti(sorgente)), MotoreDb::PostgreSQL);
+        EXPECT_EQ(perNome.DialettoDi(perNome.Connetti(sorgente)).motore(), MotoreDb::PostgreSQL);
         perNome.Impostazione(QStringLiteral("DbSqlPubPWD"), 12, Variant(QStringLiteral("no}pe")));
         EXPECT_EQ(numeroErrore([&] { perNome.Connetti(sorgente); }), ErrDb::AccessoNegato);
     }
@@ -288,7 +289,7 @@ TEST(Connessione, APostgreSQLServerIsReachedThroughQtsOwnClientWhenAsked)
         EXPECT_EQ(dynamic_cast<PercorsoLibpq *>(percorso) != nullptr, nativo);
         EXPECT_EQ(dynamic_cast<PercorsoOdbc *>(percorso) != nullptr, !nativo);
         EXPECT_EQ(db.connessione(n).db().driverName(), nativo ? QStringLiteral("QPSQL") : QStringLiteral("QODBC"));
-        EXPECT_EQ(db.Motore(n), MotoreDb::PostgreSQL);
+        EXPECT_EQ(db.DialettoDi(n).motore(), MotoreDb::PostgreSQL);
     }
 }
 

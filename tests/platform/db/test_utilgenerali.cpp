@@ -42,6 +42,10 @@ TEST(UtilGenerali, SqlValoreWritesLiteralsForEachEngine)
     }
     EXPECT_EQ(numeroErrore([] { U::SqlValore(Variant(70000), 2); }), ErrNum::Overflow);
     EXPECT_EQ(numeroErrore([] { U::SqlValore(Variant("abc"), 3); }), ErrNum::TypeMismatch);
+    // Without a database open a date has no engine to be written for; other values need none.
+    EXPECT_EQ(numeroErrore([] { U::SqlValore(Variant(Date::fromYmd(2024, 3, 5)), 7); }), ErrNum::ObjectRequired);
+    EXPECT_EQ(U::SqlValore(Variant(), 7), QStringLiteral("NULL"));
+    EXPECT_EQ(U::SqlValore(Variant("O'Brien"), 8), QStringLiteral("'O''Brien'"));
     QLocale::setDefault(QLocale::c());
 }
 

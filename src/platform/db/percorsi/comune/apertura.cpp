@@ -1,6 +1,7 @@
 #include "apertura.h"
 
 #include "esecuzione.h"
+#include "guastipostgres.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

@@ -13,7 +13,7 @@ QString testoLibpq(QString m)
     return m;
 }
 
-GuastoMotore guastoQt(const QSqlError &e, MotoreDb motore, bool primaRiga)
+GuastoMotore guastoQt(const QSqlError &e, TabellaGuasti tabella, bool primaRiga)
 {
     QString m = e.databaseText().trimmed();
     // The ODBC driver adds its own trailer after the server's text.
@@ -22,7 +22,7 @@ GuastoMotore guastoQt(const QSqlError &e, MotoreDb motore, bool primaRiga)
     if (primaRiga) m = testoLibpq(m);
     if (m.isEmpty()) m = e.driverText();
     GuastoMotore g;
-    g.motore = motore;
+    g.tabella = tabella;
     g.messaggio = m;
     return g;
 }

@@ -153,6 +153,9 @@ public:
     // (a currency compared as an amount; a date and time never, as the drivers give it in
     // another zone).
     virtual bool stessoValore(const QVariant &scritto, const QVariant &letto, TipoCampo tipo) const;
+    // The savepoint of the nested level `livello` (2 for the first level inside the
+    // transaction), as every route names it.
+    static QString puntoLivello(int livello) { return QStringLiteral("sp%1").arg(livello); }
 
 protected:
     virtual void iniziaLivello() = 0;
@@ -177,8 +180,6 @@ protected:
     {
         if (m_altrove) m_altrove();
     }
-    // The savepoint of the nested level `livello` (2 for the first level inside the transaction).
-    static QString puntoLivello(int livello) { return QStringLiteral("sp%1").arg(livello); }
     // Undoes the innermost nested level by the route's `comando`: back to its savepoint, which
     // is then released.
     template <typename F>

@@ -1,7 +1,8 @@
 #include "percorsopostgres.h"
 
-#include "esecuzione.h"
 #include "catalogo.h"
+#include "esecuzione.h"
+#include "guastipostgres.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -32,7 +33,7 @@ void PercorsoPostgres::impostaAttesaBlocchi(int ms)
 GuastoMotore PercorsoPostgres::transazionePersa()
 {
     GuastoMotore g;
-    g.motore = MotoreDb::PostgreSQL;
+    g.tabella = &numeroPostgres;
     g.statoSql = QStringLiteral("40000");
     g.messaggio = QStringLiteral("la transazione è stata annullata dal server");
     return g;

@@ -1,6 +1,7 @@
 #include "istruzionipg.h"
 
 #include "esecuzione.h"
+#include "guastipostgres.h"
 #include "legaletterali.h"
 
 #include <QDateTime>
@@ -35,7 +36,7 @@ QMetaType metaPg(Oid t)
 GuastoMotore guastoRisultato(PGconn *c, const PGresult *r)
 {
     GuastoMotore g;
-    g.motore = MotoreDb::PostgreSQL;
+    g.tabella = &numeroPostgres;
     g.messaggio = testoLibpq(QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c)));
     if (g.messaggio.isEmpty()) g.messaggio = testoLibpq(QString::fromUtf8(PQerrorMessage(c)));
     if (const char *s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr) g.statoSql = QString::fromLatin1(s);
@@ -78,7 +79,7 @@ GuastoMotore IstruzioniPg::collegamentoPerso(GuastoMotore g) const
 GuastoMotore IstruzioniPg::senzaCollegamento() const
 {
     GuastoMotore g;
-    g.motore = MotoreDb::PostgreSQL;
+    g.tabella = &numeroPostgres;
     g.statoSql = QStringLiteral("08006");
     g.messaggio = testoLibpq(QString::fromUtf8(PQerrorMessage(m_c)));
     if (g.messaggio.isEmpty()) g.messaggio = QStringLiteral("no connection to the server");
@@ -87,7 +88,7 @@ GuastoMotore IstruzioniPg::senzaCollegamento() const
 
 GuastoMotore guastoPsql(const QSqlError &e)
 {
-    GuastoMotore g = guastoQt(e, MotoreDb::PostgreSQL, true);
+    GuastoMotore g = guastoQt(e, &numeroPostgres, true);
     g.statoSql = e.nativeErrorCode();
     return g;
 }

@@ -18,7 +18,7 @@ namespace {
 
 const QByteArray kSavepointIstruzione = QByteArrayLiteral("SAVEPOINT evasord_istr");
 
-QByteArray savepoint(int livello) { return QByteArrayLiteral("SAVEPOINT sp") + QByteArray::number(livello); }
+QByteArray savepoint(int livello) { return QByteArrayLiteral("SAVEPOINT ") + Percorso::puntoLivello(livello).toLatin1(); }
 
 // The failure of a statement kept on the server whose result's columns changed since it was
 // prepared.

@@ -1,6 +1,7 @@
 #include "guastiodbc.h"
 
 #include "esecuzione.h"
+#include "guastipostgres.h"
 
 #include <QSqlDriver>
 #include <QSqlResult>
@@ -36,14 +37,14 @@ QString statoOdbc(SQLSMALLINT tipo, const QVariant &handle)
 
 GuastoMotore guastoOdbc(const QSqlQuery &q)
 {
-    GuastoMotore g = guastoQt(q.lastError(), MotoreDb::PostgreSQL);
+    GuastoMotore g = guastoQt(q.lastError(), &numeroPostgres);
     if (q.result()) g.statoSql = statoOdbc(SQL_HANDLE_STMT, q.result()->handle());
     return g;
 }
 
 GuastoMotore guastoOdbc(const QSqlDatabase &db)
 {
-    GuastoMotore g = guastoQt(db.lastError(), MotoreDb::PostgreSQL);
+    GuastoMotore g = guastoQt(db.lastError(), &numeroPostgres);
     if (db.driver()) g.statoSql = statoOdbc(SQL_HANDLE_DBC, db.driver()->handle());
     return g;
 }
@@ -59,7 +60,7 @@ GuastoMotore guastoOdbc(void *stmt)
     if (SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, stato, &numero, msg.data(), static_cast<SQLSMALLINT>(msg.size()), &lung)))
         testo = QString::fromUtf16(reinterpret_cast<const char16_t *>(msg.data()), std::min<qsizetype>(lung, static_cast<qsizetype>(msg.size()) - 1));
     GuastoMotore g = guastoQt(QSqlError(QStringLiteral("Unable to execute statement"), testo, QSqlError::StatementError),
-                              MotoreDb::PostgreSQL);
+                              &numeroPostgres);
     g.statoSql = statoOdbc(SQL_HANDLE_STMT, QVariant::fromValue<SQLHANDLE>(stmt));
     return g;
 }

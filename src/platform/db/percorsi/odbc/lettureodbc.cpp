@@ -1,6 +1,7 @@
 #include "lettureodbc.h"
 
 #include "guastiodbc.h"
+#include "guastipostgres.h"
 
 #include <QDateTime>
 #include <sql.h>
@@ -52,7 +53,7 @@ GuastoMotore LettureOdbc::guasto() const { return guastoOdbc(m_stmt); }
 bool LettureOdbc::esegui(const QString &sql, std::vector<Colonna> &colonne, GuastoMotore &g)
 {
     if (!pronto()) {
-        g.motore = MotoreDb::PostgreSQL;
+        g.tabella = &numeroPostgres;
         g.messaggio = QStringLiteral("istruzione ODBC non disponibile");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "errori.h"
 #include "esecuzione.h"
+#include "handlesqlite.h"
 
 #include <QStringDecoder>
 #include <sqlite3.h>
@@ -182,8 +183,8 @@ bool IstruzioniSqlite::passo(sqlite3_stmt *s)
 void IstruzioniSqlite::guasto()
 {
     GuastoMotore g;
-    g.motore = MotoreDb::SQLite;
-    g.codiceSqlite = sqlite3_extended_errcode(m_db);
+    g.tabella = &numeroSqlite;
+    g.codice = sqlite3_extended_errcode(m_db);
     g.messaggio = QString(static_cast<const QChar *>(sqlite3_errmsg16(m_db))).trimmed();
     sollevaGuasto(g);
 }
