@@ -9,29 +9,26 @@
 
 #include "apperror.h"
 #include "blocchi.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "sessioneprocesso.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
+using namespace sqlEva;
+
 namespace {
 
-const QString kTipoSessione = QStringLiteral("V");
-const QString kGestione = QStringLiteral("3");
-// Stato of the session row: picking, or handing a group over to the run.
-const QString kInPrelievo = QStringLiteral("0");
-const QString kInEvasione = QStringLiteral("1");
 const QString kDescrizione = QStringLiteral("Selezione ordini da evadere");
-
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 
 QString diSessione(const QString &utente, int32_t numero)
 {
-    return QStringLiteral(" Where Tipo = 'O' And Gestione = ") + T(kGestione) + QStringLiteral(" And Utente = ") + T(utente) +
-           QStringLiteral(" And PadreTipo = ") + T(kTipoSessione) + QStringLiteral(" And PadreAnno = 0 And PadreNumReg = ") +
-           UtilGenerali::SqlValore(Variant(numero), 3);
+    return QStringLiteral(" Where Tipo = ") + T(CodiceBlocco::Ordine()) + QStringLiteral(" And Gestione = ") +
+           T(CodiceBlocco::Gestione()) + QStringLiteral(" And Utente = ") + T(utente) + QStringLiteral(" And PadreTipo = ") +
+           T(CodiceBlocco::SessionePrelievo()) + QStringLiteral(" And PadreAnno = 0 And PadreNumReg = ") + L(numero);
 }
 
 // Order locks that a session stopped inside a run still holds: the recovery of that run needs
@@ -71,8 +68,8 @@ bool ControlloEvaManu::PrendiSessione()
     // Set once a session of this user, over since it was picking, has been taken over.
     bool ripresa = false;
     for (int tentativi = 0; tentativi < 20; ++tentativi) {
-        QString chiave, utenteLock, gestione = kGestione, varie = identita, stato;
-        const int16_t esito = BloccaRecord(kInPrelievo, kTipoSessione, 0, numero, true, false, chiave, kDescrizione,
+        QString chiave, utenteLock, gestione = CodiceBlocco::Gestione(), varie = identita, stato;
+        const int16_t esito = BloccaRecord(CodiceBlocco::SessioneInPrelievo(), CodiceBlocco::SessionePrelievo(), 0, numero, true, false, chiave, kDescrizione,
                                            utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
                                   .toInteger();
         if (esito == EsitoBlocco::Preso) {
@@ -89,7 +86,7 @@ bool ControlloEvaManu::PrendiSessione()
             continue;
         }
         if (esito == EsitoBlocco::InUso && !SessioneViva(varie)) {
-            if (textEquals(stato, kInEvasione) && ordiniDaRipristinare(utente, numero)) {
+            if (textEquals(stato, CodiceBlocco::SessioneInEvasione()) && ordiniDaRipristinare(utente, numero)) {
                 ggRecLock().Chiudi(chiave);
                 Messaggio(QStringLiteral("La selezione ordini da evadere dell'utente ") + utente +
                           QStringLiteral(" si è interrotta durante un'evasione.\r\nLanciare il programma di ripristino "
@@ -103,7 +100,7 @@ bool ControlloEvaManu::PrendiSessione()
                 MessaggioErrore(UtilGenerali::NumeroErrore(e), e.description(), QStringLiteral("PrendiSessione"));
                 return false;
             }
-            ripresa = !textEquals(stato, kInEvasione);
+            ripresa = !textEquals(stato, CodiceBlocco::SessioneInEvasione());
             continue;
         }
         ggRecLock().Chiudi(chiave);
@@ -143,8 +140,8 @@ bool ControlloEvaManu::SegnaSessioneInEvasione(bool inEvasione)
 {
     if (!SessioneAperta())
         return false;
-    QString utenteLock, gestione = kGestione, varie, stato;
-    return BloccaRecord(inEvasione ? kInEvasione : kInPrelievo, kTipoSessione, 0, miNumeroSessione, false, false,
+    QString utenteLock, gestione = CodiceBlocco::Gestione(), varie, stato;
+    return BloccaRecord(inEvasione ? CodiceBlocco::SessioneInEvasione() : CodiceBlocco::SessioneInPrelievo(), CodiceBlocco::SessionePrelievo(), 0, miNumeroSessione, false, false,
                         msChiaveSessione, kDescrizione, utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
                .toInteger() == EsitoBlocco::Preso;
 }

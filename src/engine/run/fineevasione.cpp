@@ -5,9 +5,11 @@
 #include "blocchi.h"
 #include "contesto.h"
 #include "dialoghi.h"
+#include "identitarun.h"
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "presentazione.h"
+#include "richiestasalvata.h"
 #include "runinterrotta.h"
 #include "serviziEvasione.h"
 
@@ -28,7 +30,7 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
     const bool interrotta = pbEsci && !obEvasManule && !DatabasePerso();
     const bool daRipristinare = interrotta && LasciatoAlRipristino();
     if (!pbEsci || (interrotta && !daRipristinare))
-        servizi().CancellaAppoggioTemp(*this, ggMenuClient->NomeUtente(), QStringLiteral("scEvaOrdVen"));
+        servizi().CancellaAppoggioTemp(*this, ggMenuClient->NomeUtente(), RichiestaSalvata::IdProgramma());
     if (daRipristinare)
         AccodaRigaErrore(QStringLiteral("Elaborazione interrotta: lanciare il programma di ripristino per completare "
                                         "i documenti e gli ordini rimasti in sospeso."));
@@ -42,15 +44,6 @@ bool scEvaOrdVen::LasciatoAlRipristino()
 {
     // the user's only run is this one: what is left of the user's is its own
     return RunInterrottaDellUtente(ggMenuClient->NomeUtente()).has_value();
-}
-
-bool scEvaOrdVen::CiSonoRighe(const QString &sql)
-{
-    GestRecordset letto;
-    const QString alias = letto.Apri(*ggDbAzienda, gsNomeConn, {}, sql);
-    const bool trovato = !letto.NessunRecord(alias);
-    letto.Chiudi(alias);
-    return trovato;
 }
 
 void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t piAnnoDoc, int32_t plNumRifDoc,
@@ -81,9 +74,7 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
     }
     // The run's documents are registered under the program's identity.
     rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab,
-            QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(psUtente)
-                + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ")
-                + I(Variant(oiAnno)),
+            QStringLiteral("Select *") + DaDocDaElab(*this, psUtente),
             false, dbOpenDynaset);
 
     if (obEvACorrisp) {
