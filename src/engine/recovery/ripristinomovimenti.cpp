@@ -16,6 +16,29 @@ namespace ripristino {
 
 namespace {
 
+// The criteria the movements are completed under (a cash sale, each of its movement's order
+// type), put back as they were however the completion ends: the rest of the recovery, and a run
+// started next from the same window, go on with the request's own.
+class RichiestaDaRimettere {
+public:
+    explicit RichiestaDaRimettere(scEvaOrdVen &eva)
+        : m_eva(eva), m_corrispettivo(eva.obEvACorrisp), m_tipoOrdine(eva.osFattDocOrd)
+    {
+    }
+    ~RichiestaDaRimettere()
+    {
+        m_eva.obEvACorrisp = m_corrispettivo;
+        m_eva.osFattDocOrd = m_tipoOrdine;
+    }
+    RichiestaDaRimettere(const RichiestaDaRimettere &) = delete;
+    RichiestaDaRimettere &operator=(const RichiestaDaRimettere &) = delete;
+
+private:
+    scEvaOrdVen &m_eva;
+    const bool m_corrispettivo;
+    const QString m_tipoOrdine;
+};
+
 QString chiaveMovimento(const Chiave &mov)
 {
     return QStringLiteral(" Where Anno = ") + N(mov.anno) + QStringLiteral(" AND NumReg = ") + N(mov.numero);
@@ -110,8 +133,7 @@ std::vector<MovimentoFermo> movimentiFermi()
 
 void recuperaMovimenti(scEvaOrdVen &eva, std::vector<Chiave> &lasciati)
 {
-    const bool corrispettivo = eva.obEvACorrisp;
-    const QString tipoOrdine = eva.osFattDocOrd;
+    const RichiestaDaRimettere rimessa(eva);
     eva.obEvACorrisp = true;
     for (const MovimentoFermo &m : movimentiFermi()) {
         if (eva.DatabasePerso())
@@ -153,8 +175,6 @@ void recuperaMovimenti(scEvaOrdVen &eva, std::vector<Chiave> &lasciati)
             lasciati.push_back(o);
         }
     }
-    eva.obEvACorrisp = corrispettivo;
-    eva.osFattDocOrd = tipoOrdine;
 }
 
 } // namespace ripristino
