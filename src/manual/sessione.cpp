@@ -47,16 +47,7 @@ bool ordiniDaRipristinare(const QString &utente, int32_t numero)
 
 // The same for every session of one user, so that two sessions starting together meet on the
 // table's unique key; another user's row on the same number moves to the next one.
-int32_t ControlloEvaManu::NumeroSessione(const QString &utente)
-{
-    const QByteArray nome = utente.toCaseFolded().toUtf8();
-    uint32_t h = 2166136261u;
-    for (const char c : nome) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 16777619u;
-    }
-    return static_cast<int32_t>(h & 0x3FFFFFFFu) + 1;
-}
+int32_t ControlloEvaManu::NumeroSessione(const QString &utente) { return CodiceBlocco::NumeroUtente(utente); }
 
 bool ControlloEvaManu::PrendiSessione()
 {

@@ -31,16 +31,7 @@ QString N(int64_t numero) { return QString::number(numero); }
 
 // The same number for every run of one user, whatever the menu entry: two runs of the user
 // starting together meet on the table's unique key.
-int32_t numeroSegno(const QString &utente)
-{
-    const QByteArray nome = utente.toCaseFolded().toUtf8();
-    uint32_t h = 2166136261u;
-    for (const char c : nome) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 16777619u;
-    }
-    return static_cast<int32_t>(h & 0x3FFFFFFFu) + 1;
-}
+int32_t numeroSegno(const QString &utente) { return CodiceBlocco::NumeroUtente(utente); }
 
 // The workstation row goes beside its mark under the number negated.
 int32_t numeroPostazione(int32_t numero) { return -numero; }
