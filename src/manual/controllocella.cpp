@@ -7,14 +7,13 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
-namespace {
+using namespace sqlEva;
 
-QString I(int16_t n) { return UtilGenerali::SqlValore(Variant(n), 2); }
-QString L(int32_t n) { return UtilGenerali::SqlValore(Variant(n), 3); }
-QString T(const QString &t) { return UtilGenerali::SqlValore(Variant(t), 8); }
+namespace {
 
 // "Cons.Tot." of an order of the group, found by its key: the header grid does not move.
 // An order that is not among the group's need not be delivered in full.

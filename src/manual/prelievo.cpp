@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "blocchi.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "dialoghi.h"
@@ -13,8 +14,6 @@
 namespace {
 
 const QString kStadio = QStringLiteral("0");
-const QString kTipo = QStringLiteral("O");
-const QString kGestione = QStringLiteral("3");
 
 void esegui(const QString &sql) { ggDbAzienda->Esegui(gsNomeConn, sql); }
 
@@ -59,11 +58,11 @@ ControlloEvaManu::EsitoPrelievo ControlloEvaManu::BloccaOrdineDelGruppo(int16_t 
     const QString testo = testoOrdine(anno, numRif);
     QString chiave;
     for (;;) {
-        QString titolare, gestione = kGestione, varie, statoLock;
+        QString titolare, gestione = CodiceBlocco::Gestione(), varie, statoLock;
         // the session row is the lock's parent: a session taken over after its program died
         // frees the order locks it had taken
-        const int16_t esito = BloccaRecord(kStadio, kTipo, anno, numRif, true, false, chiave, QStringLiteral("L' Ordine"),
-                                           titolare, gestione, varie, false, QStringLiteral("V"), 0,
+        const int16_t esito = BloccaRecord(kStadio, CodiceBlocco::Ordine(), anno, numRif, true, false, chiave, QStringLiteral("L' Ordine"),
+                                           titolare, gestione, varie, false, CodiceBlocco::SessionePrelievo(), 0,
                                            NumeroSessioneAperta(), 0, statoLock)
                                   .toInteger();
         if (esito == EsitoBlocco::Preso) {
@@ -72,7 +71,7 @@ ControlloEvaManu::EsitoPrelievo ControlloEvaManu::BloccaOrdineDelGruppo(int16_t 
             return EsitoPrelievo::Prelevato;
         }
         if (esito == EsitoBlocco::InUso || esito == EsitoBlocco::Conteso) {
-            if (textEquals(titolare, Utente()) && textEquals(gestione, kGestione) && BloccoDellaSessione(anno, numRif)) {
+            if (textEquals(titolare, Utente()) && textEquals(gestione, CodiceBlocco::Gestione()) && BloccoDellaSessione(anno, numRif)) {
                 chiudiBlocco(chiave);
                 return EsitoPrelievo::Prelevato;
             }
@@ -129,12 +128,12 @@ void ControlloEvaManu::RilasciaOrdine(int16_t anno, int32_t numRif)
     esegui(sqlPrelievo::CancellaRighe(io, anno, numRif));
     esegui(sqlPrelievo::CancellaSpese(io, anno, numRif));
 
-    QString chiave, titolare, gestione = kGestione, varie, statoLock;
-    const int16_t esito = BloccaRecord(kStadio, kTipo, anno, numRif, true, false, chiave, QStringLiteral("Il Doc"), titolare,
+    QString chiave, titolare, gestione = CodiceBlocco::Gestione(), varie, statoLock;
+    const int16_t esito = BloccaRecord(kStadio, CodiceBlocco::Ordine(), anno, numRif, true, false, chiave, QStringLiteral("Il Doc"), titolare,
                                        gestione, varie, true, QString(), 0, 0, 0, statoLock)
                               .toInteger();
     chiudiBlocco(chiave);
-    const bool mio = textEquals(titolare, io) && textEquals(gestione, kGestione);
+    const bool mio = textEquals(titolare, io) && textEquals(gestione, CodiceBlocco::Gestione());
     if (esito == EsitoBlocco::Preso && mio) {
         // Only the row this session stored; a lock of the same user taken elsewhere stays.
         RilasciaBloccoOrdine(anno, numRif);

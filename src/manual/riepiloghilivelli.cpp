@@ -6,18 +6,17 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
+
+using namespace sqlEva;
 
 namespace {
 
 const QString kRiepilogo = QStringLiteral("*liv");
 const QString kControlla = QStringLiteral("\r\n") + QStringLiteral("Passare alla visualizzazione livelli per controllare");
-
-QString T(const Variant &v) { return UtilGenerali::SqlValore(v, 8); }
-QString I(const Variant &v) { return UtilGenerali::SqlValore(v, 2); }
-QString L(const Variant &v) { return UtilGenerali::SqlValore(v, 3); }
 
 QString dellaRiga(const RigaCorpo &r)
 {

@@ -8,6 +8,7 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "presentazione.h"
 #include "riepiloghilivelli.h"
 #include "scevaordven.h"
@@ -15,11 +16,9 @@
 #include "utilgenerali.h"
 #include "vistaevamanu.h"
 
-namespace {
+using namespace sqlEva;
 
-QString I(int16_t n) { return UtilGenerali::SqlValore(Variant(n), 2); }
-QString L(int32_t n) { return UtilGenerali::SqlValore(Variant(n), 3); }
-QString T(const QString &t) { return UtilGenerali::SqlValore(Variant(t), 8); }
+namespace {
 
 // The header row of the order as the grid shows it (staging marks joined with the order).
 struct Testata {

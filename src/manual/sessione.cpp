@@ -9,29 +9,26 @@
 
 #include "apperror.h"
 #include "blocchi.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "sessioneprocesso.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
+using namespace sqlEva;
+
 namespace {
 
-const QString kTipoSessione = QStringLiteral("V");
-const QString kGestione = QStringLiteral("3");
-// Stato of the session row: picking, or handing a group over to the run.
-const QString kInPrelievo = QStringLiteral("0");
-const QString kInEvasione = QStringLiteral("1");
 const QString kDescrizione = QStringLiteral("Selezione ordini da evadere");
-
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 
 QString diSessione(const QString &utente, int32_t numero)
 {
-    return QStringLiteral(" Where Tipo = 'O' And Gestione = ") + T(kGestione) + QStringLiteral(" And Utente = ") + T(utente) +
-           QStringLiteral(" And PadreTipo = ") + T(kTipoSessione) + QStringLiteral(" And PadreAnno = 0 And PadreNumReg = ") +
-           UtilGenerali::SqlValore(Variant(numero), 3);
+    return QStringLiteral(" Where Tipo = ") + T(CodiceBlocco::Ordine()) + QStringLiteral(" And Gestione = ") +
+           T(CodiceBlocco::Gestione()) + QStringLiteral(" And Utente = ") + T(utente) + QStringLiteral(" And PadreTipo = ") +
+           T(CodiceBlocco::SessionePrelievo()) + QStringLiteral(" And PadreAnno = 0 And PadreNumReg = ") + L(numero);
 }
 
 // Order locks that a session stopped inside a run still holds: the recovery of that run needs
@@ -50,16 +47,7 @@ bool ordiniDaRipristinare(const QString &utente, int32_t numero)
 
 // The same for every session of one user, so that two sessions starting together meet on the
 // table's unique key; another user's row on the same number moves to the next one.
-int32_t ControlloEvaManu::NumeroSessione(const QString &utente)
-{
-    const QByteArray nome = utente.toCaseFolded().toUtf8();
-    uint32_t h = 2166136261u;
-    for (const char c : nome) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 16777619u;
-    }
-    return static_cast<int32_t>(h & 0x3FFFFFFFu) + 1;
-}
+int32_t ControlloEvaManu::NumeroSessione(const QString &utente) { return CodiceBlocco::NumeroUtente(utente); }
 
 bool ControlloEvaManu::PrendiSessione()
 {
@@ -71,8 +59,8 @@ bool ControlloEvaManu::PrendiSessione()
     // Set once a session of this user, over since it was picking, has been taken over.
     bool ripresa = false;
     for (int tentativi = 0; tentativi < 20; ++tentativi) {
-        QString chiave, utenteLock, gestione = kGestione, varie = identita, stato;
-        const int16_t esito = BloccaRecord(kInPrelievo, kTipoSessione, 0, numero, true, false, chiave, kDescrizione,
+        QString chiave, utenteLock, gestione = CodiceBlocco::Gestione(), varie = identita, stato;
+        const int16_t esito = BloccaRecord(CodiceBlocco::SessioneInPrelievo(), CodiceBlocco::SessionePrelievo(), 0, numero, true, false, chiave, kDescrizione,
                                            utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
                                   .toInteger();
         if (esito == EsitoBlocco::Preso) {
@@ -89,7 +77,7 @@ bool ControlloEvaManu::PrendiSessione()
             continue;
         }
         if (esito == EsitoBlocco::InUso && !SessioneViva(varie)) {
-            if (textEquals(stato, kInEvasione) && ordiniDaRipristinare(utente, numero)) {
+            if (textEquals(stato, CodiceBlocco::SessioneInEvasione()) && ordiniDaRipristinare(utente, numero)) {
                 ggRecLock().Chiudi(chiave);
                 Messaggio(QStringLiteral("La selezione ordini da evadere dell'utente ") + utente +
                           QStringLiteral(" si è interrotta durante un'evasione.\r\nLanciare il programma di ripristino "
@@ -103,7 +91,7 @@ bool ControlloEvaManu::PrendiSessione()
                 MessaggioErrore(UtilGenerali::NumeroErrore(e), e.description(), QStringLiteral("PrendiSessione"));
                 return false;
             }
-            ripresa = !textEquals(stato, kInEvasione);
+            ripresa = !textEquals(stato, CodiceBlocco::SessioneInEvasione());
             continue;
         }
         ggRecLock().Chiudi(chiave);
@@ -143,8 +131,8 @@ bool ControlloEvaManu::SegnaSessioneInEvasione(bool inEvasione)
 {
     if (!SessioneAperta())
         return false;
-    QString utenteLock, gestione = kGestione, varie, stato;
-    return BloccaRecord(inEvasione ? kInEvasione : kInPrelievo, kTipoSessione, 0, miNumeroSessione, false, false,
+    QString utenteLock, gestione = CodiceBlocco::Gestione(), varie, stato;
+    return BloccaRecord(inEvasione ? CodiceBlocco::SessioneInEvasione() : CodiceBlocco::SessioneInPrelievo(), CodiceBlocco::SessionePrelievo(), 0, miNumeroSessione, false, false,
                         msChiaveSessione, kDescrizione, utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
                .toInteger() == EsitoBlocco::Preso;
 }

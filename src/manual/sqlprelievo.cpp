@@ -1,15 +1,11 @@
 #include "sqlprelievo.h"
 
+#include "letteralisql.h"
 #include "utilgenerali.h"
 
-namespace {
+using namespace sqlEva;
 
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
-QString I(int16_t n) { return UtilGenerali::SqlValore(Variant(n), 2); }
-QString L(int32_t n) { return UtilGenerali::SqlValore(Variant(n), 3); }
-QString D(const Variant &data) { return UtilGenerali::SqlValore(data, 7); }
-bool dataData(const Variant &d) { return !UtilGenerali::Vuoto(d, 7, 1, false); }
-bool testoDato(const QString &t) { return !UtilGenerali::Vuoto(Variant(t), 8, 1, false); }
+namespace {
 
 const QString kQ1 = QStringLiteral(" IIf(OrdVenDett.Qtaevasa Is Null,0,OrdVenDett.Qtaevasa) ");
 const QString kQ2 = QStringLiteral(" IIf(Ordvenliv.Qtaevasa Is Null,0,OrdVenLiv.Qtaevasa) ");

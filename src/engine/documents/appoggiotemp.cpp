@@ -3,25 +3,26 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "errori.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "presentazione.h"
+#include "identitarun.h"
+#include "richiestasalvata.h"
 #include "runinterrotta.h"
 #include "scevaordven.h"
+#include "segnorun.h"
 #include "utilgenerali.h"
-
-#include <QSysInfo>
 
 #include <functional>
 #include <vector>
 
+using namespace sqlEva;
+
 namespace {
 
-const QString kProgramma = QStringLiteral("scEvaOrdVen");
 // What the database said of the last row it did not take, for the message that stops the run.
 QString gUltimoRifiuto;
 const QString kAlias = QStringLiteral("EvaOrdAppoggioTemp");
-
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 
 QString numero3(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
@@ -41,16 +42,16 @@ const std::vector<ValoreSalvato> &criteri()
     using E = scEvaOrdVen;
     using V = Variant;
     static const std::vector<ValoreSalvato> c = {
-        {"oiAnno", TipoAppoggio::Numero, [](const E &e) { return V(e.oiAnno); }, [](E &e, const V &v) { e.oiAnno = v.toInteger(); }},
+        {RichiestaSalvata::kAnno, TipoAppoggio::Numero, [](const E &e) { return V(e.oiAnno); }, [](E &e, const V &v) { e.oiAnno = v.toInteger(); }},
         {"obEvasManule", TipoAppoggio::Numero, [](const E &e) { return V(e.obEvasManule); },
          [](E &e, const V &v) { e.obEvasManule = v.toBool(); }},
         {"otDataEvasione", TipoAppoggio::Data, [](const E &e) { return V(e.otDataEvasione); },
          [](E &e, const V &v) { e.otDataEvasione = v.toDate(); }},
         {"osFattDocOrd", TipoAppoggio::Testo, [](const E &e) { return V(e.osFattDocOrd); },
          [](E &e, const V &v) { e.osFattDocOrd = v.text(); }},
-        {"osTipoDocEva", TipoAppoggio::Testo, [](const E &e) { return V(e.osTipoDocEva); },
+        {RichiestaSalvata::kTipoDocEva, TipoAppoggio::Testo, [](const E &e) { return V(e.osTipoDocEva); },
          [](E &e, const V &v) { e.osTipoDocEva = v.text(); }},
-        {"obEvACorrisp", TipoAppoggio::Numero, [](const E &e) { return V(e.obEvACorrisp); },
+        {RichiestaSalvata::kCorrispettivo, TipoAppoggio::Numero, [](const E &e) { return V(e.obEvACorrisp); },
          [](E &e, const V &v) { e.obEvACorrisp = v.toBool(); }},
         {"osMoneta", TipoAppoggio::Testo, [](const E &e) { return V(e.osMoneta); }, [](E &e, const V &v) { e.osMoneta = v.text(); }},
         {"osCliDa", TipoAppoggio::Testo, [](const E &e) { return V(e.osCliDa); }, [](E &e, const V &v) { e.osCliDa = v.text(); }},
@@ -86,7 +87,7 @@ const std::vector<ValoreSalvato> &criteri()
         {"oiPerIvaAnno", TipoAppoggio::Numero, [](const E &e) { return V(e.oiPerIvaAnno); },
          [](E &e, const V &v) { e.oiPerIvaAnno = v.toInteger(); }},
         {"osInDesc", TipoAppoggio::Testo, [](const E &e) { return V(e.osInDesc); }, [](E &e, const V &v) { e.osInDesc = v.text(); }},
-        {"obSoloASaldo", TipoAppoggio::Numero, [](const E &e) { return V(e.obSoloASaldo); },
+        {RichiestaSalvata::kSoloASaldo, TipoAppoggio::Numero, [](const E &e) { return V(e.obSoloASaldo); },
          [](E &e, const V &v) { e.obSoloASaldo = v.toBool(); }},
     };
     return c;
@@ -187,21 +188,17 @@ int16_t CreaAppoggioTemp(scEvaOrdVen &eva)
     int32_t falliti = 0;
     gUltimoRifiuto.clear();
     const auto inserisci = [&](const QString &nome, const Variant &valore, int16_t tipo) {
-        falliti += InserAppoggioTemp(eva, utente, kProgramma, nome, valore, tipo).toLong();
+        falliti += InserAppoggioTemp(eva, utente, RichiestaSalvata::IdProgramma(), nome, valore, tipo).toLong();
     };
     for (const ValoreSalvato &c : criteri())
         inserisci(QString::fromLatin1(c.nome), c.leggi(eva), c.tipo);
     // the run itself, which its recovery and a refused run name: its menu entry (as the menu names
     // it), workstation and start
-    const QString programma = eva.msProgrammaRun.isEmpty()
-                                  ? gsProgramma + (gsProgrammaPar.isEmpty() ? QString() : QLatin1Char(' ') + gsProgrammaPar)
-                                  : eva.msProgrammaRun;
+    const QString programma = eva.msProgrammaRun.isEmpty() ? VoceDiAvvio() : eva.msProgrammaRun;
     inserisci(QString::fromLatin1(RichiestaSalvata::kProgramma), Variant(programma), TipoAppoggio::Testo);
-    inserisci(QString::fromLatin1(RichiestaSalvata::kPostazione), Variant(QSysInfo::machineHostName().left(255)),
+    inserisci(QString::fromLatin1(RichiestaSalvata::kPostazione), Variant(NomePostazione()),
               TipoAppoggio::Testo);
-    inserisci(QString::fromLatin1(RichiestaSalvata::kAvvio),
-              Variant(UtilGenerali::FormattaValore(Variant(Date::now()), QStringLiteral("dd/mm/yyyy hh:nn"))),
-              TipoAppoggio::Testo);
+    inserisci(QString::fromLatin1(RichiestaSalvata::kAvvio), Variant(Date::now()), TipoAppoggio::Data);
     int n = 1;
     for (const ElementoVettore &cambio : eva.ogCambi().Elementi()) {
         inserisci(QStringLiteral("ogCambiMon") + numero3(n), Variant(cambio.Chiave), TipoAppoggio::Testo);
@@ -220,14 +217,11 @@ int16_t CreaAppoggioTemp(scEvaOrdVen &eva)
 int16_t ImportaAppoggioTemp(scEvaOrdVen &eva, const QString &psTerminaleMenu)
 {
     for (const ValoreSalvato &c : criteri())
-        c.scrivi(eva, LeggiAppoggioTemp(eva, psTerminaleMenu, kProgramma, QString::fromLatin1(c.nome), c.tipo));
+        c.scrivi(eva, LeggiAppoggioTemp(eva, psTerminaleMenu, RichiestaSalvata::IdProgramma(), QString::fromLatin1(c.nome), c.tipo));
     // The menu entry's identity, as its documents are registered: the entry without its first blank.
-    QString programma = LeggiAppoggioTemp(eva, psTerminaleMenu, kProgramma,
-                                          QString::fromLatin1(RichiestaSalvata::kProgramma), TipoAppoggio::Testo)
-                            .text()
-                            .trimmed();
-    if (const qsizetype spazio = programma.indexOf(QLatin1Char(' ')); spazio >= 0)
-        programma.remove(spazio, 1);
+    QString programma = VoceRegistrata(LeggiAppoggioTemp(eva, psTerminaleMenu, RichiestaSalvata::IdProgramma(),
+                                                         QString::fromLatin1(RichiestaSalvata::kProgramma), TipoAppoggio::Testo)
+                                           .text());
     // The version before this one did not save it: the run's documents of the request's year are
     // registered under it.
     if (programma.isEmpty())
@@ -236,12 +230,12 @@ int16_t ImportaAppoggioTemp(scEvaOrdVen &eva, const QString &psTerminaleMenu)
         eva.msProgrammaRun = programma;
     for (int n = 1;; ++n) {
         const QString moneta =
-            LeggiAppoggioTemp(eva, psTerminaleMenu, kProgramma, QStringLiteral("ogCambiMon") + numero3(n), TipoAppoggio::Testo)
+            LeggiAppoggioTemp(eva, psTerminaleMenu, RichiestaSalvata::IdProgramma(), QStringLiteral("ogCambiMon") + numero3(n), TipoAppoggio::Testo)
                 .text();
         if (moneta.isEmpty())
             break;
         const double cambio =
-            LeggiAppoggioTemp(eva, psTerminaleMenu, kProgramma, QStringLiteral("ogCambiVal") + numero3(n), TipoAppoggio::Numero)
+            LeggiAppoggioTemp(eva, psTerminaleMenu, RichiestaSalvata::IdProgramma(), QStringLiteral("ogCambiVal") + numero3(n), TipoAppoggio::Numero)
                 .toDouble();
         eva.ogCambi().setValore(moneta, true, cambio);
     }

@@ -7,6 +7,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "importiriga.h"
+#include "letteralisql.h"
 #include "limitegestito.h"
 #include "menuclient.h"
 #include "progressiviordine.h"
@@ -21,12 +22,12 @@
 #include <set>
 #include <vector>
 
+using namespace sqlEva;
+
 namespace {
 
 // The largest quantity or amount a run takes (the picking grids refuse a typed one beyond it).
 constexpr double kLimite = kLimiteGestito;
-
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 
 double numero(const Variant &v) { return v.isNumber() ? v.toDouble() : UtilGenerali::ValoreNumerico(v); }
 

@@ -3,8 +3,11 @@
 #include "contesto.h"
 #include "gestoreaiuto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "scevaordven.h"
 #include "utilgenerali.h"
+
+using namespace sqlEva;
 
 namespace {
 
@@ -21,8 +24,6 @@ private:
     GestRecordset &m_recs;
     QString m_alias;
 };
-
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "scevaordven.h"
 
 #include "decodcodice.h"
+#include "identitarun.h"
 #include "menuclient.h"
 #include "contesto.h"
 #include "dialoghi.h"
@@ -20,7 +21,7 @@ QString parametroMenu(const QString &nome) { return LeggiParamMenu(nome).text();
 
 QString scEvaOrdVen::ProgrammaRun() const
 {
-    return msProgrammaRun.isEmpty() ? gsProgramma + gsProgrammaPar : msProgrammaRun;
+    return msProgrammaRun.isEmpty() ? VoceRegistrata(VoceDiAvvio()) : msProgrammaRun;
 }
 
 QString scEvaOrdVen::DocumentoEvaso() const

@@ -5,9 +5,11 @@
 #include "blocchi.h"
 #include "contesto.h"
 #include "dialoghi.h"
+#include "identitarun.h"
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "presentazione.h"
+#include "richiestasalvata.h"
 #include "runinterrotta.h"
 #include "serviziEvasione.h"
 
@@ -29,7 +31,7 @@ void scEvaOrdVen::FineEvasione(bool &pbEsci)
     const bool fermata = pbEsci && !DatabasePerso();
     const bool daRipristinare = fermata && LasciatoAlRipristino();
     if (!pbEsci || (fermata && !obEvasManule && !daRipristinare))
-        servizi().CancellaAppoggioTemp(*this, ggMenuClient->NomeUtente(), QStringLiteral("scEvaOrdVen"));
+        servizi().CancellaAppoggioTemp(*this, ggMenuClient->NomeUtente(), RichiestaSalvata::IdProgramma());
     if (daRipristinare)
         AccodaRichiestaRipristino();
     mgAvanzElab().Termina(true);
@@ -47,15 +49,6 @@ bool scEvaOrdVen::LasciatoAlRipristino()
         // What the run left cannot be read: the user is sent to the recovery, not told nothing.
         return true;
     }
-}
-
-bool scEvaOrdVen::CiSonoRighe(const QString &sql)
-{
-    GestRecordset letto;
-    const QString alias = letto.Apri(*ggDbAzienda, gsNomeConn, {}, sql);
-    const bool trovato = !letto.NessunRecord(alias);
-    letto.Chiudi(alias);
-    return trovato;
 }
 
 void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t piAnnoDoc, int32_t plNumRifDoc,
@@ -97,8 +90,7 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
 QString scEvaOrdVen::SqlDocDaElab(const QString &psUtente) const
 {
     // The run's documents are registered under the program's identity.
-    return QStringLiteral("Select * from DocDaElab") + QStringLiteral(" Where Utente = ") + T(psUtente)
-           + QStringLiteral(" AND Programma = ") + T(ProgrammaRun()) + QStringLiteral(" AND Anno = ") + I(Variant(oiAnno));
+    return QStringLiteral("Select *") + DaDocDaElab(*this, psUtente);
 }
 
 Variant scEvaOrdVen::LegDaOrdTes(const QString &psCosa)

@@ -5,6 +5,7 @@
 #include "scevaordven.h"
 
 #include "blocchi.h"
+#include "bloccoselezione.h"
 #include "bloccoordine.h"
 #include "contesto.h"
 #include "decodcodice.h"
@@ -12,12 +13,14 @@
 #include "dialoghi.h"
 #include "elaborazione.h"
 #include "errori.h"
+#include "identitarun.h"
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "paginaordini.h"
 #include "parametri.h"
 #include "presentazione.h"
 #include "riprovaconflitti.h"
+#include "richiestasalvata.h"
 #include "runinterrotta.h"
 #include "segnorun.h"
 #include "serviziEvasione.h"
@@ -31,8 +34,6 @@
 using namespace sqlEva;
 
 namespace {
-
-const QString kProgrammaAppoggio = QStringLiteral("scEvaOrdVen");
 
 void messaggio(const QString &testo)
 {
@@ -51,11 +52,11 @@ bool nienteScritto(const ChiaveOrdine &o, const QString &tabDett)
     const QString chiave = QStringLiteral(" Where Anno = ") + I(Variant(o.anno)) + QStringLiteral(" AND NumRif = ") +
                            L(Variant(o.numRif));
     const QStringList prove{
-        QStringLiteral("Select Anno from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato IN ('4','B')"),
-        QStringLiteral("Select Anno from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato IN ('4','D')"),
-        QStringLiteral("Select Anno from ") + tabDett + QStringLiteral(" Where TipoProv = 'O' AND AnnoRifProv = ") +
+        QStringLiteral("from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato IN ('4','B')"),
+        QStringLiteral("from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato IN ('4','D')"),
+        QStringLiteral("from ") + tabDett + QStringLiteral(" Where TipoProv = 'O' AND AnnoRifProv = ") +
             I(Variant(o.anno)) + QStringLiteral(" AND NumRifProv = ") + L(Variant(o.numRif))};
-    return std::none_of(prove.begin(), prove.end(), [](const QString &sql) { return scEvaOrdVen::CiSonoRighe(sql); });
+    return std::none_of(prove.begin(), prove.end(), [](const QString &daWhere) { return CiSonoRighe(daWhere); });
 }
 
 // Holds one run: no second run, and no end of the program, while it lasts.
@@ -111,6 +112,12 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         }
         pulizia();
     };
+    // A run refused before it began: the user is told why, and nothing of it stays.
+    const auto rifiuta = [&](const QString &motivo) {
+        messaggio(motivo);
+        pulizia();
+        return false;
+    };
 
     try {
         // Every row the run writes names its user.
@@ -120,11 +127,8 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         }
         msFase = QStringLiteral("Evasione Ordini vendita");
         // A company file without a table or field the run reads would be fulfilled on defaults.
-        if (const QStringList mancanze = MancanzeDatabaseDitta(); !mancanze.isEmpty()) {
-            messaggio(TestoMancanzeDatabaseDitta(mancanze));
-            pulizia();
-            return false;
-        }
+        if (const QStringList mancanze = MancanzeDatabaseDitta(); !mancanze.isEmpty())
+            return rifiuta(TestoMancanzeDatabaseDitta(mancanze));
 
         // Settings of the user.
         msDicIntentiVerif = LeggiParamPers(QStringLiteral("EvasioneOrd"), QStringLiteral("DicIntentiVerif"), Variant("V")).text();
@@ -154,23 +158,14 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         msFase = QStringLiteral("Evasione Ord: Controllo elaborazioni in corso");
         // Read first: the mark is a write, which a live run in the middle of a transaction on a
         // SQLite file would hold up until the wait for locks ran out.
-        if (const std::optional<QString> rifiuto = RifiutoAltreElaborazioni(utente)) {
-            messaggio(*rifiuto);
-            pulizia();
-            return false;
-        }
+        if (const std::optional<QString> rifiuto = RifiutoAltreElaborazioni(utente))
+            return rifiuta(*rifiuto);
         // Seen by every other run and recovery of the user, which do not start beside it; what
         // an interrupted run left is looked for again under it, for a run that ended meanwhile.
-        if (const std::optional<RunSegnata> tenuta = segno.prendi(utente)) {
-            messaggio(TestoRunInCorso(*tenuta));
-            pulizia();
-            return false;
-        }
-        if (const std::optional<RunInterrotta> interrotta = RunInterrottaDellUtente(utente)) {
-            messaggio(TestoRunInterrotta(utente, *interrotta));
-            pulizia();
-            return false;
-        }
+        if (const OccupanteSegno tenuta = segno.prendi(utente))
+            return rifiuta(TestoRunInCorso(*tenuta));
+        if (const std::optional<RunInterrotta> interrotta = RunInterrottaDellUtente(utente))
+            return rifiuta(TestoRunInterrotta(utente, *interrotta));
         msProgrammaRun.clear();
         // The run registers its documents through this set and closes them from it.
         GestRecordset &rs = mgRecs();
@@ -179,7 +174,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab, SqlDocDaElab(utente), false, dbOpenDynaset);
 
         // A request that could not be removed would be taken for this one's by the recovery.
-        if (servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio).toInteger() != 0) {
+        if (servizi().CancellaAppoggioTemp(*this, utente, RichiestaSalvata::IdProgramma()).toInteger() != 0) {
             pulizia();
             return false;
         }
@@ -200,7 +195,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         const std::vector<ChiaveOrdine> ordini = ChiaviOrdini();
         if (ordini.empty()) {
             // Nothing was done: the request saved for a recovery goes, as at a normal end.
-            servizi().CancellaAppoggioTemp(*this, utente, kProgrammaAppoggio);
+            servizi().CancellaAppoggioTemp(*this, utente, RichiestaSalvata::IdProgramma());
             messaggio(QStringLiteral("Non ci sono Ordini vendita nell'intervallo"));
             pulizia();
             return false;

@@ -1,15 +1,19 @@
 #pragma once
-// The literal forms the run's statements put values in: text, date, 16-bit and 32-bit numbers,
-// each through the database library for the company connection's engine.
+// The literal forms the program's statements put values in: text, date, 16-bit and 32-bit
+// numbers, each through the database library for the company connection's engine. The run's
+// libraries and the picking window's use these, none of their own.
 #include "utilgenerali.h"
 #include "variant.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+class GestRecordset;
 
 namespace sqlEva {
 
-inline QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
+inline QString T(const Variant &testo) { return UtilGenerali::SqlValore(testo, 8); }
 inline QString D(const Variant &data) { return UtilGenerali::SqlValore(data, 7); }
 inline QString I(const Variant &numero) { return UtilGenerali::SqlValore(numero, 2); }
 inline QString L(const Variant &numero) { return UtilGenerali::SqlValore(numero, 3); }
@@ -20,5 +24,12 @@ inline QString SenzaRighe(const QString &tabella) { return QStringLiteral("Selec
 // Whether a text or date criterion is given.
 inline bool testoDato(const QString &testo) { return !UtilGenerali::Vuoto(Variant(testo), 8, 1, false); }
 inline bool dataData(const Variant &data) { return !UtilGenerali::Vuoto(data, 7, 1, false); }
+
+// Whether the company database has a row in `daWhere` ("from OrdVenDett Where ..."): the
+// database is asked for one row at most.
+bool CiSonoRighe(const QString &daWhere);
+// Walks the rows of a query on the company database, `riga` called on each with the record set
+// and its alias.
+void PerRiga(const QString &sql, const std::function<void(GestRecordset &, const QString &)> &riga);
 
 } // namespace sqlEva

@@ -1,8 +1,12 @@
 #include "runinterrotta.h"
 
+#include "bloccoselezione.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
+#include "richiestasalvata.h"
 #include "segnorun.h"
 #include "sessioneprocesso.h"
 #include "textcompare.h"
@@ -13,50 +17,17 @@
 #include <functional>
 #include <map>
 
+using namespace sqlEva;
+
 namespace {
 
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
-
-// Walks the rows of a query, `riga` called on each with the record set and its alias.
-void perRiga(const QString &sql, const std::function<void(GestRecordset &, const QString &)> &riga)
-{
-    GestRecordset rs;
-    const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, {}, sql);
-    for (; !rs.Eof(alias); rs.MoveNext(alias))
-        riga(rs, alias);
-    rs.Chiudi(alias);
-}
-
-// The user as the first row of the query (its first field) names it; nullopt without a row.
-std::optional<QString> utenteDellaPrima(const QString &sql)
+// The user as the first row of `daWhere` ("from ... Where ...") names it; nullopt without a row.
+std::optional<QString> utenteDellaPrima(const QString &daWhere)
 {
     std::optional<QString> utente;
-    perRiga(sql, [&](GestRecordset &rs, const QString &a) {
-        if (!utente)
-            utente = rs.LeggiCampo(a, u"Utente").text();
-    });
+    PerRiga(QStringLiteral("Select Top 1 Utente ") + daWhere,
+            [&](GestRecordset &rs, const QString &a) { utente = rs.LeggiCampo(a, u"Utente").text(); });
     return utente;
-}
-
-// A picking session row of the user: whether it is there, its stage and whether its program may
-// still run.
-struct Sessione {
-    bool trovata = false;
-    bool inEvasione = false; // handed to a run
-    bool viva = false;
-};
-
-Sessione sessione(const QString &utente, const Variant &numero)
-{
-    Sessione s;
-    perRiga(QStringLiteral("Select Stato, Varie from LockGest Where Tipo = 'V' And Anno = 0 And NumReg = ") +
-                UtilGenerali::SqlValore(numero, 3) + QStringLiteral(" And Utente = ") + T(utente),
-            [&](GestRecordset &rs, const QString &a) {
-                s.trovata = true;
-                s.inEvasione = textEquals(rs.LeggiCampo(a, u"Stato").text(), u"1");
-                s.viva = SessioneViva(rs.LeggiCampo(a, u"Varie").text());
-            });
-    return s;
 }
 
 // Whether the order locks of the user are a run's: any not taken by a picking session, or taken
@@ -65,15 +36,14 @@ Sessione sessione(const QString &utente, const Variant &numero)
 std::optional<QString> ordiniDiUnaRun(const QString &utente)
 {
     std::optional<QString> diRun;
-    perRiga(QStringLiteral("Select Utente, PadreTipo, PadreNumReg from LockGest Where Tipo = 'O' And Gestione = '3' "
-                           "And Utente = ") +
-                T(utente),
+    PerRiga(QStringLiteral("Select Utente, PadreTipo, PadreNumReg from LockGest Where Tipo = ") + T(CodiceBlocco::Ordine()) +
+                QStringLiteral(" And Gestione = ") + T(CodiceBlocco::Gestione()) + QStringLiteral(" And Utente = ") + T(utente),
             [&](GestRecordset &rs, const QString &a) {
                 if (diRun)
                     return;
-                bool lasciato = !textEquals(rs.LeggiCampo(a, u"PadreTipo").text(), u"V");
+                bool lasciato = !textEquals(rs.LeggiCampo(a, u"PadreTipo").text(), CodiceBlocco::SessionePrelievo());
                 if (!lasciato) {
-                    const Sessione s = sessione(utente, rs.ValoreCampo(a, u"PadreNumReg"));
+                    const SessionePrelievo s = SessioneDiPrelievo(utente, rs.ValoreCampo(a, u"PadreNumReg"));
                     lasciato = !s.trovata || (s.inEvasione && !s.viva);
                 }
                 if (lasciato)
@@ -86,8 +56,8 @@ std::optional<QString> ordiniDiUnaRun(const QString &utente)
 std::map<QString, Variant> richiestaSalvata(const QString &utente)
 {
     std::map<QString, Variant> voci;
-    perRiga(QStringLiteral("Select IdCampo, Valorestringa, Valorenumero, Valoredata from AppoggioTemp Where Utente = ") +
-                T(utente) + QStringLiteral(" And IdProgramma = 'scEvaOrdVen'"),
+    PerRiga(QStringLiteral("Select IdCampo, Valorestringa, Valorenumero, Valoredata from AppoggioTemp Where Utente = ") +
+                T(utente) + QStringLiteral(" And IdProgramma = ") + T(RichiestaSalvata::IdProgramma()),
             [&](GestRecordset &rs, const QString &a) {
                 const QString nome = rs.LeggiCampo(a, u"IdCampo").text();
                 for (const char16_t *campo : {u"Valorestringa", u"Valorenumero", u"Valoredata"}) {
@@ -109,22 +79,22 @@ QString descrizione(const QString &utente)
     QStringList parti;
     QString anno, programma;
     if (!voci.empty()) {
-        if (voce("obEvACorrisp").toBool())
+        if (voce(RichiestaSalvata::kCorrispettivo).toBool())
             parti << QStringLiteral("a corrispettivo");
-        else if (voce("obSoloASaldo").toBool())
+        else if (voce(RichiestaSalvata::kSoloASaldo).toBool())
             parti << QStringLiteral("a saldo");
-        else if (!voce("osTipoDocEva").text().trimmed().isEmpty())
-            parti << QStringLiteral("in ") + voce("osTipoDocEva").text().trimmed();
-        if (voce("oiAnno").toLong() > 0)
-            anno = QString::number(voce("oiAnno").toLong());
+        else if (!voce(RichiestaSalvata::kTipoDocEva).text().trimmed().isEmpty())
+            parti << QStringLiteral("in ") + voce(RichiestaSalvata::kTipoDocEva).text().trimmed();
+        if (voce(RichiestaSalvata::kAnno).toLong() > 0)
+            anno = QString::number(voce(RichiestaSalvata::kAnno).toLong());
         programma = voce(RichiestaSalvata::kProgramma).text();
     } else {
-        // the request lost (an older version's run): its documents say the year
-        perRiga(QStringLiteral("Select Anno from DocDaElab Where Utente = ") + T(utente) + QStringLiteral(" Order by Anno"),
-                [&](GestRecordset &rs, const QString &a) {
-                    if (anno.isEmpty())
-                        anno = QString::number(rs.LeggiCampo(a, u"Anno").toLong());
-                });
+        // the request lost (an older version's run): what it left says the year and entry
+        if (const std::optional<RestiRun> resti = RestiDellaRun(utente)) {
+            if (resti->anno > 0)
+                anno = QString::number(resti->anno);
+            programma = resti->programma;
+        }
     }
     // A request of the version before this one names neither the entry nor the workstation and
     // start: the run's documents say its entry, the mark it left its workstation and start.
@@ -136,20 +106,16 @@ QString descrizione(const QString &utente)
     if (!programma.trimmed().isEmpty())
         lanciata += QStringLiteral(" dalla voce di menu ") + programma.trimmed();
     QString postazione = voce(RichiestaSalvata::kPostazione).text().trimmed();
-    // "dd/mm/yyyy hh:nn"
-    QString quando = voce(RichiestaSalvata::kAvvio).text();
-    if (postazione.isEmpty() && quando.trimmed().isEmpty()) {
+    Variant avvio = voce(RichiestaSalvata::kAvvio);
+    if (postazione.isEmpty() && avvio.isEmpty()) {
         if (const std::optional<RunSegnata> segno = SegnoDiRunFinita(utente)) {
             postazione = segno->postazione.trimmed();
-            if (segno->avvio.isDate())
-                quando = UtilGenerali::FormattaValore(segno->avvio, QStringLiteral("dd/mm/yyyy hh:nn"));
+            avvio = segno->avvio;
         }
     }
     if (!postazione.isEmpty())
         lanciata += QStringLiteral(" sulla postazione ") + postazione;
-    const QStringList avvio = quando.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (avvio.size() == 2)
-        lanciata += QStringLiteral(" il ") + avvio.at(0) + QStringLiteral(" alle ") + avvio.at(1);
+    lanciata += IlGiornoAlle(avvio);
     QString testo = parti.join(QLatin1Char(' '));
     if (!lanciata.isEmpty())
         testo += (testo.isEmpty() ? QStringLiteral("lanciata") : QStringLiteral(", lanciata")) + lanciata;
@@ -161,7 +127,7 @@ QString descrizione(const QString &utente)
 QString VoceDeiDocumentiRegistrati(const QString &utente, int16_t anno)
 {
     QString voce;
-    perRiga(QStringLiteral("Select Programma, Anno from DocDaElab Where Utente = ") + T(utente) +
+    PerRiga(QStringLiteral("Select Programma, Anno from DocDaElab Where Utente = ") + T(utente) +
                 (anno != 0 ? QStringLiteral(" And Anno = ") + QString::number(anno) : QString()) +
                 QStringLiteral(" Order by Anno, Programma"),
             [&](GestRecordset &rs, const QString &a) {
@@ -171,15 +137,51 @@ QString VoceDeiDocumentiRegistrati(const QString &utente, int16_t anno)
     return voce;
 }
 
+std::optional<RestiRun> RestiDellaRun(const QString &utente)
+{
+    std::optional<RestiRun> resti;
+    PerRiga(QStringLiteral("Select Programma, Anno, NumReg from DocDaElab Where Utente = ") + T(utente) +
+                QStringLiteral(" Order by Anno, Programma, NumReg"),
+            [&](GestRecordset &rs, const QString &a) {
+                if (!resti)
+                    resti = RestiRun{rs.LeggiCampo(a, u"Programma").text(), rs.LeggiCampo(a, u"Anno").toInteger(),
+                                     rs.LeggiCampo(a, u"NumReg").toLong(), QString()};
+            });
+    const auto bloccoTestata = [&](const QString &tipi) {
+        return QStringLiteral(" from LockGest Where Tipo In (") + tipi + QStringLiteral(") And Gestione = ") +
+               T(CodiceBlocco::Gestione()) + QStringLiteral(" And Utente = ") + T(utente);
+    };
+    if (resti) {
+        for (const QString &tipo : {CodiceBlocco::Fattura(), CodiceBlocco::Ddt()}) {
+            if (resti->tipoLock.isEmpty() &&
+                CiSonoRighe(bloccoTestata(T(tipo)) + QStringLiteral(" And Anno = ") + I(Variant(resti->anno)) +
+                            QStringLiteral(" And NumReg = ") + L(Variant(resti->documento))))
+                resti->tipoLock = tipo;
+        }
+        return resti;
+    }
+    PerRiga(QStringLiteral("Select Tipo, Anno, NumReg") +
+                bloccoTestata(T(CodiceBlocco::Ddt()) + QLatin1Char(',') + T(CodiceBlocco::Fattura())) +
+                QStringLiteral(" Order by Anno, NumReg"),
+            [&](GestRecordset &rs, const QString &a) {
+                if (!resti)
+                    resti = RestiRun{QString(), rs.LeggiCampo(a, u"Anno").toInteger(), rs.LeggiCampo(a, u"NumReg").toLong(),
+                                     rs.LeggiCampo(a, u"Tipo").text()};
+            });
+    return resti;
+}
+
 std::optional<RunInterrotta> RunInterrottaDellUtente(const QString &utente)
 {
     RunInterrotta r;
     const QString di = QStringLiteral(" Where Utente = ") + T(utente);
-    std::optional<QString> lasciato = utenteDellaPrima(QStringLiteral("Select Utente from DocDaElab") + di);
+    std::optional<QString> lasciato = utenteDellaPrima(QStringLiteral("from DocDaElab") + di);
     r.documentiRegistrati = lasciato.has_value();
     if (!lasciato)
-        lasciato = utenteDellaPrima(QStringLiteral("Select Utente from LockGest") + di +
-                                    QStringLiteral(" And Gestione = '3' And Tipo In ('D','F','M')"));
+        lasciato = utenteDellaPrima(QStringLiteral("from LockGest") + di + QStringLiteral(" And Gestione = ") +
+                                    T(CodiceBlocco::Gestione()) + QStringLiteral(" And Tipo In (") + T(CodiceBlocco::Ddt()) +
+                                    QLatin1Char(',') + T(CodiceBlocco::Fattura()) + QLatin1Char(',') +
+                                    T(CodiceBlocco::Movimento()) + QLatin1Char(')'));
     if (!lasciato)
         lasciato = ordiniDiUnaRun(utente);
     if (!lasciato)
@@ -196,41 +198,6 @@ QString TestoRunInterrotta(const QString &utente, const RunInterrotta &run)
            (run.utente.trimmed().isEmpty() ? utente : run.utente) +
            (run.descrizione.isEmpty() ? QString() : QLatin1Char(' ') + run.descrizione + QLatin1Char(',')) +
            QStringLiteral(" non \u00e8 terminata. Lanciare il programma di ripristino.");
-}
-
-namespace {
-
-// The picking session that holds the user's lock on the order; nullopt for a lock no picking
-// session took.
-std::optional<Sessione> sessioneDelBlocco(const QString &utente, int16_t anno, int32_t numRif)
-{
-    std::optional<Sessione> trovata;
-    perRiga(QStringLiteral("Select PadreTipo, PadreNumReg from LockGest Where Tipo = 'O' And Anno = ") +
-                UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" And NumReg = ") +
-                UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" And Utente = ") + T(utente),
-            [&](GestRecordset &rs, const QString &a) {
-                if (textEquals(rs.LeggiCampo(a, u"PadreTipo").text(), u"V"))
-                    trovata = sessione(utente, rs.ValoreCampo(a, u"PadreNumReg"));
-            });
-    return trovata;
-}
-
-} // namespace
-
-QString SessioneDelBloccoOrdine(const QString &utente, int16_t anno, int32_t numRif)
-{
-    const std::optional<Sessione> s = sessioneDelBlocco(utente, anno, numRif);
-    if (!s)
-        return QStringLiteral(" in un'altra sessione di lavoro");
-    return s->trovata && s->viva ? QStringLiteral(" nella selezione ordini da evadere aperta in un'altra sessione")
-                                 : QStringLiteral(" in una selezione ordini da evadere interrotta (riaprirla per liberare "
-                                                  "l'ordine)");
-}
-
-bool OrdineDiSelezioneAperta(const QString &utente, int16_t anno, int32_t numRif)
-{
-    const std::optional<Sessione> s = sessioneDelBlocco(utente, anno, numRif);
-    return s && s->trovata && s->viva;
 }
 
 std::optional<QString> RifiutoAltreElaborazioni(const QString &utente)

@@ -6,9 +6,8 @@
 // orders, join its documents or replace the request the recovery reads, and is refused until the
 // recovery has been run.
 //
-// The order locks of a picking session are the session's while it is open, and while it was
-// still picking when its program died (reopening the picking frees them): only those handed to
-// a run that then died are the run's.
+// The order locks of a picking session are the session's (bloccoselezione.h): only those handed
+// to a run that then died are the run's.
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -25,6 +24,18 @@ struct RunInterrotta {
 // What the interrupted run of `utente` left; nullopt when nothing is left to recover. Only reads.
 std::optional<RunInterrotta> RunInterrottaDellUtente(const QString &utente);
 
+// What the remains of an interrupted run of the user say of it when its saved request is lost (a
+// run of an older version could lose it to a later run): the menu entry and year its documents
+// are registered under, else the year of its document headers' locks, and the lock type of its
+// first document's header. nullopt when neither is there. Only reads.
+struct RestiRun {
+    QString programma; // empty when no document is registered
+    int16_t anno = 0;
+    int32_t documento = 0; // the first document's NumReg
+    QString tipoLock;      // its header lock's type; empty when it has none
+};
+std::optional<RestiRun> RestiDellaRun(const QString &utente);
+
 // The message that refuses a new run while it waits for the recovery: the user named as the
 // run's rows name it, else as given.
 QString TestoRunInterrotta(const QString &utente, const RunInterrotta &run);
@@ -34,25 +45,7 @@ QString TestoRunInterrotta(const QString &utente, const RunInterrotta &run);
 // may start. Only reads.
 std::optional<QString> RifiutoAltreElaborazioni(const QString &utente);
 
-// Where a lock of the user's own on order `anno`/`numRif` is held, as the message that meets it
-// says after the user's name: " nella selezione ordini da evadere aperta in un'altra sessione",
-// " in una selezione ordini da evadere interrotta (riaprirla per liberare l'ordine)" or " in
-// un'altra sessione di lavoro".
-QString SessioneDelBloccoOrdine(const QString &utente, int16_t anno, int32_t numRif);
-
-// Whether the order lock of `utente` on order `anno`/`numRif` is held by a picking session of the
-// user that is open: the session's, not a run's.
-bool OrdineDiSelezioneAperta(const QString &utente, int16_t anno, int32_t numRif);
-
 // The menu entry under which the user's runs registered documents of year `anno` in DocDaElab
 // (of any year when 0), as the registrations write it; the first by year and entry, empty when
 // there is none.
 QString VoceDeiDocumentiRegistrati(const QString &utente, int16_t anno = 0);
-
-// The entries of the saved request (AppoggioTemp, program "scEvaOrdVen") that name the run
-// itself beside its criteria: its menu entry, workstation and start.
-namespace RichiestaSalvata {
-inline constexpr const char *kProgramma = "ProgrammaRun";
-inline constexpr const char *kPostazione = "PostazioneRun";
-inline constexpr const char *kAvvio = "AvvioRun";
-} // namespace RichiestaSalvata

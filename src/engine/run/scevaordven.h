@@ -112,8 +112,6 @@ public:
     // (DatabasePerso), and what fails after it, which is only that loss again, adds nothing.
     void AccodaErroreEva(int32_t plNumero, const QString &psTesto);
     bool DatabasePerso() const { return mbDatabasePerso; }
-    // Whether the statement finds a row.
-    static bool CiSonoRighe(const QString &sql);
     // Appends a line already written (another component's error line) under the same limit.
     void AccodaRigaErrore(const QString &psRiga);
     // Appends, once and beyond the limit, the line that sends the user to the recovery: the run

@@ -2,10 +2,12 @@
 
 #include "apperror.h"
 #include "blocchi.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "errori.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "sessioneprocesso.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
@@ -14,10 +16,10 @@
 #include <QSysInfo>
 #include <algorithm>
 
+using namespace sqlEva;
+
 namespace {
 
-const QString kTipo = QStringLiteral("R");
-const QString kGestione = QStringLiteral("3");
 const QString kStatoRun = QStringLiteral("0");
 const QString kStatoRipristino = QStringLiteral("P");
 const QString kDescrizione = QStringLiteral("Evasione ordini in corso");
@@ -25,25 +27,18 @@ const QString kDescrizione = QStringLiteral("Evasione ordini in corso");
 // next one.
 constexpr int16_t kPosti = 20;
 
-QString T(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
 QString N(int64_t numero) { return QString::number(numero); }
 
 // The same number for every run of one user, whatever the menu entry: two runs of the user
 // starting together meet on the table's unique key.
-int32_t numeroSegno(const QString &utente)
-{
-    const QByteArray nome = utente.toCaseFolded().toUtf8();
-    uint32_t h = 2166136261u;
-    for (const char c : nome) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 16777619u;
-    }
-    return static_cast<int32_t>(h & 0x3FFFFFFFu) + 1;
-}
+int32_t numeroSegno(const QString &utente) { return CodiceBlocco::NumeroUtente(utente); }
+
+// The workstation row goes beside its mark under the number negated.
+int32_t numeroPostazione(int32_t numero) { return -numero; }
 
 QString delPosto(int16_t posto, int32_t numero)
 {
-    return QStringLiteral("Delete from LockGest Where Tipo = ") + T(kTipo) + QStringLiteral(" And Anno = ") + N(posto) +
+    return QStringLiteral("Delete from LockGest Where Tipo = ") + T(CodiceBlocco::Run()) + QStringLiteral(" And Anno = ") + N(posto) +
            QStringLiteral(" And NumReg = ") + N(numero);
 }
 
@@ -51,14 +46,14 @@ QString delPosto(int16_t posto, int32_t numero)
 // with the process's identity).
 void scriviPostazione(const QString &utente, int16_t posto, int32_t numero)
 {
-    ggDbAzienda->Esegui(gsNomeConn, delPosto(posto, -numero));
+    ggDbAzienda->Esegui(gsNomeConn, delPosto(posto, numeroPostazione(numero)));
     ggDbAzienda->Esegui(gsNomeConn,
                         QStringLiteral("Insert into LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Ora, Varie) "
                                        "Values (") +
-                            T(kTipo) + QLatin1Char(',') + N(posto) + QLatin1Char(',') + N(-numero) + QLatin1Char(',') +
-                            T(utente) + QStringLiteral(",'0',") + T(kGestione) + QLatin1Char(',') +
+                            T(CodiceBlocco::Run()) + QLatin1Char(',') + N(posto) + QLatin1Char(',') + N(numeroPostazione(numero)) + QLatin1Char(',') +
+                            T(utente) + QStringLiteral(",'0',") + T(CodiceBlocco::Gestione()) + QLatin1Char(',') +
                             UtilGenerali::SqlValore(Variant(Date::now()), 7) + QLatin1Char(',') +
-                            T(QSysInfo::machineHostName().left(50)) + QLatin1Char(')'));
+                            T(NomePostazione()) + QLatin1Char(')'));
 }
 
 // The mark and its workstation row go together; another's (the place taken over meanwhile) stays.
@@ -69,7 +64,7 @@ void togliSegno(const RunSegnata &r)
                                             : QStringLiteral(" And Varie = ") + T(r.varie);
     TransazioneComune insieme(true);
     ggDbAzienda->Esegui(gsNomeConn, delPosto(r.posto, r.numero) + QStringLiteral(" And Utente = ") + T(utente) + varie);
-    ggDbAzienda->Esegui(gsNomeConn, delPosto(r.posto, -r.numero) + QStringLiteral(" And Utente = ") + T(utente));
+    ggDbAzienda->Esegui(gsNomeConn, delPosto(r.posto, numeroPostazione(r.numero)) + QStringLiteral(" And Utente = ") + T(utente));
     insieme.conferma();
 }
 
@@ -80,7 +75,7 @@ std::vector<RunSegnata> leggiSegni(const QString &utente, const QString &filtro)
     GestRecordset rs;
     const QString alias =
         rs.Apri(*ggDbAzienda, gsNomeConn, {},
-                QStringLiteral("Select Anno, NumReg, Utente, Varie, Ora, Stato from LockGest Where Tipo = ") + T(kTipo) +
+                QStringLiteral("Select Anno, NumReg, Utente, Varie, Ora, Stato from LockGest Where Tipo = ") + T(CodiceBlocco::Run()) +
                     QStringLiteral(" And Utente = ") + T(utente) + filtro);
     for (; !rs.Eof(alias); rs.MoveNext(alias)) {
         RunSegnata r;
@@ -93,19 +88,24 @@ std::vector<RunSegnata> leggiSegni(const QString &utente, const QString &filtro)
         r.varie = rs.LeggiCampo(alias, u"Varie").text();
         r.avvio = rs.ValoreCampo(alias, u"Ora");
         r.ripristino = textEquals(rs.LeggiCampo(alias, u"Stato").text(), kStatoRipristino);
-        (r.numero > 0 ? segni : postazioni).push_back(r);
+        if (r.numero < 0) {
+            r.numero = numeroPostazione(r.numero);
+            r.soloPostazione = true;
+            postazioni.push_back(r);
+        } else {
+            segni.push_back(r);
+        }
     }
     rs.Chiudi(alias);
+    const auto stessoPosto = [](const RunSegnata &a, const RunSegnata &b) { return a.posto == b.posto && a.numero == b.numero; };
     for (RunSegnata &s : segni) {
-        const auto p = std::find_if(postazioni.begin(), postazioni.end(),
-                                    [&](const RunSegnata &x) { return x.posto == s.posto && x.numero == -s.numero; });
+        const auto p = std::find_if(postazioni.begin(), postazioni.end(), [&](const RunSegnata &x) { return stessoPosto(x, s); });
         if (p != postazioni.end())
             s.postazione = p->varie;
     }
     // the workstation rows alone, whose mark is gone (a release cut off in between)
     std::erase_if(postazioni, [&](const RunSegnata &p) {
-        return std::any_of(segni.begin(), segni.end(),
-                           [&](const RunSegnata &s) { return s.posto == p.posto && s.numero == -p.numero; });
+        return std::any_of(segni.begin(), segni.end(), [&](const RunSegnata &s) { return stessoPosto(s, p); });
     });
     segni.insert(segni.end(), postazioni.begin(), postazioni.end());
     return segni;
@@ -115,17 +115,19 @@ std::vector<RunSegnata> leggiSegni(const QString &utente, const QString &filtro)
 
 SegnoRun::~SegnoRun() { rilascia(); }
 
-std::optional<RunSegnata> SegnoRun::prendi(const QString &utente, bool ripristino)
+QString NomePostazione() { return QSysInfo::machineHostName().left(kLarghezzaPostazione); }
+
+OccupanteSegno SegnoRun::prendi(const QString &utente, bool ripristino)
 {
     const QString identita = IdentitaSessione();
     const int32_t numero = numeroSegno(utente);
     int16_t posto = 0;
     for (int tentativi = 0; tentativi < 4 * kPosti && posto < kPosti; ++tentativi) {
-        QString chiave, utenteLock, gestione = kGestione, varie = identita, stato;
+        QString chiave, utenteLock, gestione = CodiceBlocco::Gestione(), varie = identita, stato;
         int16_t esito = EsitoBlocco::Errore;
         {
             TransazioneComune insieme(true);
-            esito = BloccaRecord(ripristino ? kStatoRipristino : kStatoRun, kTipo, posto, numero, true, false, chiave,
+            esito = BloccaRecord(ripristino ? kStatoRipristino : kStatoRun, CodiceBlocco::Run(), posto, numero, true, false, chiave,
                                  kDescrizione, utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
                         .toInteger();
             if (esito == EsitoBlocco::Preso) {
@@ -152,8 +154,8 @@ std::optional<RunSegnata> SegnoRun::prendi(const QString &utente, bool ripristin
         }
         const std::vector<RunSegnata> segno =
             leggiSegni(utente, QStringLiteral(" And Anno = ") + N(posto) + QStringLiteral(" And NumReg In (") + N(numero) +
-                                   QLatin1Char(',') + N(-numero) + QLatin1Char(')'));
-        const auto tenuta = std::find_if(segno.begin(), segno.end(), [](const RunSegnata &r) { return r.numero > 0; });
+                                   QLatin1Char(',') + N(numeroPostazione(numero)) + QLatin1Char(')'));
+        const auto tenuta = std::find_if(segno.begin(), segno.end(), [](const RunSegnata &r) { return !r.soloPostazione; });
         if (tenuta == segno.end())
             continue; // released in between
         switch (GiudicaSessione(tenuta->varie)) {
@@ -170,7 +172,7 @@ std::optional<RunSegnata> SegnoRun::prendi(const QString &utente, bool ripristin
             return *tenuta;
         }
     }
-    throw AppError(3022, QStringLiteral("Impossibile registrare l'evasione ordini in corso dell'utente ") + utente);
+    throw AppError(ErrDb::ChiaveDuplicata, QStringLiteral("Impossibile registrare l'evasione ordini in corso dell'utente ") + utente);
 }
 
 void SegnoRun::rilascia() noexcept
@@ -179,7 +181,7 @@ void SegnoRun::rilascia() noexcept
         return;
     try {
         SbloccaRecord(m_chiave, true);
-        ggDbAzienda->Esegui(gsNomeConn, delPosto(m_posto, -m_numero));
+        ggDbAzienda->Esegui(gsNomeConn, delPosto(m_posto, numeroPostazione(m_numero)));
     } catch (const AppError &) {
         // a mark left behind names a process that is over: the next run or recovery removes it
         ggRecLock().Chiudi(m_chiave);
@@ -193,8 +195,8 @@ std::vector<RunSegnata> RunVive(const QString &utente, bool togliFinite)
     const QString io = IdentitaSessione();
     std::vector<RunSegnata> vive, finite;
     for (RunSegnata &s : leggiSegni(utente, QString())) {
-        if (s.numero < 0) {
-            finite.push_back(s); // a workstation row alone
+        if (s.soloPostazione) {
+            finite.push_back(s);
             continue;
         }
         if (s.varie == io)
@@ -221,7 +223,7 @@ std::optional<RunSegnata> SegnoDiRunFinita(const QString &utente)
 {
     const QString io = IdentitaSessione();
     for (const RunSegnata &s : leggiSegni(utente, QString())) {
-        if (s.numero > 0 && !s.ripristino && s.varie != io && GiudicaSessione(s.varie) == StatoSessione::Terminata)
+        if (!s.soloPostazione && !s.ripristino && s.varie != io && GiudicaSessione(s.varie) == StatoSessione::Terminata)
             return s;
     }
     return std::nullopt;
@@ -230,10 +232,11 @@ std::optional<RunSegnata> SegnoDiRunFinita(const QString &utente)
 void TogliSegni(const std::vector<RunSegnata> &runs)
 {
     for (const RunSegnata &r : runs) {
-        if (r.numero > 0)
+        if (!r.soloPostazione)
             togliSegno(r);
         else
-            ggDbAzienda->Esegui(gsNomeConn, delPosto(r.posto, r.numero) + QStringLiteral(" And Utente = ") + T(r.utente));
+            ggDbAzienda->Esegui(gsNomeConn, delPosto(r.posto, numeroPostazione(r.numero)) + QStringLiteral(" And Utente = ") +
+                                                T(r.utente));
     }
 }
 
@@ -242,10 +245,19 @@ QString DoveEQuando(const RunSegnata &run)
     QString testo = run.postazione.isEmpty() ? QStringLiteral("su una postazione non indicata")
                                              : QStringLiteral("sulla postazione ") + run.postazione;
     if (run.avvio.isDate())
-        testo += (run.ripristino ? QStringLiteral(" (avviato il ") : QStringLiteral(" (avviata il ")) +
-                 UtilGenerali::FormattaValore(run.avvio, QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" alle ") +
-                 UtilGenerali::FormattaValore(run.avvio, QStringLiteral("hh:nn")) + QLatin1Char(')');
+        testo += (run.ripristino ? QStringLiteral(" (avviato") : QStringLiteral(" (avviata")) + IlGiornoAlle(run.avvio) +
+                 QLatin1Char(')');
     return testo;
+}
+
+QString IlGiornoAlle(const Variant &avvio)
+{
+    if (avvio.isDate())
+        return QStringLiteral(" il ") + UtilGenerali::FormattaValore(avvio, QStringLiteral("dd/mm/yyyy")) +
+               QStringLiteral(" alle ") + UtilGenerali::FormattaValore(avvio, QStringLiteral("hh:nn"));
+    // a request of the version before this one kept it as text, "dd/mm/yyyy hh:nn"
+    const QStringList parti = avvio.text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parti.size() == 2 ? QStringLiteral(" il ") + parti.at(0) + QStringLiteral(" alle ") + parti.at(1) : QString();
 }
 
 QString NomeRunSegnata(const RunSegnata &run)

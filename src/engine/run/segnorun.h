@@ -21,7 +21,16 @@ struct RunSegnata {
     Variant avvio;      // when it started
     bool ripristino = false; // a recovery, not a run
     bool incerta = false;    // another workstation's, whose end cannot be told from here
+    bool soloPostazione = false; // the row naming the workstation alone, its mark gone
 };
+
+// The run or recovery that holds the place of a mark not written; none when it was written.
+using OccupanteSegno = std::optional<RunSegnata>;
+
+// This workstation's name as the marks and the saved request keep it: cut to the width of
+// LockGest.Varie, the narrower of the two columns, so that both name it alike.
+inline constexpr qsizetype kLarghezzaPostazione = 50;
+QString NomePostazione();
 
 class SegnoRun {
 public:
@@ -31,10 +40,10 @@ public:
     SegnoRun &operator=(const SegnoRun &) = delete;
 
     // Writes the mark of a run, or of a recovery. When a run or recovery of the same user that
-    // may still be going holds it, nothing is written and that one is returned. A mark the
+    // may still be going holds it, nothing is written and that one is returned as the occupant. A mark the
     // database could not read or write raises its error (the run stops in the database's words,
     // rather than go on where its recovery would not see it).
-    std::optional<RunSegnata> prendi(const QString &utente, bool ripristino = false);
+    [[nodiscard]] OccupanteSegno prendi(const QString &utente, bool ripristino = false);
     // Removes it (also on destruction).
     void rilascia() noexcept;
 
@@ -57,6 +66,8 @@ void TogliSegni(const std::vector<RunSegnata> &runs);
 // Where and when it started, as a message says it: "sulla postazione PC2 (avviata il
 // 13/12/2026 alle 10:02)" ("avviato" for a recovery).
 QString DoveEQuando(const RunSegnata &run);
+// When a run started, as a message says it: " il 13/12/2026 alle 10:02"; empty when not known.
+QString IlGiornoAlle(const Variant &avvio);
 // What it is, as a message names it: "un'evasione ordini dell'utente mario" or "un ripristino
 // dell'evasione ordini dell'utente mario".
 QString NomeRunSegnata(const RunSegnata &run);

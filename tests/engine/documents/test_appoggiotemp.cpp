@@ -1,6 +1,8 @@
 // The run's request saved in AppoggioTemp and read back, on both engines.
 #include "appoggiotemp.h"
 #include "evasionediprova.h"
+#include "runinterrotta.h"
+#include "segnorun.h"
 
 #include "contesto.h"
 
@@ -35,8 +37,8 @@ TEST_P(AppoggioTemp, TheRequestIsSavedAndReadBackWithItsRates)
     // the criteria, the run itself (its menu entry, workstation and start), the rates
     EXPECT_EQ(s.size(), 26 + 3 + 6);
     EXPECT_TRUE(s.contains("ProgrammaRun|EVAORD 2||")) << s.join('\n').toStdString();
-    EXPECT_EQ(s.filter(QRegularExpression("^AvvioRun\\|\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\\|\\|$")).size(), 1)
-        << s.join('\n').toStdString();
+    // the start as a date and time
+    EXPECT_EQ(s.filter(QRegularExpression("^AvvioRun\\|\\|\\|\\S+")).size(), 1) << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("ogCambiMon003|GBP||")) << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("ogCambiVal003||0.8575|") || s.contains("ogCambiVal003||0,8575|")) << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("obEvasManule||-1|"));
@@ -100,6 +102,33 @@ TEST_P(AppoggioTemp, AFailedInsertIsCountedAndReportedOnce)
         << dialoghi->testi[0].toStdString();
     EXPECT_TRUE(dialoghi->testi[0].contains("duplicati")) << dialoghi->testi[0].toStdString();
     EXPECT_EQ(conta("Select * from AppoggioTemp"), 26 + 3);
+}
+
+// A run that left a document names itself by its request: kind, year, menu entry, workstation and
+// start, this as the request saves it now (a date and time) or as the version before saved it
+// (a text).
+TEST_P(AppoggioTemp, TheInterruptedRunIsNamedByItsRequestOfEitherVersion)
+{
+    gsProgramma = "EVAORD";
+    gsProgrammaPar = "2";
+    eva.oiAnno = 2024;
+    ASSERT_EQ(CreaAppoggioTemp(eva), 0);
+    esegui("Insert into DocDaElab (Utente, Programma, Anno, NumReg, Comando) Values ('mario', 'EVAORD2', 2024, 1, 'C')");
+    const QString inizio = "in DDT dell'anno 2024, lanciata dalla voce di menu EVAORD 2 sulla postazione " + NomePostazione();
+
+    std::optional<RunInterrotta> run = RunInterrottaDellUtente(kUtente);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->documentiRegistrati);
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(inizio) + " il \\d\\d/\\d\\d/\\d{4} alle \\d\\d:\\d\\d$")
+                    .match(run->descrizione)
+                    .hasMatch())
+        << run->descrizione.toStdString();
+
+    esegui("Delete from AppoggioTemp Where IdCampo = 'AvvioRun'");
+    ASSERT_EQ(InserAppoggioTemp(eva, kUtente, "scEvaOrdVen", "AvvioRun", Variant("31/12/2024 10:02"), TipoAppoggio::Testo).toLong(), 0);
+    run = RunInterrottaDellUtente(kUtente);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->descrizione, inizio + " il 31/12/2024 alle 10:02");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AppoggioTemp, kBothEngines, engineParamName);

@@ -218,6 +218,31 @@ TEST_P(Ripristino, WithNothingInterruptedItEndsAtOnceAndWritesNothing)
     EXPECT_EQ(aperti(), daEvadere);
 }
 
+// A cash sale's movement lock beside the interrupted delivery-note run, which the database will
+// not let go: the recovery fails, and the engine's request stays the delivery-note run's (a run
+// started next from the same window would otherwise make a cash sale).
+TEST_P(Ripristino, AFailingMovementLeavesTheRequestAsItWas)
+{
+    const int32_t fermato = ordineConRighe();
+    ASSERT_GT(fermato, 0);
+    runFermata(fermato);
+    righeTesto(q, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, PadreTipo, PadreAnno,"
+                                 " PadreNumReg) VALUES ('M', 2024, 900, 'rossi', '0', '3', 'O', 0, %1)")
+                      .arg(fermato));
+    rifiutaScrittura(q, GetParam(), QStringLiteral("trattiene"), QStringLiteral("LockGest"), QStringLiteral("DELETE"),
+                     QStringLiteral("OLD.Tipo = 'M'"));
+
+    ggRecLock().ChiudiTutti();
+    gsUltLock.clear();
+    scEvaOrdVen eva;
+    richiesta(eva);
+    EXPECT_EQ(RecuperaEvasione(eva), EsitoRipristino::Fallito);
+    EXPECT_FALSE(eva.obEvACorrisp);
+    EXPECT_EQ(eva.osFattDocOrd, suite::fx::kOrderType);
+    ASSERT_FALSE(dialoghi->testi.isEmpty());
+    EXPECT_TRUE(dialoghi->testi.front().contains(QStringLiteral("scrittura rifiutata"))) << dialoghi->testi.front().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Ripristino, kBothEngines, engineParamName);
 
 } // namespace

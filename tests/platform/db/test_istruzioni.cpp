@@ -408,6 +408,12 @@ TEST_P(Istruzioni, ShellCommonAndRun)
              EXPECT_EQ(CancellaAppoggioTemp(*eva, QStringLiteral("mario"), QStringLiteral("scEvaOrdVen")).toInteger(), 0);
              EXPECT_EQ(conta(QStringLiteral("AppoggioTemp")), 0);
          }},
+        {"whether a row is there, one asked for at most", [&] {
+             EXPECT_TRUE(sqlEva::CiSonoRighe(QStringLiteral("from OrdVenTest Where Anno = 2024")));
+             EXPECT_TRUE(sqlEva::CiSonoRighe(QStringLiteral("from OrdVenDett Where Anno = 2024 AND NumRif = 2 AND RigDet > 0")));
+             EXPECT_FALSE(sqlEva::CiSonoRighe(QStringLiteral("from OrdVenTest Where Anno = 1900")));
+             EXPECT_FALSE(sqlEva::CiSonoRighe(QStringLiteral("from AppoggioTemp Where Utente = ") + sqlEva::T(kUtente)));
+         }},
         {"rounding bands", [&] {
              azzeraBandeArrotondamento();
              EXPECT_DOUBLE_EQ(ArrotValuta(Variant(1.234), QStringLiteral("E")), 1.23);

@@ -1,0 +1,154 @@
+#include "ripristinotestate.h"
+
+#include "codiciblocco.h"
+#include "connessionedb.h"
+#include "contesto.h"
+#include "letteralisql.h"
+#include "menuclient.h"
+#include "transazioni.h"
+#include "utilgenerali.h"
+
+#include <algorithm>
+
+using namespace sqlEva;
+
+namespace ripristino {
+
+QString chiaveDocumento(const Chiave &doc)
+{
+    return QStringLiteral(" Where Anno = ") + N(doc.anno) + QStringLiteral(" AND NumRif = ") + N(doc.numero);
+}
+
+Tipologia tipologia(const QString &tipoLock)
+{
+    if (tipoLock == CodiceBlocco::Fattura())
+        return {QStringLiteral("FatTest"), QStringLiteral("FatDett"), QStringLiteral("FatLiv"), QStringLiteral("FatSpese"),
+                tipoLock};
+    return {QStringLiteral("DdtTest"), QStringLiteral("DdtDett"), QStringLiteral("DdtLiv"), QStringLiteral("DdtSpese"),
+            CodiceBlocco::Ddt()};
+}
+
+namespace {
+
+Tipologia tipologiaDellaRun(const scEvaOrdVen &eva)
+{
+    return {eva.msTabTesta, eva.msTabDett, eva.msTabLiv, eva.msTabSpese, eva.msTipoLockTes};
+}
+
+
+QString nomeTipologia(const Tipologia &t)
+{
+    return t.tipoLock == CodiceBlocco::Fattura() ? QStringLiteral("Fattura") : QStringLiteral("DDT");
+}
+
+// A document the run left without the lines it was making (no line of an order; for a header
+// not yet registered, no line at all) and without totals.
+bool senzaRighe(const Tipologia &t, const Chiave &doc, bool registrato)
+{
+    const QString chiave = chiaveDocumento(doc);
+    return !CiSonoRighe(QStringLiteral("from ") + t.dett + chiave
+                   + (registrato ? QStringLiteral(" AND TipoProv = 'O'") : QString()))
+           && !CiSonoRighe(QStringLiteral("from ") + t.testa + chiave + QStringLiteral(" AND TotDocum <> 0"));
+}
+
+// Removes, in one transaction, the document when `elimina` (with its charge rows), its lock and
+// its registration.
+void rilasciaDocumento(const scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc, bool elimina)
+{
+    const QString chiave = chiaveDocumento(doc);
+    IniziaTransazione();
+    try {
+        if (elimina) {
+            QStringList tabelle{t.liv, t.dett, t.spese, t.testa};
+            if (t.testa == QLatin1String("FatTest"))
+                tabelle.insert(3, QStringLiteral("FatTestFe"));
+            for (const QString &tabella : tabelle)
+                ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + tabella + chiave);
+        }
+        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(t.tipoLock)
+                                            + QStringLiteral(" AND Anno = ") + N(doc.anno)
+                                            + QStringLiteral(" AND NumReg = ") + N(doc.numero));
+        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from DocDaElab Where Utente = ") + T(ggMenuClient->NomeUtente())
+                                            + QStringLiteral(" AND Programma = ") + T(eva.ProgrammaRun())
+                                            + QStringLiteral(" AND Anno = ") + N(doc.anno)
+                                            + QStringLiteral(" AND NumReg = ") + N(doc.numero));
+        ConfermaTransazione();
+    } catch (...) {
+        AnnullaTransazione();
+        throw;
+    }
+}
+
+// A document removed for good leaves its number unused when a later one of the year is there (a
+// run of another user numbered past it meanwhile): the list says so, since the numbering of the
+// year now has a hole.
+void numeroLasciato(scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc)
+{
+    if (!CiSonoRighe(QStringLiteral("from ") + t.testa + QStringLiteral(" Where Anno = ") +
+                N(doc.anno) + QStringLiteral(" AND NumRif > ") + N(doc.numero)))
+        return;
+    // a notice, not an error of the recovery: the document is removed as it should be
+    eva.AccodaRigaErrore(QStringLiteral("Documento n.rif %1 anno %2 senza righe eliminato: il numero %1 resta "
+                                        "inutilizzato, perch\u00e9 dopo di esso sono stati numerati altri documenti.")
+                             .arg(doc.numero)
+                             .arg(doc.anno));
+}
+
+// Registers a header of the run that holds lines and was not registered (a run of an older
+// version stored its lines apart from the registration): the closing then gives it its totals.
+void registraPerLaChiusura(const scEvaOrdVen &eva, const Chiave &doc)
+{
+    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) "
+                                                   "Values (") +
+                                        T(ggMenuClient->NomeUtente()) + QLatin1Char(',') + T(eva.ProgrammaRun()) +
+                                        QLatin1Char(',') + N(doc.anno) + QLatin1Char(',') + N(doc.numero) + QLatin1Char(',') +
+                                        UtilGenerali::SqlValore(Variant(Date::now()), 7) + QStringLiteral(",'C')"));
+}
+
+} // namespace
+
+bool liberaTestateIncomplete(scEvaOrdVen &eva)
+{
+    const Tipologia propria = tipologiaDellaRun(eva);
+    for (const Chiave &doc : chiavi(documentiDellaRun(eva))) {
+        if (!senzaRighe(propria, doc, true))
+            continue;
+        giornale(QStringLiteral("ripristino"), QStringLiteral("Documento %1/%2 senza righe: eliminato").arg(doc.anno).arg(doc.numero));
+        rilasciaDocumento(eva, propria, doc, true);
+        numeroLasciato(eva, propria, doc);
+    }
+    // registered by any run of the user: another's documents are not this run's to release
+    const std::vector<Chiave> registrati = chiavi(documentiDellUtente());
+    const auto registrato = [&](const Chiave &c) {
+        return std::any_of(registrati.begin(), registrati.end(),
+                           [&](const Chiave &r) { return r.anno == c.anno && r.numero == c.numero; });
+    };
+    bool tutte = true;
+    // both kinds: a header is found by its lock whatever the request says the run made
+    const QString altroTipo = propria.tipoLock == CodiceBlocco::Fattura() ? CodiceBlocco::Ddt() : CodiceBlocco::Fattura();
+    for (const Tipologia &t : {propria, tipologia(altroTipo)}) {
+        for (const Chiave &doc : chiavi(QStringLiteral("Select Anno, NumReg") + bloccoDellUtente(t.tipoLock))) {
+            if (registrato(doc))
+                continue;
+            const QString nome = QStringLiteral("Testata %1/%2").arg(doc.anno).arg(doc.numero);
+            if (senzaRighe(t, doc, false)) {
+                giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: eliminata"));
+                rilasciaDocumento(eva, t, doc, true);
+                numeroLasciato(eva, t, doc);
+            } else if (t.tipoLock == propria.tipoLock && doc.anno == eva.oiAnno) {
+                giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: registrata per la chiusura"));
+                registraPerLaChiusura(eva, doc);
+            } else {
+                eva.msFase = FaseRipristino();
+                eva.AccodaErroreEva(0, nomeTipologia(t) + QStringLiteral(" n.rif %1 anno %2 con righe e senza totali, di "
+                                                                         "un'altra evasione interrotta: resta da ripristinare")
+                                           .arg(doc.numero)
+                                           .arg(doc.anno));
+                tutte = false;
+            }
+        }
+    }
+    return tutte;
+}
+
+} // namespace ripristino
