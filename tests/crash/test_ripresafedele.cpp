@@ -303,6 +303,7 @@ TEST_P(RipresaFedele, AWorkstationClonedFromAnotherIsToldByItsHostName)
                                   configurazioneRun()} +
                       argomenti(*m_db, QStringLiteral("DDT")));
     run->start();
+    run->waitForStarted(kAttesaMassimaMs); // the stall is awaited while the run's process is running
     const bool fermo = stalloRaggiunto(*m_db, m_q, *run);
     if (!fermo && run->waitForFinished(kAttesaMassimaMs)) {
         const QByteArray errori = run->readAllStandardError();
