@@ -4,6 +4,12 @@
 //
 // Every amount is spread whole: each code's share is rounded, and the last code that
 // receives a share takes what the others leave, so the shares add up to the expense.
+//
+// A document whose codes' taxable amounts have both signs (returns beside sales) would give
+// incidences above 100 and below 0: there the expense goes to the codes liable to VAT whose
+// taxable amount has the expense's sign, in proportion to it, the cents left by the rounding
+// going to the largest remainders (then the lowest code), so that the shares add up to the
+// expense whatever the order the codes were met in.
 #include "sccalcpiedefat.h"
 
 #include "apperror.h"
@@ -11,6 +17,8 @@
 #include "gestrecordset.h"
 #include "utilgenerali.h"
 #include "utilpiede.h"
+
+#include <algorithm>
 
 using namespace piede;
 
@@ -36,6 +44,89 @@ std::vector<Currency> quote(Currency importo, const std::vector<Currency> &incid
     if (!q.empty())
         q.back() = importo - date;
     return q;
+}
+
+// The shares of an amount in proportion to the weights (all of one sign, not all zero), each
+// rounded toward zero to `dec` decimals; the units of the last decimal still missing go one
+// each to the largest remainders, the lowest key first among equal ones.
+std::vector<Currency> quoteProporzionali(Currency importo, const std::vector<Int128> &pesi,
+                                         const std::vector<QString> &chiavi, int16_t dec)
+{
+    const int d = dec < 0 ? 0 : (dec > 4 ? 4 : dec);
+    const Int128 passo = pow10Int(4 - d);
+    Int128 totale = 0;
+    for (const Int128 p : pesi)
+        totale += p;
+    const Int128 divisore = totale * passo;
+    std::vector<Int128> unita(pesi.size()), resti(pesi.size());
+    Int128 date = 0;
+    for (size_t i = 0; i < pesi.size(); ++i) {
+        const Int128 prodotto = static_cast<Int128>(importo.units()) * pesi[i];
+        unita[i] = prodotto / divisore; // toward zero, as the remainder
+        resti[i] = prodotto % divisore;
+        if (resti[i] < 0)
+            resti[i] = -resti[i];
+        date += unita[i];
+    }
+    const Int128 mancanti = importo.units() / passo - date; // whole steps, of the amount's sign
+    std::vector<size_t> ordine(pesi.size());
+    for (size_t i = 0; i < ordine.size(); ++i)
+        ordine[i] = i;
+    std::sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) {
+        if (resti[a] != resti[b])
+            return resti[a] > resti[b];
+        return chiavi[a].compare(chiavi[b], Qt::CaseInsensitive) < 0;
+    });
+    const Int128 verso = mancanti < 0 ? -1 : 1;
+    for (Int128 k = 0; k < mancanti * verso && k < static_cast<Int128>(ordine.size()); ++k)
+        unita[ordine[static_cast<size_t>(k)]] += verso;
+    std::vector<Currency> q(pesi.size());
+    Currency somma;
+    for (size_t i = 0; i < q.size(); ++i) {
+        q[i] = Currency::fromExactUnits(unita[i] * passo);
+        somma += q[i];
+    }
+    // Below the currency's decimals the amount itself may hold a rest: the largest share keeps it.
+    if (!q.empty() && somma != importo)
+        q[ordine.front()] += importo - somma;
+    return q;
+}
+
+int segno(Currency c) { return c > Currency() ? 1 : (c < Currency() ? -1 : 0); }
+
+// Where the real codes' taxable amounts have both signs, the codes liable to VAT that receive
+// the expense: those whose taxable amount has the expense's sign (or, when none has, the other
+// sign), each given its incidence on their total. Empty where every code has one sign (or
+// none is liable with an amount): the incidences on the whole taxable amount hold there.
+std::vector<scIva *> riceventiConSegno(scIve &ive, const scIva &p)
+{
+    bool positivi = false, negativi = false;
+    for (const scIva &x : ive.ocCollIva) {
+        if (eIvaDaRipartire(x.osIva))
+            continue;
+        positivi = positivi || segno(x.odImpon) > 0;
+        negativi = negativi || segno(x.odImpon) < 0;
+    }
+    if (!positivi || !negativi)
+        return {};
+    const int verso = segno(p.odSVal + p.odSValPerSco + p.odSValSpese + p.odSValSpesePerSco) < 0 ? -1 : 1;
+    std::vector<scIva *> riceventi;
+    for (const int s : {verso, -verso}) {
+        for (scIva &x : ive.ocCollIva)
+            if (!eIvaDaRipartire(x.osIva) && !x.obIvaEsente && segno(x.odImpon) == s)
+                riceventi.push_back(&x);
+        if (!riceventi.empty())
+            break;
+    }
+    Currency totale;
+    for (const scIva *x : riceventi)
+        totale += x->odImpon;
+    for (scIva &x : ive.ocCollIva)
+        if (!eIvaDaRipartire(x.osIva) && !x.obIvaEsente)
+            x.odIncid = std::find(riceventi.begin(), riceventi.end(), &x) != riceventi.end()
+                            ? incidenza(x.odImpon, totale)
+                            : Currency();
+    return riceventi;
 }
 
 void assicuraContoSpesa(scIva &iva, const QString &conto)
@@ -68,13 +159,17 @@ void scCalcPiedeFat::RipartisciIvaSpese()
 
     const int16_t dec = m_w.liNumDec;
     const bool ivati = eS(m_w.lsPrezziIvati);
-    if (ogIve.obEsiste(kIvaDaRipartire)) {
-        // Nothing to spread over (no row with a code of its own counted, as in a withholding run
-        // where only the expense is subject to it): the expense has no VAT to take, and the
-        // calculation ends here rather than book it at rate 0.
-        if (!reale)
+    if (ogIve.obEsiste(kIvaDaRipartire) && !reale) {
+        // Nothing to spread over: no row with a code of its own was counted. In the withholding
+        // run, where only the rows subject to it count, the expense alone is subject: its
+        // amount (less its payment discount) is the withholding base, which needs no VAT code.
+        // A document's own footer cannot give the expense a VAT, and ends here.
+        if (!m_w.pbCalcRitAcc)
             throw AppError(ErrNum::InvalidCall,
                            QStringLiteral("Spese con IVA da ripartire senza codici IVA su cui ripartirle"));
+        CalcScontoPagam(m_w.lsPrezziIvati, dec);
+        CalcIva(m_w.lsPrezziIvati, dec);
+    } else if (ogIve.obEsiste(kIvaDaRipartire)) {
         scIva &p = ogIve.ogIva(kIvaDaRipartire);
         if (obFattEsente) {
             scIva &f = ogIve.ogIva(primaIva);
@@ -98,35 +193,48 @@ void scCalcPiedeFat::RipartisciIvaSpese()
                 }
             }
         } else {
-            // Incidences of the codes liable to VAT; the last one is brought to 100.
-            Currency totIncid, totIncidPrec;
-            scIva *ultima = nullptr;
-            for (scIva &x : ogIve.ocCollIva) {
-                if (eIvaDaRipartire(x.osIva) || x.obIvaEsente)
-                    continue;
-                x.odIncid = incidenza(x.odImpon, totImpon);
-                totIncidPrec = totIncid;
-                totIncid += x.odIncid;
-                ultima = &x;
-            }
-            const Currency cento = Currency::fromLong(100);
-            if (ultima && totIncid != cento)
-                ultima->odIncid = cento - totIncidPrec;
-
-            std::vector<scIva *> riceventi;
+            std::vector<scIva *> riceventi = riceventiConSegno(ogIve, p);
             std::vector<Currency> incid;
-            for (scIva &x : ogIve.ocCollIva)
-                if (!eIvaDaRipartire(x.osIva) && x.odIncid > Currency()) {
-                    riceventi.push_back(&x);
-                    incid.push_back(x.odIncid);
+            std::vector<Int128> pesi;
+            std::vector<QString> chiavi;
+            if (!riceventi.empty()) {
+                for (scIva *x : riceventi) {
+                    pesi.push_back(x->odImpon.units() < 0 ? -static_cast<Int128>(x->odImpon.units())
+                                                          : static_cast<Int128>(x->odImpon.units()));
+                    chiavi.push_back(x->osIva);
                 }
+            } else {
+                // Incidences of the codes liable to VAT; the last one is brought to 100.
+                Currency totIncid, totIncidPrec;
+                scIva *ultima = nullptr;
+                for (scIva &x : ogIve.ocCollIva) {
+                    if (eIvaDaRipartire(x.osIva) || x.obIvaEsente)
+                        continue;
+                    x.odIncid = incidenza(x.odImpon, totImpon);
+                    totIncidPrec = totIncid;
+                    totIncid += x.odIncid;
+                    ultima = &x;
+                }
+                const Currency cento = Currency::fromLong(100);
+                if (ultima && totIncid != cento)
+                    ultima->odIncid = cento - totIncidPrec;
+
+                for (scIva &x : ogIve.ocCollIva)
+                    if (!eIvaDaRipartire(x.osIva) && x.odIncid > Currency()) {
+                        riceventi.push_back(&x);
+                        incid.push_back(x.odIncid);
+                    }
+            }
             for (scIva *x : riceventi)
                 for (const scControP &c : p.ocCollControPte)
                     assicuraContoSpesa(*x, c.osConto);
+            auto riparto = [&](Currency importo) {
+                return pesi.empty() ? quote(importo, incid, dec) : quoteProporzionali(importo, pesi, chiavi, dec);
+            };
 
             // Code level.
             auto spargi = [&](Currency importo, auto &&aggiungi) {
-                const std::vector<Currency> q = quote(importo, incid, dec);
+                const std::vector<Currency> q = riparto(importo);
                 for (size_t i = 0; i < riceventi.size(); ++i)
                     aggiungi(*riceventi[i], q[i]);
             };
@@ -165,7 +273,7 @@ void scCalcPiedeFat::RipartisciIvaSpese()
                 for (const bool pbConto : {true, false}) {
                     const ImportiIva &da = p.ogCP(c.osConto, pbConto, QString(), QString());
                     auto cp = [&](Currency ImportiIva::*m, Currency ImportiIva::*anche) {
-                        const std::vector<Currency> q = quote(da.*m, incid, dec);
+                        const std::vector<Currency> q = riparto(da.*m);
                         for (size_t i = 0; i < riceventi.size(); ++i) {
                             ImportiIva &a = riceventi[i]->ogCP(c.osConto, pbConto, QString(), QString());
                             a.*m += q[i];

@@ -481,28 +481,114 @@ TEST_P(ProvaPiede, DeliveryNoteWithLevelsAndCompetence)
 
 TEST_P(ProvaPiede, WithholdingRunWithOnlyAnApportionedExpense)
 {
-    // Only the expense is subject to withholding: in the nested run it has no code to be
-    // spread over, which ends that run with an error; the withholding is not computed (the
-    // user is told), while the document's own totals are.
+    // Only the apportioned expense is subject to withholding: in the nested run it meets no
+    // code of its own, and its amount is the withholding base. Nothing is shown to the user.
     DialoghiInstallati dialoghi;
-    dialoghi->rispondi(1);
     DocumentoProva d;
     d.testata = {{"PercRitAcc", 20.0}};
     d.righe = {{.iva = "22", .valTotale = 100}};
-    d.spese = {{.spesa = "RIP", .iva = "22", .importo = 10, .extra = kSoggRitAcc}};
+    d.spese = {{.spesa = "RIP", .iva = "22", .importo = 100, .extra = kSoggRitAcc}};
     const auto p = piede(d);
-    const QString errore = QStringLiteral("Errore n°5 : Spese con IVA da ripartire senza codici IVA su cui ripartirle"
-                                          " in  CalcPiedeFat (Ripartizione IVA spese) \r\n");
-    ASSERT_EQ(dialoghi->mostrati().size(), 1u);
-    EXPECT_EQ(dialoghi->mostrati()[0].testo, errore + "Totali ritenuta d'acconto non aggiornati");
-    EXPECT_TRUE(p->osErrori.startsWith(errore)) << p->osErrori.toStdString();
-    EXPECT_TRUE(p->odTotImpRitAcc.isZero());
-    EXPECT_TRUE(p->odRitAcc.isZero());
-    EXPECT_EQ(p->odTotImponibile, C("110"));
-    EXPECT_EQ(p->odTotIva, C("24.20"));
-    EXPECT_EQ(p->odTotFattura, C("134.20"));
-    EXPECT_EQ(p->odTotPagare, C("134.20"));
+    EXPECT_SENZA_ERRORI(*p);
+    EXPECT_TRUE(dialoghi->mostrati().empty());
+    // goods 100.00 at 22 %, the expense 100.00 all to code 22: taxable 200.00, VAT 44.00,
+    // total 244.00; withholding base 100.00 (the expense), 20 % of it 20.00; to pay 224.00
+    EXPECT_EQ(p->odTotMerce, C("100"));
+    EXPECT_EQ(p->odTotSpese, C("100"));
+    EXPECT_EQ(p->odTotImponibile, C("200"));
+    EXPECT_EQ(p->odTotIva, C("44"));
+    EXPECT_EQ(p->odTotFattura, C("244"));
+    EXPECT_EQ(p->odTotImpRitAcc, C("100"));
+    EXPECT_EQ(p->odRitAcc, C("20"));
+    EXPECT_EQ(p->odTotPagare, C("224"));
 
+    // The same expense subject to the payment discount of 2 %: the base is the expense less
+    // its discount, 100.00 - 2.00 = 98.00, withholding 19.60. The goods are not subject to the
+    // discount: taxable 100.00 + 98.00 = 198.00, VAT 43.56, total 241.56, to pay 221.96.
+    d.numRif = 2;
+    d.testata = {{"PercRitAcc", 20.0}, {"ScontoPag", "2"}, {"ScoPagSuDett", "N"}};
+    d.spese = {{.spesa = "RIPS", .iva = "22", .importo = 100, .extra = kSoggRitAcc}};
+    const auto s = piede(d);
+    EXPECT_SENZA_ERRORI(*s);
+    EXPECT_EQ(s->odTotImponibile, C("198"));
+    EXPECT_EQ(s->odTotIva, C("43.56"));
+    EXPECT_EQ(s->odTotImpRitAcc, C("98"));
+    EXPECT_EQ(s->odRitAcc, C("19.60"));
+    EXPECT_EQ(s->odTotPagare, C("221.96"));
+}
+
+// An apportioned expense on a document whose codes' taxable amounts have both signs (a return
+// beside sales) goes to the codes of its sign in proportion to them, whatever the order they
+// were met in; the shares add up to the expense.
+TEST_P(ProvaPiede, ApportionedExpenseBesideAReturn)
+{
+    struct Caso {
+        const char *nome;
+        std::vector<RigaProva> righe;
+        double spesa;
+        std::vector<std::pair<const char *, const char *>> quote; // code, expense received
+        const char *imponibile, *iva, *totale;
+    };
+    const Caso casi[] = {
+        // +100 at 10, +300 at 22, -200 at 4: the expense of 100 goes 100/400 = 25.00 to 10 and
+        // 300/400 = 75.00 to 22. Taxable 125.00 (VAT 12.50), 375.00 (82.50), -200.00 (-8.00):
+        // 300.00, VAT 87.00, total 387.00
+        {"reso al 4",
+         {{.iva = "10", .valTotale = 100}, {.iva = "22", .valTotale = 300}, {.iva = "4", .valTotale = -200}},
+         100,
+         {{"10", "25"}, {"22", "75"}, {"4", "0"}},
+         "300", "87", "387"},
+        // -200 at 10, +300 at 22, +100 at 4: 75.00 to 22 and 25.00 to 4. Taxable -200.00
+        // (VAT -20.00), 375.00 (82.50), 125.00 (5.00): 300.00, VAT 67.50, total 367.50
+        {"reso al 10",
+         {{.iva = "10", .valTotale = -200}, {.iva = "22", .valTotale = 300}, {.iva = "4", .valTotale = 100}},
+         100,
+         {{"10", "0"}, {"22", "75"}, {"4", "25"}},
+         "300", "67.50", "367.50"},
+        // the same codes met in the other order: the same shares
+        {"reso al 10, altro ordine",
+         {{.iva = "4", .valTotale = 100}, {.iva = "22", .valTotale = 300}, {.iva = "10", .valTotale = -200}},
+         100,
+         {{"10", "0"}, {"22", "75"}, {"4", "25"}},
+         "300", "67.50", "367.50"},
+        // +1,000,000,000 at 22 and at 10, -1,999,999,999.99 at 4: the expense of 100 goes 50.00
+        // and 50.00 (each half of the positive codes). Taxable 1,000,000,050.00 (VAT
+        // 220,000,011.00), 1,000,000,050.00 (100,000,005.00), -1,999,999,999.99 (-79,999,999.9996
+        // = -80,000,000.00): 100.01, VAT 240,000,016.00, total 240,000,116.01
+        {"miliardi",
+         {{.iva = "22", .valTotale = 1000000000}, {.iva = "10", .valTotale = 1000000000},
+          {.iva = "4", .valTotale = -1999999999.99}},
+         100,
+         {{"22", "50"}, {"10", "50"}, {"4", "0"}},
+         "100.01", "240000016", "240000116.01"},
+        // +100 at 22, +200 at 10, -50 at 4, 10.00 to share: 100/300 = 3.333 and 200/300 = 6.667,
+        // 3.33 and 6.67 (the larger remainder takes the cent). Taxable 103.33 (VAT 22.7326 =
+        // 22.73), 206.67 (20.667 = 20.67), -50.00 (-2.00): 260.00, VAT 41.40, total 301.40
+        {"centesimo",
+         {{.iva = "22", .valTotale = 100}, {.iva = "10", .valTotale = 200}, {.iva = "4", .valTotale = -50}},
+         10,
+         {{"22", "3.33"}, {"10", "6.67"}, {"4", "0"}},
+         "260", "41.40", "301.40"},
+    };
+    int32_t numRif = 0;
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        DocumentoProva d;
+        d.numRif = ++numRif;
+        d.righe = k.righe;
+        d.spese = {{.spesa = "RIP", .iva = "22", .importo = k.spesa}};
+        const auto p = piede(d);
+        EXPECT_SENZA_ERRORI(*p);
+        EXPECT_FALSE(p->ogIve.obEsiste(QStringLiteral("~§~Ç")));
+        for (const auto &[codice, quota] : k.quote) {
+            EXPECT_EQ(p->ogIve.ogIva(codice).odSpeseRipart, C(quota)) << codice;
+            if (C(quota) != Currency())
+                EXPECT_EQ(p->ogIve.ogIva(codice).ogControp("58010002").odSValSpese, C(quota)) << codice;
+        }
+        EXPECT_EQ(p->odTotImponibile, C(k.imponibile));
+        EXPECT_EQ(p->odTotIva, C(k.iva));
+        EXPECT_EQ(p->odTotFattura, C(k.totale));
+    }
 }
 
 TEST_P(ProvaPiede, ErrorsEndTheCalculationAndAreListed)
