@@ -45,8 +45,7 @@ void senzaAvvisiPiattaforma(QtMsgType tipo, const QMessageLogContext &contesto, 
 void PrimaDellApplicazione()
 {
     preparaCartellaRuntime();
-    if (!schermoDisponibile() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    scegliPiattaforma();
 }
 
 int EseguiProgramma(AgganciEvasOrd agganci)

@@ -4,6 +4,7 @@
 #include "dialoghi.h"
 #include "errori.h"
 #include "formeconnessione.h"
+#include "nomeditta.h"
 #include "parametri.h"
 #include "schemaditta.h"
 #include "utilgenerali.h"
@@ -41,10 +42,8 @@ QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const
         try {
             if (forma == FormaConnessione::FileDb)
                 ControllaFileDitta(nomeDb);
-            if (connetti.trimmed().isEmpty())
-                risultato = conn->Connetti(nomeDb, 0, false, false);
-            else
-                risultato = conn->Connetti(nomeDb, 0, false, false, connetti);
+            // the menu's name by the tools' rule: none is never the driver's default database
+            risultato = connettiDatabase(*conn, nomeDb, connetti, QStringLiteral("parametro di menu NomeDBAzie vuoto"));
             return risultato;
         } catch (const AppError &e) {
             const int32_t numero = UtilGenerali::NumeroErrore(e);

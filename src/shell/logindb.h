@@ -10,7 +10,8 @@ class ConnessioneDb;
 // connect text, and returns the connection's name. ODBC sources given by file or by name log in
 // with the connection's "DbSqlPubUID"/"DbSqlPubPWD", taken from the menu parameters "SqlLogin"
 // and "SqlPwd" when the password setting is empty; a complete ODBC text and a database file get
-// `password` as "DbAccPWD".
+// `password` as "DbAccPWD". The name is judged as the tools judge it (connettiDatabase): an empty
+// one names no database ("Err: 5" after its message), a name without "." is a data source.
 //
 // A refused SQL login asks "Utente o password non validi per SQL": "&Riprovare" tries again with
 // the same settings, "&Annulla" gives "". A wrong database password gives "Err: 3031" after its

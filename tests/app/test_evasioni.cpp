@@ -10,6 +10,7 @@
 #include "giornaleavanzamento.h"
 #include "menuservercontrol.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -259,7 +260,10 @@ TEST_P(Evasioni, AnInterruptedRunIsRefusedUntilRecovered)
     r.esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) "
                             "VALUES ('D', 2024, 2, 'mario', '0', '3')"));
     r.risposte({"2"});
+    // the minute the run starts in, as the program's zone tells it
+    const QDateTime primaDellaRun = QDateTime::currentDateTime();
     QStringList testi = r.esegui(Richiesta{}, QStringLiteral("in uso da"));
+    const QDateTime dopoLaRun = QDateTime::currentDateTime();
     // the user's stop ends the run, whose error list says what stopped it and that the note
     // left behind waits for the recovery; the second order, of which nothing was written, is
     // released at once
@@ -287,13 +291,18 @@ TEST_P(Evasioni, AnInterruptedRunIsRefusedUntilRecovered)
     r.esegui(QStringLiteral("DELETE FROM LockGest WHERE Utente = 'mario'"));
     const QStringList documenti = r.righe("SELECT NumRif, TotDocum FROM DdtTest ORDER BY NumRif");
     testi = r.esegui(Richiesta{}, QStringLiteral("Risultano delle elaborazioni interrotte"));
-    EXPECT_EQ(testi.filter(QRegularExpression(
-                  QStringLiteral("^\\(DocDaElab\\) Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente demo in DDT "
-                                 "dell'anno 2024, lanciata dalla voce di menu \\S+ sulla postazione \\S+ il \\d\\d/\\d\\d/\\d{4} "
-                                 "alle \\d\\d:\\d\\d, non \u00e8 terminata\\. Lanciare il programma di ripristino\\.$")))
-                  .size(),
-              1)
-        << testi.join(" | ").toStdString();
+    const QStringList rifiuti = testi.filter(QRegularExpression(
+        QStringLiteral("^\\(DocDaElab\\) Risultano delle elaborazioni interrotte: l'evasione ordini dell'utente demo in DDT "
+                       "dell'anno 2024, lanciata dalla voce di menu \\S+ sulla postazione \\S+ il \\d\\d/\\d\\d/\\d{4} "
+                       "alle \\d\\d:\\d\\d, non \u00e8 terminata\\. Lanciare il programma di ripristino\\.$")));
+    ASSERT_EQ(rifiuti.size(), 1) << testi.join(" | ").toStdString();
+    // the day and time the run started, on every engine and in every zone
+    const QString quando = QRegularExpression(QStringLiteral(" il (\\S+ alle \\S+),")).match(rifiuti[0]).captured(1);
+    QStringList minuti;
+    for (QDateTime m(primaDellaRun.date(), QTime(primaDellaRun.time().hour(), primaDellaRun.time().minute()));
+         m <= dopoLaRun; m = m.addSecs(60))
+        minuti << m.toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm"));
+    EXPECT_TRUE(minuti.contains(quando)) << quando.toStdString() << " non in " << minuti.join(", ").toStdString();
     EXPECT_EQ(r.righe("SELECT NumRif, TotDocum FROM DdtTest ORDER BY NumRif"), documenti);
     EXPECT_EQ(r.righe("SELECT NumRif, Stato FROM OrdVenTest ORDER BY NumRif"), (QStringList{"1 E", "2 null"}));
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DdtDett WHERE NumRif = 2"), QStringList{"0"});

@@ -79,6 +79,40 @@ TEST_P(Fermate, ARefusalNamesTheUserAsTheRunsRowsHoldIt)
     }
 }
 
+// The database still refuses what stopped the run (the removal of a closed note's
+// registration), or the recovery's own mark in the locks: the recovery stops, and its list ends
+// as the run's did, with what to do. Once the database takes them, the recovery finishes the run.
+TEST_P(Fermate, ARecoveryStoppedByTheDatabaseAsksForTheRecoveryAgain)
+{
+    for (const char *tabella : {"DocDaElab", "LockGest"}) {
+        SCOPED_TRACE(tabella);
+        EvasioneReale r(GetParam());
+        if (!r.pronta())
+            return;
+        quattroOrdini(r);
+        QString giornale;
+        // a run stopped by a line the database refuses, which leaves its first note to the recovery
+        r.rifiutaScritture(QStringLiteral("DdtDett"), QStringLiteral("INSERT"), QStringLiteral("NEW.NumRifProv = 2"));
+        EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
+        r.accettaScritture(QStringLiteral("DdtDett"));
+        if (QLatin1String(tabella) == QLatin1String("LockGest"))
+            r.rifiutaScritture(QStringLiteral("LockGest"), QStringLiteral("INSERT"), QString());
+        else
+            r.rifiutaScritture(QStringLiteral("DocDaElab"), QStringLiteral("DELETE"), QString());
+        const QStringList lasciati = r.righe("SELECT COUNT(*) FROM DocDaElab");
+        EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 1) << giornale.toStdString();
+        EXPECT_GE(righeErrore(giornale), 1) << giornale.toStdString();
+        EXPECT_EQ(giornale.count(kRipristino), 1) << giornale.toStdString();
+        // the last line of the list
+        EXPECT_GT(giornale.lastIndexOf(kRipristino), giornale.lastIndexOf(QStringLiteral("Errore n\u00b0")))
+            << giornale.toStdString();
+        EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), lasciati);
+
+        r.accettaScritture(QString::fromLatin1(tabella));
+        finitiDalRipristino(r);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Fermate, kBothEngines, engineParamName);
 
 // A role of the server with every right on the company's tables but the one taken away, for the
@@ -168,6 +202,33 @@ TEST(Fermate, OnPostgreSQLAClosingStoppedByTheServerAsksForTheRecovery)
         r.esegui(QStringLiteral("DROP TRIGGER IF EXISTS dorme ON DdtTest"));
         finitiDalRipristino(r);
     }
+}
+
+// The recovery of a role that has lost the locks' table (it cannot read what may be going) stops
+// before it touches anything, in its own phase, and its list says to run it again.
+TEST(Fermate, OnPostgreSQLARecoveryWithoutTheLocksAsksForTheRecoveryAgain)
+{
+    const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL({});
+    if (!ditta)
+        return;
+    EvasioneReale &r = *ditta;
+    r.rifiutaScritture(QStringLiteral("DocDaElab"), QStringLiteral("DELETE"), QString());
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 1) << giornale.toStdString();
+    r.accettaScritture(QStringLiteral("DocDaElab"));
+    const QStringList lock = r.righe("SELECT Tipo, Anno, NumReg FROM LockGest ORDER BY Tipo, Anno, NumReg");
+    {
+        RuoloRistretto ruolo(r, QStringLiteral("ALL ON LockGest"));
+        EXPECT_EQ(r.eseguiRun({"--recupera", "--db", ruolo.db()}, &giornale), 1) << giornale.toStdString();
+    }
+    const QStringList fermata = righeCon(giornale, QStringLiteral("permission denied for table lockgest"));
+    ASSERT_EQ(fermata.size(), 1) << giornale.toStdString();
+    EXPECT_TRUE(fermata[0].contains(QStringLiteral(" in Ripristino evasione ordini di Evasione Ordini"))) << giornale.toStdString();
+    EXPECT_EQ(giornale.count(kRipristino), 1) << giornale.toStdString();
+    EXPECT_GT(giornale.lastIndexOf(kRipristino), giornale.lastIndexOf(QStringLiteral("Errore n\u00b0")))
+        << giornale.toStdString();
+    EXPECT_EQ(r.righe("SELECT Tipo, Anno, NumReg FROM LockGest ORDER BY Tipo, Anno, NumReg"), lock);
+    finitiDalRipristino(r);
 }
 
 // Holds the run inside the lock of the third order (its lock row being stored) until the test

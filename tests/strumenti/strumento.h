@@ -1,7 +1,10 @@
 #pragma once
 // A tool run as a user runs it, on a machine without a session's runtime folder or a display:
-// its exit code and what it printed.
+// its exit code and what it printed; what a folder holds, to tell that a tool left it as it was.
 #include "attese.h"
+
+#include <QDirIterator>
+#include <QFile>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,6 +12,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 struct Esito {
     int codice = -1; // -1: ended by a signal, or never
@@ -55,4 +59,30 @@ inline Esito esegui(const char *programma, const QStringList &argomenti, const Q
     p.start(QString::fromUtf8(programma), argomenti);
     p.closeWriteChannel();
     return fineStrumento(p);
+}
+
+inline std::string t(const QString &s)
+{
+    return s.toStdString();
+}
+
+// Everything under the folder: each path with its kind, size and time of last change.
+inline QStringList contenuto(const QString &cartella)
+{
+    QStringList voci;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString percorso = it.next();
+        struct stat st {};
+        ::lstat(QFile::encodeName(percorso).constData(), &st);
+        voci << QStringLiteral("%1 %2 %3 %4.%5")
+                    .arg(percorso)
+                    .arg(st.st_mode, 0, 8)
+                    .arg(st.st_size)
+                    .arg(st.st_mtim.tv_sec)
+                    .arg(st.st_mtim.tv_nsec);
+    }
+    voci.sort();
+    return voci;
 }

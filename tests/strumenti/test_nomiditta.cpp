@@ -22,32 +22,6 @@
 
 namespace {
 
-std::string t(const QString &s)
-{
-    return s.toStdString();
-}
-
-// Everything under the folder: each path with its kind, size and time of last change.
-QStringList contenuto(const QString &cartella)
-{
-    QStringList voci;
-    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString percorso = it.next();
-        struct stat st {};
-        ::lstat(QFile::encodeName(percorso).constData(), &st);
-        voci << QStringLiteral("%1 %2 %3 %4.%5")
-                    .arg(percorso)
-                    .arg(st.st_mode, 0, 8)
-                    .arg(st.st_size)
-                    .arg(st.st_mtim.tv_sec)
-                    .arg(st.st_mtim.tv_nsec);
-    }
-    voci.sort();
-    return voci;
-}
-
 // The value of a key of the configuration as written, "?" when it is not there.
 QString valoreScritto(const QString &configurazione, const QString &chiave)
 {

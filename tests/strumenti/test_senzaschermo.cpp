@@ -41,9 +41,9 @@ protected:
                                           m_cartella.path()));
     }
 
-    void avvia(QProcess &server)
+    void avvia(QProcess &server, const QProcessEnvironment &ambiente = senzaSchermo("offscreen"))
     {
-        server.setProcessEnvironment(senzaSchermo("offscreen"));
+        server.setProcessEnvironment(ambiente);
         server.setWorkingDirectory(m_cartella.path());
         server.start(QStringLiteral(SERVERMENU), {m_cartella.filePath(QStringLiteral("servermenu.ini"))});
     }
@@ -63,6 +63,21 @@ protected:
             if (server.waitForFinished(50))
                 return false;
         }
+    }
+
+    // Under the server on `ambiente`, the program opens on the company and ends on "fine",
+    // nothing said on standard error.
+    void apreEFinisce(const QProcessEnvironment &ambiente = senzaSchermo("offscreen"))
+    {
+        QProcess server;
+        avvia(server, ambiente);
+        ASSERT_TRUE(attendiAvvio(server)) << server.readAllStandardError().toStdString();
+        server.write("fine\n");
+        server.closeWriteChannel();
+        const Esito f = fineStrumento(server);
+        EXPECT_EQ(f.codice, 0);
+        EXPECT_EQ(f.errori, "");
+        EXPECT_NE(f.uscita.find("Programma terminato (0)\n"), std::string::npos) << f.uscita;
     }
 
     QTemporaryDir m_cartella;
@@ -89,15 +104,21 @@ TEST(SenzaSchermo, AloneTheProgramSaysItNeedsTheMenuAndEnds)
 
 TEST_F(SottoIlServer, TheProgramOpensOnTheCompanyAndEndsOnFineSayingNothing)
 {
-    QProcess server;
-    avvia(server);
-    ASSERT_TRUE(attendiAvvio(server)) << server.readAllStandardError().toStdString();
-    server.write("fine\n");
-    server.closeWriteChannel();
-    const Esito f = fineStrumento(server);
-    EXPECT_EQ(f.codice, 0);
-    EXPECT_EQ(f.errori, "");
-    EXPECT_NE(f.uscita.find("Programma terminato (0)\n"), std::string::npos) << f.uscita;
+    apreEFinisce();
+}
+
+// A display named and not there (no server on its socket) is no display: the menu server and the
+// program run as without one, saying nothing of Qt's.
+TEST_F(SottoIlServer, ADisplayNamedButNotThereIsNoDisplay)
+{
+    for (const char *variabile : {"DISPLAY=:77", "WAYLAND_DISPLAY=wayland-77", "DISPLAY=unix:77.0"}) {
+        SCOPED_TRACE(variabile);
+        QFile::remove(m_cartella.filePath(QStringLiteral("giornale.txt")));
+        QProcessEnvironment ambiente = senzaSchermo(nullptr);
+        const QString v = QString::fromLatin1(variabile);
+        ambiente.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+        apreEFinisce(ambiente);
+    }
 }
 
 TEST_F(SottoIlServer, ACompanyThatIsNotThereIsSaidAndTheProgramEndsWithCode1)

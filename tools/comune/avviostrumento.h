@@ -10,9 +10,15 @@
 // left to Qt, which says why.
 void preparaCartellaRuntime();
 
-// Whether there is a screen to show windows on: a display of X or Wayland, and no platform
-// chosen that shows nothing (offscreen, minimal).
+// Whether there is a screen to show windows on: a display of X or Wayland that answers (its
+// socket is there and takes a connection; a display named and not there is none), and no
+// platform chosen that shows nothing (offscreen, minimal).
 bool schermoDisponibile();
+
+// Before the Qt application, where no platform is chosen: Qt's own choice when the X display
+// answers, Wayland (else offscreen) when only its display answers, offscreen when none does;
+// so that a display named and not there never aborts the program.
+void scegliPiattaforma();
 
 // Reads the arguments (the program's name first) into the parser. "" when they are right, else
 // what is wrong with them, in Italian (Qt's own texts are English).

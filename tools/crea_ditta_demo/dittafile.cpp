@@ -138,9 +138,17 @@ QString creaInFile(const QString &percorso, const suite::FixtureOptions &opzioni
     struct stat vuoto {};
     const bool sostituisce = liberoOVuoto(finale, vuoto);
     const QString cartella = QFileInfo(finale).absolutePath();
-    if (!QDir().mkpath(cartella))
+    // the folders made here go with the build that fails
+    QStringList fatte;
+    for (QString c = cartella; !QFileInfo(c).exists() && !QFileInfo(c).isSymLink() && !QDir(c).isRoot();
+         c = QFileInfo(c).absolutePath())
+        fatte << c;
+    if (!QDir().mkpath(cartella)) {
+        for (const QString &c : fatte)
+            QDir().rmdir(c);
         rifiuta(QStringLiteral("impossibile creare la cartella ") + cartella);
-    FileDiLavoro lavoro(cartella);
+    }
+    FileDiLavoro lavoro(cartella, fatte);
     costruisci(lavoro.percorso(), opzioni);
     // what came meanwhile beside the name is not written over either
     struct stat ora {};

@@ -96,8 +96,10 @@ void spazza(const QString &cartella)
 }
 
 // What a signal that stops the build removes: the work file and what SQLite keeps beside it,
-// encoded before any signal may come.
+// then the folders made for it, encoded before any signal may come.
 char gDaTogliere[1 + std::size(kAccanto)][PATH_MAX];
+constexpr size_t kMaxCartelle = 16;
+char gCartelle[kMaxCartelle][PATH_MAX];
 volatile sig_atomic_t gArmato = 0;
 struct sigaction gPrima[std::size(kSegnali)];
 bool gInstallato[std::size(kSegnali)];
@@ -107,6 +109,9 @@ extern "C" void togliAlSegnale(int segnale)
     if (gArmato) {
         for (const char *percorso : gDaTogliere)
             ::unlink(percorso);
+        for (const char *cartella : gCartelle)
+            if (cartella[0] != '\0')
+                ::rmdir(cartella);
     }
     // then the signal's own effect: the process ends by it, as it would without the build
     ::signal(segnale, SIG_DFL);
@@ -114,7 +119,7 @@ extern "C" void togliAlSegnale(int segnale)
 }
 
 // Called with the signals held back.
-void arma(const QString &lavoro)
+void arma(const QString &lavoro, const QStringList &cartelle)
 {
     const QByteArray principale = locale(lavoro);
     if (principale.size() + 16 >= PATH_MAX)
@@ -122,6 +127,13 @@ void arma(const QString &lavoro)
     std::strcpy(gDaTogliere[0], principale.constData());
     for (size_t i = 0; i < std::size(kAccanto); ++i)
         std::strcpy(gDaTogliere[i + 1], (principale + kAccanto[i]).constData());
+    for (size_t i = 0; i < kMaxCartelle; ++i) {
+        const QByteArray c = i < size_t(cartelle.size()) ? locale(cartelle[qsizetype(i)]) : QByteArray();
+        // a folder deeper than the signal can name stays, and so do those above it
+        if (c.size() >= PATH_MAX)
+            break;
+        std::strcpy(gCartelle[i], c.constData());
+    }
     struct sigaction azione {};
     azione.sa_handler = togliAlSegnale;
     sigemptyset(&azione.sa_mask);
@@ -169,7 +181,25 @@ SegnaliTrattenuti::~SegnaliTrattenuti()
     ::pthread_sigmask(SIG_SETMASK, &m_prima, nullptr);
 }
 
-FileDiLavoro::FileDiLavoro(const QString &cartella)
+FileDiLavoro::FileDiLavoro(const QString &cartella, const QStringList &cartelleFatte) : m_cartelle(cartelleFatte)
+{
+    try {
+        crea(cartella);
+    } catch (...) {
+        togliCartelle();
+        throw;
+    }
+}
+
+void FileDiLavoro::togliCartelle() const
+{
+    // only while empty: what anyone else put there meanwhile stays, and the folders above it
+    for (const QString &c : m_cartelle)
+        if (::rmdir(locale(c).constData()) != 0)
+            return;
+}
+
+void FileDiLavoro::crea(const QString &cartella)
 {
     spazza(cartella);
     const QDir dir(cartella);
@@ -194,7 +224,7 @@ FileDiLavoro::FileDiLavoro(const QString &cartella)
         }
         m_fd = fd;
         m_percorso = nome;
-        arma(nome);
+        arma(nome, m_cartelle);
         return;
     }
     nonCreato(cartella, {});
@@ -210,6 +240,8 @@ FileDiLavoro::~FileDiLavoro()
         togliAccanto(percorso);
     }
     ::close(m_fd);
+    if (!m_consegnato)
+        togliCartelle();
 }
 
 void FileDiLavoro::consegnato()

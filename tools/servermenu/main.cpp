@@ -76,6 +76,8 @@ int main(int argc, char **argv)
 {
     preparaCartellaRuntime();
     const bool gui = schermoDisponibile();
+    if (gui)
+        scegliPiattaforma();
     std::unique_ptr<QCoreApplication> app =
         gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 

@@ -198,7 +198,12 @@ int16_t CreaAppoggioTemp(scEvaOrdVen &eva)
     inserisci(QString::fromLatin1(RichiestaSalvata::kProgramma), Variant(programma), TipoAppoggio::Testo);
     inserisci(QString::fromLatin1(RichiestaSalvata::kPostazione), Variant(NomePostazione()),
               TipoAppoggio::Testo);
-    inserisci(QString::fromLatin1(RichiestaSalvata::kAvvio), Variant(Date::now()), TipoAppoggio::Data);
+    // as text, "dd/mm/yyyy hh:nn": a date column of a server keeps no time of day
+    const Variant adesso(Date::now());
+    inserisci(QString::fromLatin1(RichiestaSalvata::kAvvio),
+              Variant(UtilGenerali::FormattaValore(adesso, QStringLiteral("dd/mm/yyyy")) + QLatin1Char(' ') +
+                      UtilGenerali::FormattaValore(adesso, QStringLiteral("hh:nn"))),
+              TipoAppoggio::Testo);
     int n = 1;
     for (const ElementoVettore &cambio : eva.ogCambi().Elementi()) {
         inserisci(QStringLiteral("ogCambiMon") + numero3(n), Variant(cambio.Chiave), TipoAppoggio::Testo);

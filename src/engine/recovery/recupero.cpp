@@ -115,6 +115,21 @@ bool nessunAltroRegistrato(scEvaOrdVen &eva, const QString &utente)
     return false;
 }
 
+// A recovery stopped by the database ends its list as a stopped run does, while the interrupted
+// run still waits (also when what it left cannot be read). A lost database has said it already.
+void richiestaRipristino(scEvaOrdVen &eva, const QString &utente)
+{
+    if (eva.DatabasePerso())
+        return;
+    bool resta = true;
+    try {
+        resta = RunInterrottaDellUtente(utente).has_value();
+    } catch (const AppError &) {
+    }
+    if (resta)
+        eva.AccodaRichiestaRipristino();
+}
+
 } // namespace
 
 EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
@@ -128,12 +143,12 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
     std::vector<Chiave> lasciati;
     // What another interrupted run left (another menu entry or year): for a recovery of its own.
     bool altriResti = false;
-    // the orders, documents and locks of a run still going are not the recovery's to touch
-    if (!nessunaRunViva(utente, forza))
-        return EsitoRipristino::Fallito;
-    // and no run or other recovery of the user starts while this one works
     SegnoRun segno;
     try {
+        // the orders, documents and locks of a run still going are not the recovery's to touch
+        if (!nessunaRunViva(utente, forza))
+            return EsitoRipristino::Fallito;
+        // and no run or other recovery of the user starts while this one works
         if (const OccupanteSegno tenuta = segno.prendi(utente, true)) {
             frmMsgCom::msgCom(QStringLiteral("Ripristino non eseguito: ") + NomeRunSegnata(*tenuta) +
                                   QStringLiteral(" \u00e8 in corso ") + DoveEQuando(*tenuta) + QLatin1Char('.'),
@@ -143,6 +158,7 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
     } catch (const AppError &e) {
         eva.msFase = FaseRipristino();
         eva.AccodaErroreEva(e.number(), e.description());
+        richiestaRipristino(eva, utente);
         frmMsgCom::msgCom(eva.msErrori, QStringLiteral("&Ok"));
         return EsitoRipristino::Fallito;
     }
@@ -243,6 +259,8 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
     }
     eva.mgAvanzElab().Termina(true);
     eva.RilasciaRecordset();
+    if (fallito)
+        richiestaRipristino(eva, utente);
     if (altriResti && !fallito)
         eva.AccodaRigaErrore(QStringLiteral("Lanciare di nuovo il programma di ripristino per completare l'altra evasione "
                                             "interrotta."));

@@ -252,10 +252,13 @@ QString DoveEQuando(const RunSegnata &run)
 
 QString IlGiornoAlle(const Variant &avvio)
 {
+    // A date alone is what a server's date column kept of a request saved as a date: the day,
+    // its time lost (never said as midnight).
     if (avvio.isDate())
         return QStringLiteral(" il ") + UtilGenerali::FormattaValore(avvio, QStringLiteral("dd/mm/yyyy")) +
-               QStringLiteral(" alle ") + UtilGenerali::FormattaValore(avvio, QStringLiteral("hh:nn"));
-    // a request of the version before this one kept it as text, "dd/mm/yyyy hh:nn"
+               (avvio.toDate().hasTime() ? QStringLiteral(" alle ") + UtilGenerali::FormattaValore(avvio, QStringLiteral("hh:nn"))
+                                         : QString());
+    // the request keeps it as text, "dd/mm/yyyy hh:nn"
     const QStringList parti = avvio.text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return parti.size() == 2 ? QStringLiteral(" il ") + parti.at(0) + QStringLiteral(" alle ") + parti.at(1) : QString();
 }

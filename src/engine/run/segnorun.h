@@ -66,7 +66,8 @@ void TogliSegni(const std::vector<RunSegnata> &runs);
 // Where and when it started, as a message says it: "sulla postazione PC2 (avviata il
 // 13/12/2026 alle 10:02)" ("avviato" for a recovery).
 QString DoveEQuando(const RunSegnata &run);
-// When a run started, as a message says it: " il 13/12/2026 alle 10:02"; empty when not known.
+// When a run started, as a message says it: " il 13/12/2026 alle 10:02" (the day alone when its
+// time was not kept); empty when not known.
 QString IlGiornoAlle(const Variant &avvio);
 // What it is, as a message names it: "un'evasione ordini dell'utente mario" or "un ripristino
 // dell'evasione ordini dell'utente mario".

@@ -6,6 +6,7 @@
 
 #include "contesto.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace {
@@ -37,8 +38,9 @@ TEST_P(AppoggioTemp, TheRequestIsSavedAndReadBackWithItsRates)
     // the criteria, the run itself (its menu entry, workstation and start), the rates
     EXPECT_EQ(s.size(), 26 + 3 + 6);
     EXPECT_TRUE(s.contains("ProgrammaRun|EVAORD 2||")) << s.join('\n').toStdString();
-    // the start as a date and time
-    EXPECT_EQ(s.filter(QRegularExpression("^AvvioRun\\|\\|\\|\\S+")).size(), 1) << s.join('\n').toStdString();
+    // the start as a text of its day and time, which every engine keeps whole
+    EXPECT_EQ(s.filter(QRegularExpression("^AvvioRun\\|\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\\|\\|$")).size(), 1)
+        << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("ogCambiMon003|GBP||")) << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("ogCambiVal003||0.8575|") || s.contains("ogCambiVal003||0,8575|")) << s.join('\n').toStdString();
     EXPECT_TRUE(s.contains("obEvasManule||-1|"));
@@ -105,14 +107,16 @@ TEST_P(AppoggioTemp, AFailedInsertIsCountedAndReportedOnce)
 }
 
 // A run that left a document names itself by its request: kind, year, menu entry, workstation and
-// start, this as the request saves it now (a date and time) or as the version before saved it
-// (a text).
+// start, this the minute it started in, as the request saves it (a text, as the version before
+// did), or as a request saved as a date kept it (the day alone where the column keeps no time).
 TEST_P(AppoggioTemp, TheInterruptedRunIsNamedByItsRequestOfEitherVersion)
 {
     gsProgramma = "EVAORD";
     gsProgrammaPar = "2";
     eva.oiAnno = 2024;
+    const QDateTime prima = QDateTime::currentDateTime();
     ASSERT_EQ(CreaAppoggioTemp(eva), 0);
+    const QDateTime dopo = QDateTime::currentDateTime();
     esegui("Insert into DocDaElab (Utente, Programma, Anno, NumReg, Comando) Values ('mario', 'EVAORD2', 2024, 1, 'C')");
     const QString inizio = "in DDT dell'anno 2024, lanciata dalla voce di menu EVAORD 2 sulla postazione " + NomePostazione();
 
@@ -123,6 +127,19 @@ TEST_P(AppoggioTemp, TheInterruptedRunIsNamedByItsRequestOfEitherVersion)
                     .match(run->descrizione)
                     .hasMatch())
         << run->descrizione.toStdString();
+    const QString quando = run->descrizione.section(QStringLiteral(" il "), -1);
+    EXPECT_TRUE(quando == prima.toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm")) ||
+                quando == dopo.toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm")))
+        << quando.toStdString();
+
+    esegui("Delete from AppoggioTemp Where IdCampo = 'AvvioRun'");
+    ASSERT_EQ(InserAppoggioTemp(eva, kUtente, "scEvaOrdVen", "AvvioRun", Variant(Date::fromYmd(2024, 12, 31, 10, 2)),
+                                TipoAppoggio::Data)
+                  .toLong(),
+              0);
+    run = RunInterrottaDellUtente(kUtente);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->descrizione, inizio + (GetParam() == MotoreDb::SQLite ? " il 31/12/2024 alle 10:02" : " il 31/12/2024"));
 
     esegui("Delete from AppoggioTemp Where IdCampo = 'AvvioRun'");
     ASSERT_EQ(InserAppoggioTemp(eva, kUtente, "scEvaOrdVen", "AvvioRun", Variant("31/12/2024 10:02"), TipoAppoggio::Testo).toLong(), 0);
