@@ -28,8 +28,9 @@ void CercaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool soloNuova);
 // Whether the found header, now locked, still stands open and agrees with the order: the alias
 // is re-read on it.
 bool TestataAncoraValida(scEvaOrdVen &eva, const TestataInCorso &t);
-// A new header numbered in the run's year; false after ten failed attempts (error line written,
-// pbEsci set).
+// A new header numbered in the run's year, with its lock, left in a transaction of its own
+// (livelloNuova) that the caller commits with the header's fields and registration; false after
+// ten failed attempts (error line written, pbEsci set, nothing left).
 bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci);
 // The new header's transaction rolled back, if still pending: its number, row and lock go, and
 // nothing of them is left to delete.
