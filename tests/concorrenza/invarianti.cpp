@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -145,6 +146,15 @@ void leggiFamiglia(const Famiglia &f, Consegnato &c, QStringList &guasti)
             guasti << QStringLiteral("%1: numero %2/%3 dato due volte").arg(f.testa).arg(k.first).arg(k.second);
         if (f.righeArticolo && !documentiConRighe.count(k))
             guasti << QStringLiteral("%1 %2/%3 senza righe").arg(f.testa).arg(k.first).arg(k.second);
+    }
+    // Delivery notes and invoices are numbered without a gap in each year.
+    if (!f.righeArticolo)
+        return;
+    for (auto k = testate.begin(); k != testate.end(); ++k) {
+        const auto prima = k == testate.begin() ? testate.end() : std::prev(k);
+        const int atteso = prima != testate.end() && prima->first == k->first ? prima->second + 1 : 1;
+        for (int mancante = atteso; mancante < k->second; ++mancante)
+            guasti << QStringLiteral("%1: numero %2/%3 saltato").arg(f.testa).arg(k->first).arg(mancante);
     }
 }
 

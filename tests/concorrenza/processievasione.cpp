@@ -1,7 +1,10 @@
 #include "processievasione.h"
 
 #include "attese.h"
+#include "companyfixture.h"
 #include "configurazionerun.h"
+#include "contestodiprova.h"
+#include "scratchdb.h"
 
 namespace {
 
@@ -11,6 +14,15 @@ const QString kInterrotte = QStringLiteral("Risultano delle elaborazioni interro
 const QString kInCorso = QStringLiteral("attendere che termini prima di lanciarne un'altra");
 
 } // namespace
+
+std::unique_ptr<ScratchDb> dittaConcorrente(MotoreDb motore, std::unique_ptr<ContestoDiProva> &contesto, int ordini)
+{
+    contesto = std::make_unique<ContestoDiProva>();
+    std::unique_ptr<ScratchDb> db = ScratchDb::create(motore);
+    if (db)
+        contesto->creaDitta(*db, suite::FixtureOptions{.orders = ordini, .customers = 6, .articles = 16});
+    return db;
+}
 
 bool EsitoRun::terminata() const
 {
@@ -47,7 +59,10 @@ EsitoRun ProcessiEvasione::attendi(QProcess &p, const RunConcorrente &r, int att
 {
     EsitoRun e;
     e.richiesta = r;
-    if (p.waitForFinished(attesaMs) && p.exitStatus() == QProcess::NormalExit)
+    // one watched while it ran may have its end read already
+    const bool finito = (p.state() == QProcess::NotRunning && p.error() != QProcess::FailedToStart) ||
+                        p.waitForFinished(attesaMs);
+    if (finito && p.exitStatus() == QProcess::NormalExit)
         e.codice = p.exitCode();
     else if (p.state() != QProcess::NotRunning) {
         p.kill();
@@ -59,9 +74,20 @@ EsitoRun ProcessiEvasione::attendi(QProcess &p, const RunConcorrente &r, int att
 
 std::vector<EsitoRun> ProcessiEvasione::esegui(const std::vector<RunConcorrente> &richieste, int attesaMs)
 {
+    return esegui(richieste, attesaMs, {});
+}
+
+std::vector<EsitoRun> ProcessiEvasione::esegui(const std::vector<RunConcorrente> &richieste, int attesaMs,
+                                               const std::function<void(const std::function<bool(size_t)> &)> &durante)
+{
     std::vector<std::unique_ptr<QProcess>> processi;
     for (const RunConcorrente &r : richieste)
         processi.push_back(avvia(argomenti(r)));
+    if (durante)
+        durante([&](size_t i) {
+            processi[i]->waitForFinished(0);
+            return processi[i]->state() == QProcess::NotRunning;
+        });
     std::vector<EsitoRun> esiti;
     for (size_t i = 0; i < richieste.size(); ++i)
         esiti.push_back(attendi(*processi[i], richieste[i], attesaMs));

@@ -1,11 +1,21 @@
 #pragma once
 // Runs of the fulfilment program (evasord_run) started together on one company database, each
 // as its own user on its own range of orders; their journals and exit codes once they end.
+#include "motoredb.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class ContestoDiProva;
+class ScratchDb;
+
+// A new company of `ordini` orders, of 6 customers and 16 articles, on the engine, read through
+// `contesto` (made anew); null when the engine is not available.
+std::unique_ptr<ScratchDb> dittaConcorrente(MotoreDb motore, std::unique_ptr<ContestoDiProva> &contesto, int ordini);
 
 struct RunConcorrente {
     QString utente;
@@ -28,6 +38,9 @@ public:
     ProcessiEvasione(QString programma, QString dbAzienda, int anno);
     // Starts them all, then waits for every one.
     std::vector<EsitoRun> esegui(const std::vector<RunConcorrente> &richieste, int attesaMs);
+    // The same, `durante` called once they are started, given whether the i-th has ended.
+    std::vector<EsitoRun> esegui(const std::vector<RunConcorrente> &richieste, int attesaMs,
+                                 const std::function<void(const std::function<bool(size_t)> &finita)> &durante);
     // The recovery of the interrupted runs of one user.
     EsitoRun recupera(const QString &utente, int attesaMs);
 

@@ -102,11 +102,9 @@ protected:
     {
         contesto.reset();
         db.reset();
-        contesto = std::make_unique<ContestoDiProva>();
-        db = ScratchDb::create(GetParam());
+        db = dittaConcorrente(GetParam(), contesto, ordini);
         if (IsSkipped() || !db)
             return false;
-        contesto->creaDitta(*db, suite::FixtureOptions{.orders = ordini, .customers = 6, .articles = 16});
         prima = fotografaOrdini();
         EXPECT_EQ(verificaInvarianti(prima, kAnno), QStringList{});
         return !HasFailure();

@@ -54,12 +54,17 @@ TEST_P(Invarianti, EachFaultIsNamed)
     // Order 1's first line: article line 1 of the fixture.
     const QList<Caso> casi = {
         {"a second document line for an order line",
-         {"Insert Into DdtTest (Anno, NumRif) Values (2024, 7)",
+         {"Insert Into DdtTest (Anno, NumRif) Values (2024, 1)",
           "Insert Into DdtDett (Anno, NumRif, RigLiv, RigDet, TipoRiga, TipoProv, AnnoRifProv, NumRifProv, RigaRifProv, "
-          "QtaProv) Values (2024, 7, 1, 1, 'A', 'O', 2024, 1, 1, 1)"},
+          "QtaProv) Values (2024, 1, 1, 1, 'A', 'O', 2024, 1, 1, 1)"},
          QStringLiteral("riga ordine 2024/1 riga 1: evasa 0 in piu', nei documenti 1")},
-        {"a header left without lines", {"Insert Into FatTest (Anno, NumRif) Values (2024, 3)"},
-         QStringLiteral("FatTest 2024/3 senza righe")},
+        {"a header left without lines", {"Insert Into FatTest (Anno, NumRif) Values (2024, 1)"},
+         QStringLiteral("FatTest 2024/1 senza righe")},
+        {"a number given up",
+         {"Insert Into DdtTest (Anno, NumRif) Values (2024, 1)", "Insert Into DdtTest (Anno, NumRif) Values (2024, 3)",
+          "Insert Into DdtDett (Anno, NumRif, RigLiv, RigDet, TipoRiga) Values (2024, 1, 1, 1, 'D')",
+          "Insert Into DdtDett (Anno, NumRif, RigLiv, RigDet, TipoRiga) Values (2024, 3, 1, 1, 'D')"},
+         QStringLiteral("DdtTest: numero 2024/2 saltato")},
         {"a committed quantity lost",
          {"Update ArticoliProg Set QtaImpCli = QtaImpCli + 1 Where Anno = 2024 And Articolo = 'ART00001'"},
          QStringLiteral("progressivo ART00001")},

@@ -76,6 +76,34 @@ protected:
         integrita(q, GetParam());
         chiudi(q);
     }
+
+    // Every order its own document (rule "N"), the `n`-th open order (0-based) killed after its
+    // document was stored and before its first line; with `perdiRegistrazione` the document's
+    // registration is then lost.
+    void uccisoPrimaDellaRiga(size_t n, bool perdiRegistrazione)
+    {
+        const auto regolaN = [](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); };
+        const QString nota = QString::number(n + 1);
+        for (const QString tipo : {QStringLiteral("DDT"), QStringLiteral("FAT")}) {
+            SCOPED_TRACE(tipo.toStdString());
+            const Documenti d = documenti(tipo);
+            QString numero;
+            uccisaE(
+                tipo, regolaN, d.dett,
+                [&](const QSqlDatabase &q) {
+                    numero = ordineAperto(q, n);
+                    return QStringLiteral("NEW.NumRifProv = ") + numero;
+                },
+                [&](const QSqlDatabase &q) {
+                    // the order's document registered and without lines, the run's n-th
+                    EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM %1 WHERE OrdNumRif = %2").arg(d.testa, numero)),
+                              QStringList{nota});
+                    EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM %1 WHERE NumRif = %2").arg(d.dett, nota)), 0);
+                    if (perdiRegistrazione)
+                        righeQuery(q, QStringLiteral("DELETE FROM DocDaElab WHERE NumReg = ") + nota);
+                });
+        }
+    }
 };
 
 // Killed while the lock of its first new document is written: the document and its lock go
@@ -95,30 +123,23 @@ TEST_P(UccisioneMirata, AKillWhileANewDocumentIsLockedLeavesNoEmptyDocument)
 // stays the order's.
 TEST_P(UccisioneMirata, AnOrderKilledBeforeItsFirstLineIsCompletedIntoTheDocumentMadeForIt)
 {
-    const auto regolaN = [](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); };
-    for (const QString tipo : {QStringLiteral("DDT"), QStringLiteral("FAT")}) {
-        SCOPED_TRACE(tipo.toStdString());
-        const Documenti d = documenti(tipo);
-        QString numero;
-        uccisaE(
-            tipo, regolaN, d.dett,
-            [&](const QSqlDatabase &q) {
-                numero = ordineAperto(q, 2);
-                return QStringLiteral("NEW.NumRifProv = ") + numero;
-            },
-            [&](const QSqlDatabase &q) {
-                // the order's document registered and without lines, the third of the run
-                EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM %1 WHERE OrdNumRif = %2").arg(d.testa, numero)),
-                          QStringList{"3"});
-                EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM %1 WHERE NumRif = 3").arg(d.dett)), 0);
-            });
-    }
+    uccisoPrimaDellaRiga(2, false);
 }
 
-// Killed after its first new document was stored and locked, before the document was
-// registered: the recovery finds it by its lock and removes it, empty. Another program has
-// numbered a document after it meanwhile, so its number stays unused: the recovery's list says
-// which, as a notice (not as an error of one of its stages).
+// Every order its own document, the fifth killed before its first line, and the registration of
+// its document lost (as an older version could leave it): the recovery finds the document by its
+// lock and completes the order into it, so that its number stays the order's and no number is
+// left unused.
+TEST_P(UccisioneMirata, AnOrderIsCompletedIntoTheDocumentMadeForItThatWasNeverRegistered)
+{
+    uccisoPrimaDellaRiga(4, true);
+}
+
+// Killed while its first new document was being registered: the document, its number and its
+// lock go with the registration, nothing of them is left. A header stored and locked but never
+// registered, as the version before this one left it when killed there, is found by its lock and
+// removed, empty. Another program has numbered a document after it meanwhile, so its number stays
+// unused: the recovery's list says which, as a notice (not as an error of one of its stages).
 TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
 {
     auto db = nuovaDitta();
@@ -128,7 +149,12 @@ TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
     stallo(q, QStringLiteral("DocDaElab"), QStringLiteral("NEW.NumReg = 1"));
     const auto run = avvia(argomenti(*db, QStringLiteral("DDT")));
     ASSERT_TRUE(stalloUcciso(*db, q, *run, QStringLiteral("DocDaElab"))) << fine(*run).giornale.toStdString();
-    EXPECT_EQ(testi(q, QStringLiteral("SELECT Tipo, NumReg FROM LockGest WHERE Tipo = 'D'")), QStringList{"D 1"});
+    EXPECT_EQ(testi(q, QStringLiteral("SELECT Tipo, NumReg FROM LockGest WHERE Tipo = 'D'")), QStringList{});
+    EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM DdtTest")), 0);
+    righeQuery(q, QStringLiteral("INSERT INTO DdtTest (Anno, NumRif, DataRif) VALUES (2024, 1, '2024-12-31')"));
+    righeQuery(q, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, PadreTipo, PadreAnno, "
+                                 "PadreNumReg) VALUES ('D', 2024, 1, 'mario', '0', '3', 'O', 2024, %1)")
+                      .arg(ordineAperto(q, 0)));
     righeQuery(q, QStringLiteral("INSERT INTO DdtTest (Anno, NumRif, DataRif, Stato) VALUES (2024, 2, '2024-12-31', 'S')"));
 
     const Esito recupero = esegui(argomenti(*db, QStringLiteral("DDT"), {QStringLiteral("--recupera")}));
@@ -141,6 +167,55 @@ TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
     EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM DdtTest ORDER BY NumRif")), QStringList{"2"});
     EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM LockGest")), 0);
     chiudi(q);
+}
+
+// A run killed in the fourth order's lines, its request as the version before this one saved it
+// (no menu entry), beside documents registered under another menu entry that comes first by name:
+// another user's, or the user's own of another year. The recovery completes the run's documents
+// under the entry they are registered with, as an undisturbed run leaves them, and touches the
+// others nothing; the user's own of another year it names, for a recovery of their own.
+TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
+{
+    const auto regolaN = [](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); };
+    const std::optional<QStringList> attesi = indisturbata(QStringLiteral("DDT"), regolaN);
+    if (!attesi)
+        return;
+    struct Caso {
+        const char *utente;
+        int anno;
+    };
+    for (const Caso c : {Caso{"altro", 2024}, Caso{"mario", 2023}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.utente)).arg(c.anno).toStdString());
+        auto db = nuovaDitta(regolaN);
+        ASSERT_TRUE(db);
+        QSqlDatabase q = db->open(QStringLiteral("controllo"));
+        stallo(q, QStringLiteral("DdtDett"), QStringLiteral("NEW.NumRifProv = ") + ordineAperto(q, 3));
+        const auto run = avvia(argomenti(*db, QStringLiteral("DDT")));
+        ASSERT_TRUE(stalloUcciso(*db, q, *run, QStringLiteral("DdtDett"))) << fine(*run).giornale.toStdString();
+        richiestaDellaVersionePrecedente(q);
+        const QString altra = QStringLiteral("%1 AAAEVA %2 1").arg(QLatin1String(c.utente)).arg(c.anno);
+        righeQuery(q, QStringLiteral("INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) VALUES "
+                                     "('%1', 'AAAEVA', %2, 1, CURRENT_TIMESTAMP, 'C')")
+                          .arg(QLatin1String(c.utente))
+                          .arg(c.anno));
+        const bool propria = QLatin1String(c.utente) == QLatin1String("mario");
+
+        const Esito recupero = esegui(argomenti(*db, QStringLiteral("DDT"), {QStringLiteral("--recupera")}));
+        EXPECT_EQ(recupero.codice, propria ? 1 : 0) << recupero.giornale.toStdString();
+        EXPECT_EQ(recupero.giornale.contains(QStringLiteral("Documento n.rif 1 anno 2023 di un'altra evasione interrotta "
+                                                            "(voce di menu AAAEVA): resta da ripristinare")),
+                  propria)
+            << recupero.giornale.toStdString();
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT Utente, Programma, Anno, NumReg FROM DocDaElab")), QStringList{altra});
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM DdtTest WHERE TotDocum IS NULL")), QStringList{});
+        righeQuery(q, QStringLiteral("DELETE FROM DocDaElab"));
+        const Esito resto = esegui(argomenti(*db, QStringLiteral("DDT")));
+        EXPECT_EQ(resto.codice, 0) << resto.giornale.toStdString();
+        EXPECT_EQ(elenco(q, documenti(QStringLiteral("DDT"))), *attesi) << recupero.giornale.toStdString();
+        for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp"})
+            EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM ") + QLatin1String(tabella)), 0) << tabella;
+        chiudi(q);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UccisioneMirata, kBothEngines, engineParamName);

@@ -132,6 +132,8 @@ void lasciaTestata(TestataInCorso &t)
 // at stage "1" and its DocDaElab row for that recovery.
 void uscita(scEvaOrdVen &eva, TestataInCorso &t, bool esci) noexcept
 {
+    // A new header not yet stored with its fields was never seen by anyone: its number goes back.
+    AnnullaNuovaTestata(t);
     GestRecordset &rs = eva.mgRecs();
     try {
         if (rs.Aperto(eva.msAliasTesDoc) && rs.Recordset(eva.msAliasTesDoc).InModifica())
@@ -252,6 +254,7 @@ bool testata(scEvaOrdVen &eva, TestataInCorso &t, bool &esci)
         addebito(eva, addebiti().AggiungiBolliDoc, false, t);
     }
     memorizzazione.conferma();
+    ConfermaNuovaTestata(t);
     t.registrata = true;
     return true;
 }
@@ -265,7 +268,8 @@ void EvadoOrdTest(scEvaOrdVen &eva, bool &pbEsci)
     bool fatta = true;
     try {
         // A header another program holds past the wait for locks is asked for again, as a line
-        // is written again: what the attempt wrote is undone, its header and lock let go.
+        // is written again: what the attempt wrote is undone, its header and lock let go. A new
+        // header goes back with the attempt's transaction, its number never seen by another user.
         RiprovaSuConflitto([&] { fatta = testata(eva, t, esci); },
                            [&] {
                                // the registration undone is gone from the run's set as well

@@ -11,7 +11,7 @@
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "textcompare.h"
-#include "transazionecomune.h"
+#include "transazioni.h"
 #include "ultimerighe.h"
 #include "utilgenerali.h"
 
@@ -115,11 +115,14 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
         try {
             annullaInCorso(rs, alias);
             numero = std::max(prossimoNumero(eva.oiAnno, eva.msTabTesta), minimo);
-            // The header and its lock stand or fall together: a stop between the two would leave
-            // a header that no lock and no registration names, which no recovery finds. Each
-            // attempt takes a fresh number: a number stored meanwhile by another user makes the
-            // store fail on the table's key, and so does any other failure of the attempt.
-            TransazioneComune insieme(true);
+            // The number is taken together with the document's first content: the header and its
+            // lock stay uncommitted until the caller stores the header's fields with its
+            // registration, so that a stop or a retry before then gives the number back unseen and
+            // no other user numbers past a header that may yet go. Each attempt takes a fresh
+            // number: a number stored meanwhile by another user makes the store fail on the
+            // table's key (or wait for that user's transaction), and so does any other failure.
+            IniziaTransazione();
+            t.livelloNuova = ggDbAzienda->LivelloTransazioni(gsNomeConn);
             rs.AddNew(alias);
             rs.ScriviCampo(alias, u"Anno", Variant(eva.oiAnno));
             rs.ScriviCampo(alias, u"NumRif", Variant(numero));
@@ -128,7 +131,6 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
             rs.VaiUltimoModificato(alias);
             esito = richiediBlocco(eva, t, numero, utente);
             if (esito == EsitoBlocco::Preso) {
-                insieme.conferma();
                 t.numRif = numero;
                 t.creata = true;
                 t.lockPreso = true;
@@ -138,13 +140,17 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
             }
         } catch (const AppError &e) {
             ultimo = e;
+            AnnullaNuovaTestata(t);
             annullaInCorso(rs, alias);
-            ggRecLock().Chiudi(t.chiaveLock);
             ++falliti;
+            // A record or a file another user holds is asked again as the one retry rule asks:
+            // at once it would meet the other user's transaction again.
+            if (falliti < kTentativi && EConflitto(UtilGenerali::NumeroErrore(e)))
+                PausaDopoConflitto(falliti);
             continue;
         }
         // The number's lock is somebody else's: nothing of the attempt is left.
-        ggRecLock().Chiudi(t.chiaveLock);
+        AnnullaNuovaTestata(t);
         if (esito == EsitoBlocco::Errore) {
             erroreBlocco(eva, numero);
             pbEsci = true;
@@ -162,6 +168,37 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
     eva.AccodaErroreEva(ultimo->number(), ultimo->description());
     pbEsci = true;
     return false;
+}
+
+void AnnullaNuovaTestata(TestataInCorso &t) noexcept
+{
+    if (t.livelloNuova == 0)
+        return;
+    try {
+        // a retry has rolled it back already
+        while (ggDbAzienda->LivelloTransazioni(gsNomeConn) >= t.livelloNuova)
+            AnnullaTransazione();
+    } catch (const AppError &) {
+        // The failure reported is the one that stopped the header.
+    }
+    try {
+        ggRecLock().Chiudi(t.chiaveLock);
+    } catch (const AppError &) {
+    }
+    t.livelloNuova = 0;
+    t.chiaveLock.clear();
+    t.numRif = 0;
+    t.creata = false;
+    t.lockPreso = false;
+    t.lockScritto = false;
+}
+
+void ConfermaNuovaTestata(TestataInCorso &t)
+{
+    if (t.livelloNuova == 0)
+        return;
+    ConfermaTransazione();
+    t.livelloNuova = 0;
 }
 
 void BloccaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci, bool passaOltre)

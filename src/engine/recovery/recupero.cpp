@@ -203,6 +203,10 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
                    QStringLiteral(" Order by Anno, NumReg"));
         // the orders an open picking session of the user holds are the session's
         std::erase_if(ordini, [&](const Chiave &o) { return OrdineDiSelezioneAperta(utente, o.anno, o.numero); });
+        // The headers the run never registered first: an order goes into the one made for it, and
+        // a number is judged unused before the recovery numbers documents of its own.
+        if (!eva.obEvACorrisp)
+            altriResti = !liberaTestateNonRegistrate(eva, ordini);
         std::vector<Chiave> sospesi;
         for (const Chiave &o : ordini) {
             // Without the database every other order would fail the same way.
@@ -229,7 +233,7 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
         lasciati.insert(lasciati.end(), sospesi.begin(), sospesi.end());
         fallito = eva.DatabasePerso();
         if (!eva.obEvACorrisp && !fallito) {
-            altriResti = !liberaTestateIncomplete(eva);
+            liberaTestateIncomplete(eva);
             // The documents holding lines of an order left for another recovery stay open with it.
             QStringList daTenere;
             for (const Chiave &o : sospesi) {

@@ -12,14 +12,14 @@ using namespace sqlEva;
 
 namespace ripristino {
 
-namespace {
-
 bool inCorso(const Chiave &o)
 {
     const QString chiave = QStringLiteral(" Where Anno = ") + N(o.anno) + QStringLiteral(" AND NumRif = ") + N(o.numero);
     return CiSonoRighe(QStringLiteral("from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato IN ('4','B')"))
            || CiSonoRighe(QStringLiteral("from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato IN ('4','D')"));
 }
+
+namespace {
 
 // An order the run had taken (its lines marked) and written nothing of, that has nothing left
 // to deliver: closed as a run closes such an order, with no document or movement, its marks

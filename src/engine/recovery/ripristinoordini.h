@@ -4,6 +4,9 @@
 
 namespace ripristino {
 
+// Whether the run had taken the order's lines (some marked as being fulfilled).
+bool inCorso(const Chiave &o);
+
 // The run's document that holds lines of the order; 0 when none does.
 int32_t documentoDellOrdine(const scEvaOrdVen &eva, const Chiave &ordine);
 

@@ -5,10 +5,12 @@
 #include "contesto.h"
 #include "letteralisql.h"
 #include "menuclient.h"
+#include "ripristinoordini.h"
 #include "transazioni.h"
 #include "utilgenerali.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace sqlEva;
 
@@ -94,6 +96,24 @@ void numeroLasciato(scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc)
                              .arg(doc.anno));
 }
 
+// The order an empty header was made for, when the recovery completes it: the header's lock
+// names the order as its parent, its fields were stored for that order, and the run had taken
+// the order's lines.
+std::optional<Chiave> ordineDellaTestata(const Tipologia &t, const Chiave &doc, const std::vector<Chiave> &ordini)
+{
+    const std::vector<Chiave> padri =
+        chiavi(QStringLiteral("Select LockGest.PadreAnno, LockGest.PadreNumReg from LockGest, ") + t.testa +
+               QStringLiteral(" Where LockGest.Tipo = ") + T(t.tipoLock) + QStringLiteral(" AND LockGest.Anno = ") +
+               N(doc.anno) + QStringLiteral(" AND LockGest.NumReg = ") + N(doc.numero) +
+               QStringLiteral(" AND LockGest.PadreTipo = 'O' AND ") + t.testa + QStringLiteral(".Anno = LockGest.Anno AND ") +
+               t.testa + QStringLiteral(".NumRif = LockGest.NumReg AND ") + t.testa +
+               QStringLiteral(".OrdAnno = LockGest.PadreAnno AND ") + t.testa +
+               QStringLiteral(".OrdNumRif = LockGest.PadreNumReg"));
+    if (padri.empty() || std::find(ordini.begin(), ordini.end(), padri.front()) == ordini.end() || !inCorso(padri.front()))
+        return std::nullopt;
+    return padri.front();
+}
+
 // Registers a header of the run that holds lines and was not registered (a run of an older
 // version stored its lines apart from the registration): the closing then gives it its totals.
 void registraPerLaChiusura(const scEvaOrdVen &eva, const Chiave &doc)
@@ -107,7 +127,7 @@ void registraPerLaChiusura(const scEvaOrdVen &eva, const Chiave &doc)
 
 } // namespace
 
-bool liberaTestateIncomplete(scEvaOrdVen &eva)
+void liberaTestateIncomplete(scEvaOrdVen &eva)
 {
     const Tipologia propria = tipologiaDellaRun(eva);
     for (const Chiave &doc : chiavi(documentiDellaRun(eva))) {
@@ -117,6 +137,12 @@ bool liberaTestateIncomplete(scEvaOrdVen &eva)
         rilasciaDocumento(eva, propria, doc, true);
         numeroLasciato(eva, propria, doc);
     }
+}
+
+bool liberaTestateNonRegistrate(scEvaOrdVen &eva, const std::vector<Chiave> &ordini)
+{
+    const Tipologia propria = tipologiaDellaRun(eva);
+    std::vector<Chiave> ripresi;
     // registered by any run of the user: another's documents are not this run's to release
     const std::vector<Chiave> registrati = chiavi(documentiDellUtente());
     const auto registrato = [&](const Chiave &c) {
@@ -131,7 +157,20 @@ bool liberaTestateIncomplete(scEvaOrdVen &eva)
             if (registrato(doc))
                 continue;
             const QString nome = QStringLiteral("Testata %1/%2").arg(doc.anno).arg(doc.numero);
-            if (senzaRighe(t, doc, false)) {
+            const bool vuota = senzaRighe(t, doc, false);
+            if (vuota && t.tipoLock == propria.tipoLock && doc.anno == eva.oiAnno) {
+                if (const std::optional<Chiave> o = ordineDellaTestata(t, doc, ordini);
+                    o && std::find(ripresi.begin(), ripresi.end(), *o) == ripresi.end()) {
+                    // the number stays the order's, as the dead run gave it
+                    giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: ripresa per l'ordine %1/%2")
+                                                                      .arg(o->anno)
+                                                                      .arg(o->numero));
+                    registraPerLaChiusura(eva, doc);
+                    ripresi.push_back(*o);
+                    continue;
+                }
+            }
+            if (vuota) {
                 giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: eliminata"));
                 rilasciaDocumento(eva, t, doc, true);
                 numeroLasciato(eva, t, doc);
