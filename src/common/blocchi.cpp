@@ -86,6 +86,21 @@ void scriviLock(GestRecordset &rs, const QString &alias, const QString &stato, c
     rs.Update(alias);
 }
 
+// The row another program stored first, as it holds it, read apart from the caller's key (whose
+// set stays on no row): the refusal names its holder. Left empty when it is gone already.
+void leggiVincitore(const QString &tipo, int16_t anno, int32_t numero, QString &utente, QString &varie, QString &stato,
+                    QString &gestione)
+{
+    GestRecordset rs;
+    const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(), sqlLock(tipo, anno, numero), false, dbOpenSnapshot);
+    if (rs.NessunRecord(alias))
+        return;
+    utente = rs.LeggiCampo(alias, u"Utente").text();
+    varie = rs.LeggiCampo(alias, u"Varie").text();
+    stato = rs.LeggiCampo(alias, u"Stato").text();
+    gestione = rs.LeggiCampo(alias, u"Gestione").text();
+}
+
 } // namespace
 
 GestRecordset &ggRecLock()
@@ -158,6 +173,7 @@ Variant BloccaRecord(const QString &psStato, const QString &psTipo, int16_t piAn
             // write refused), which says nothing of who holds the record.
             if (numero == ErrDb::ChiaveDuplicata) {
                 esito = EsitoBlocco::Conteso;
+                leggiVincitore(psTipo, piAnno, plNumReg, psUtenteLock, psVarie, psStatoLock, psGestione);
                 if (pbMessaggi)
                     dialoghi().MsgBox(psDescr + QStringLiteral(" è in uso") + kCrLf +
                                           QStringLiteral("Impossibile effettuare variazioni"),

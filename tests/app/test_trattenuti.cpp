@@ -2,7 +2,9 @@
 // evasord_run: the lock of an order being stored, the state of an order, the header of the note
 // an order joins, a note being closed. As a line waited for so is written again
 // (test_conflitti.cpp), the run gives up what it was writing, asks again, and goes on once the
-// other program is done: it ends as an undisturbed run does.
+// other program is done: it ends as an undisturbed run does, with what the other program changed
+// kept. A lock row the other program stored first is refused in its holder's name.
+#include "attesepg.h"
 #include "guastiserver.h"
 
 #include "menuservercontrol.h"
@@ -12,24 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The backend that waits for a lock, other than `escluso` and the observer's own, and when its
-// statement started; 0 when none waits.
-struct Attesa {
-    int pid = 0;
-    QString inizio;
-};
-
-Attesa attesaDelRun(QSqlDatabase &d, int escluso)
-{
-    QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("SELECT pid, query_start::text FROM pg_stat_activity WHERE datname = current_database() "
-                               "AND pid <> %1 AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'")
-                    .arg(escluso)) ||
-        !q.next())
-        return {};
-    return {q.value(0).toInt(), q.value(1).toString()};
-}
 
 struct RunTrattenuto {
     int esito = -1;
@@ -41,7 +25,8 @@ struct RunTrattenuto {
 // run has given up its statement at the wait for locks and asked again, the other program
 // commits its transaction (or, with `annulla`, rolls it back). The run's exit code and what it
 // showed.
-RunTrattenuto runTrattenuto(EvasioneReale &r, const QStringList &altrui, bool annulla = false)
+RunTrattenuto runTrattenuto(EvasioneReale &r, const QStringList &altrui, bool annulla = false,
+                            const QStringList &argomenti = {})
 {
     RunTrattenuto esito;
     {
@@ -54,15 +39,15 @@ RunTrattenuto runTrattenuto(EvasioneReale &r, const QStringList &altrui, bool an
                 EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
             EXPECT_TRUE(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
             const int pidAltrui = q.value(0).toInt();
-            const std::unique_ptr<QProcess> run = r.avviaRun({});
+            const std::unique_ptr<QProcess> run = r.avviaRun(argomenti);
             const auto finito = [&] { return run->state() == QProcess::NotRunning; };
-            Attesa prima;
-            MenuServerControl::waitFor([&] { return (prima = attesaDelRun(osservatore, pidAltrui)).pid != 0 || finito(); },
+            AttesaSuLock prima;
+            MenuServerControl::waitFor([&] { return (prima = attesaSuLock(osservatore, pidAltrui)).pid != 0 || finito(); },
                                        60000);
             if (prima.pid != 0)
                 MenuServerControl::waitFor(
                     [&] {
-                        const Attesa ora = attesaDelRun(osservatore, pidAltrui);
+                        const AttesaSuLock ora = attesaSuLock(osservatore, pidAltrui);
                         esito.riprovato = ora.pid == prima.pid && ora.inizio != prima.inizio;
                         return esito.riprovato || finito();
                     },
@@ -140,20 +125,99 @@ TEST(Trattenuti, OnPostgreSQLTheHeaderOfANoteAnOrderJoinsIsWrittenAgain)
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), QStringList{"0"});
 }
 
-TEST(Trattenuti, OnPostgreSQLANoteBeingClosedIsClosedAgain)
+// A run whose closing waits in the trigger `trigger` of function trattiene() (returning `riga`)
+// while another program holds it: once the run has asked again and the other program let go, it
+// ends as undisturbed, every note with its totals.
+void chiusuraTrattenuta(const QString &riga, const QString &trigger)
 {
-    // the totals of the second note wait, as on a row another program holds
     const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL(
         {QStringLiteral("CREATE FUNCTION trattiene() RETURNS trigger AS $$ BEGIN PERFORM pg_advisory_lock_shared(68); "
-                        "PERFORM pg_advisory_unlock_shared(68); RETURN NEW; END $$ LANGUAGE plpgsql"),
-         QStringLiteral("CREATE TRIGGER trattiene BEFORE UPDATE OF TotDocum ON DdtTest FOR EACH ROW WHEN (NEW.NumRif = 2) "
-                        "EXECUTE FUNCTION trattiene()")});
+                        "PERFORM pg_advisory_unlock_shared(68); RETURN %1; END $$ LANGUAGE plpgsql")
+             .arg(riga),
+         trigger});
     if (!ditta)
         return;
     const RunTrattenuto t = runTrattenuto(*ditta, {QStringLiteral("SELECT pg_advisory_xact_lock(68)")});
     senzaErrori(t);
     quattroOrdiniEvasi(*ditta);
     EXPECT_EQ(ditta->righe("SELECT COUNT(*) FROM DdtTest WHERE TotDocum IS NULL OR TotDocum = 0"), QStringList{"0"});
+}
+
+TEST(Trattenuti, OnPostgreSQLANoteBeingClosedIsClosedAgain)
+{
+    // the totals of the second note wait, as on a row another program holds
+    chiusuraTrattenuta(QStringLiteral("NEW"),
+                       QStringLiteral("CREATE TRIGGER trattiene BEFORE UPDATE OF TotDocum ON DdtTest FOR EACH ROW WHEN "
+                                      "(NEW.NumRif = 2) EXECUTE FUNCTION trattiene()"));
+}
+
+// The order's row held by another program, which then changes it and commits: the run reads the
+// row again, keeps the other program's change and writes only its own field. A cash sale alike,
+// whose order state is written after its movement is posted.
+TEST(Trattenuti, OnPostgreSQLAnOrderChangedByTheProgramHoldingItIsReadAgain)
+{
+    for (const bool corrispettivo : {false, true}) {
+        SCOPED_TRACE(corrispettivo ? "corrispettivo" : "DDT");
+        const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL(
+            {QStringLiteral("UPDATE FattDocumenti SET MagCausaleRientro = 'VEN' WHERE FattDocumento = 'OC'")});
+        if (!ditta)
+            return;
+        EvasioneReale &r = *ditta;
+        const QString descrizione = r.righe("SELECT Descrizione FROM OrdVenTest WHERE NumRif = 2").value(0);
+        const RunTrattenuto t = runTrattenuto(
+            r, {QStringLiteral("UPDATE OrdVenTest SET Descrizione = COALESCE(Descrizione, '') || '*' WHERE NumRif = 2")},
+            false, corrispettivo ? QStringList{"--corrispettivo"} : QStringList{});
+        senzaErrori(t);
+        EXPECT_EQ(r.righe("SELECT Descrizione FROM OrdVenTest WHERE NumRif = 2"),
+                  QStringList{(descrizione == QLatin1String("null") ? QString() : descrizione) + u'*'});
+        if (corrispettivo) {
+            EXPECT_EQ(r.righe("SELECT Stato, COUNT(*) FROM OrdVenTest GROUP BY Stato"), QStringList{"E 4"});
+            EXPECT_EQ(r.righe("SELECT COUNT(*) FROM MovMagDett"), QStringList{"8"});
+            EXPECT_EQ(r.righe("SELECT COUNT(*) FROM LockGest"), QStringList{"0"});
+        } else {
+            quattroOrdiniEvasi(r);
+        }
+    }
+}
+
+// The lock rows of the run's notes held by another program while the run closes them, as the
+// run puts them at the closing's stage and as it deletes them: each note is closed again once the
+// other program lets go.
+TEST(Trattenuti, OnPostgreSQLTheLockOfANoteBeingClosedIsAskedForAgain)
+{
+    {
+        SCOPED_TRACE("stato di chiusura");
+        chiusuraTrattenuta(QStringLiteral("NEW"), QStringLiteral("CREATE TRIGGER trattiene BEFORE UPDATE ON LockGest FOR "
+                                                                 "EACH ROW WHEN (NEW.Tipo = 'D' AND NEW.Stato = '2') "
+                                                                 "EXECUTE FUNCTION trattiene()"));
+    }
+    SCOPED_TRACE("rilascio");
+    chiusuraTrattenuta(QStringLiteral("OLD"), QStringLiteral("CREATE TRIGGER trattiene BEFORE DELETE ON LockGest FOR EACH "
+                                                             "ROW WHEN (OLD.Tipo = 'D') EXECUTE FUNCTION trattiene()"));
+}
+
+// An order's lock row stored by another program as the run stores its own, committed while the
+// run waits: the run's refusal names the user the stored row names.
+TEST(Trattenuti, OnPostgreSQLAnOrderLockStoredFirstNamesItsHolder)
+{
+    const std::unique_ptr<EvasioneReale> ditta = quattroOrdiniSuPostgreSQL({});
+    if (!ditta)
+        return;
+    EvasioneReale &r = *ditta;
+    const RunTrattenuto t = runTrattenuto(
+        r, {QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('O', 2024, 2, "
+                           "'intruso', '0', '3')")});
+    EXPECT_TRUE(t.riprovato) << t.giornale.toStdString();
+    EXPECT_EQ(t.esito, 3) << t.giornale.toStdString();
+    EXPECT_TRUE(t.giornale.contains(QStringLiteral("Ordini vendita n.rif 2 anno 2024 in uso da intruso")))
+        << t.giornale.toStdString();
+    EXPECT_FALSE(t.giornale.contains(QStringLiteral("utente sconosciuto"))) << t.giornale.toStdString();
+    // the other program's row stays, the run's own locks went back
+    EXPECT_EQ(r.righe("SELECT NumReg, Utente FROM LockGest"), QStringList{"2 intruso"});
+    r.esegui(QStringLiteral("DELETE FROM LockGest"));
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
+    quattroOrdiniEvasi(r);
 }
 
 } // namespace

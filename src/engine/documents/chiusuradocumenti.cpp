@@ -1,6 +1,7 @@
 #include "chiusuradocumenti.h"
 
 #include "addebitipagamento.h"
+#include "apperror.h"
 #include "avanzamentoelab.h"
 #include "blocchi.h"
 #include "bollofe.h"
@@ -73,9 +74,12 @@ public:
         }
         if (esito != EsitoBlocco::Preso) {
             const ErroreBlocco &e = UltimoErroreBlocco();
-            eva.AccodaErroreEva(e.numero, nomeDocumento(anno, numRif) +
-                                              QStringLiteral(" errore nel loccaggio della testata doc.: ") +
-                                              e.descrizione);
+            const QString testo = nomeDocumento(anno, numRif) + QStringLiteral(" errore nel loccaggio della testata doc.: ") +
+                                  e.descrizione;
+            // a lock row another program holds is asked for again, by the caller's retry
+            if (esito == EsitoBlocco::Errore && EConflitto(e.numero))
+                throw AppError(e.numero, testo);
+            eva.AccodaErroreEva(e.numero, testo);
             return false;
         }
         return true;
@@ -170,9 +174,11 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, Sp
     if (inFattura(eva) && textEquals(rs.LeggiCampo(kAliasTesChiusura, u"Bolli").text(), u"S")) {
         const ErroreAddebito e = AggiornaBolloFe(anno, numRif, QStringLiteral("S"), calc->odTotBolli.toDouble());
         if (e) {
-            eva.AccodaErroreEva(e.numero, nomeDocumento(anno, numRif) +
-                                              QStringLiteral(": bollo della fattura elettronica non scritto, ") +
-                                              e.descrizione);
+            const QString testo = nomeDocumento(anno, numRif) +
+                                  QStringLiteral(": bollo della fattura elettronica non scritto, ") + e.descrizione;
+            if (EConflitto(e.numero))
+                throw AppError(e.numero, testo);
+            eva.AccodaErroreEva(e.numero, testo);
             return false;
         }
     }
@@ -187,9 +193,13 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, Sp
     try {
         lock.rilascia();
     } catch (const AppError &e) {
+        const QString testo = nomeDocumento(anno, numRif) + QStringLiteral(": blocco del documento non rilasciato, ") +
+                              e.description();
+        // held by another program: the document is closed again, by the caller's retry
+        if (EConflitto(UtilGenerali::NumeroErrore(e)))
+            throw AppError(e.number(), testo, e.source());
         // Still locked: left registered, the recovery closes it again.
-        eva.AccodaErroreEva(e.number(), nomeDocumento(anno, numRif) + QStringLiteral(": blocco del documento non rilasciato, ") +
-                                            e.description());
+        eva.AccodaErroreEva(e.number(), testo);
         return false;
     }
     return true;

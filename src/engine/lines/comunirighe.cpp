@@ -356,12 +356,17 @@ int32_t Successivo(int32_t numero)
 
 void SegnaRigheOrdine(scEvaOrdVen &eva)
 {
-    IniziaTransazione();
-    try {
-        eva.SegnaDettagli();
-    } catch (...) {
-        AnnullaTransazione();
-        throw;
-    }
-    ConfermaTransazione();
+    // lines another program holds past the wait for locks are marked again, as they are converted
+    RiprovaSuConflitto(
+        [&] {
+            IniziaTransazione();
+            try {
+                eva.SegnaDettagli();
+            } catch (...) {
+                AnnullaTransazione();
+                throw;
+            }
+            ConfermaTransazione();
+        },
+        [] {});
 }

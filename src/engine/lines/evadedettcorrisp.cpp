@@ -10,6 +10,7 @@
 #include "contesto.h"
 #include "importiriga.h"
 #include "registrazionemovimento.h"
+#include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
 #include "sqlrighe.h"
@@ -206,10 +207,17 @@ void scriviStatoOrdine(scEvaOrdVen &eva)
     if (OrdineAperto(eva))
         return;
     GestRecordset &recs = eva.mgRecs();
-    const QString stato = statoOrdine(eva);
-    recs.Edit(eva.msAliasOrd);
-    recs.ScriviCampo(eva.msAliasOrd, u"OrdVenTest.Stato", Variant(stato));
-    recs.Update(eva.msAliasOrd);
+    eva.msFase = QStringLiteral("Evasione dettagli: Aggiornamento stato dell'ordine");
+    // An order row another program holds past the wait for locks, or changed since it was read,
+    // is read again and written again, as the other orders' states are.
+    RiprovaSuConflitto(
+        [&] {
+            const QString stato = statoOrdine(eva);
+            recs.Edit(eva.msAliasOrd);
+            recs.ScriviCampo(eva.msAliasOrd, u"OrdVenTest.Stato", Variant(stato));
+            recs.Update(eva.msAliasOrd);
+        },
+        [&] { recs.RileggiRiga(eva.msAliasOrd, u"OrdVenTest"); });
 }
 
 // A movement that got rows is posted, and its lock released once the order's state is written;

@@ -160,9 +160,9 @@ void scEvaOrdVen::PostEvasioneDett(int16_t piRigheCreate, bool &pbEsci)
                 ConfermaTransazione();
         },
         [&] {
-            // the order's row as it was read, and its lock row, back in the database, found again
-            if (rs.Recordset(msAliasOrd).InModifica())
-                rs.CancelUpdate(msAliasOrd);
+            // the order's row read again (another program's change since is kept), and its lock
+            // row, back in the database, found again
+            rs.RileggiRiga(msAliasOrd, u"OrdVenTest");
             if (conLock && msAliasLockOrd.isEmpty()) {
                 QString utenteLock;
                 BloccaOrdine(rs.LeggiCampo(msAliasOrd, u"OrdVenTest.Anno").toInteger(),
@@ -187,8 +187,7 @@ void scEvaOrdVen::PostEvasioneDettInTransazione(int16_t piRigheCreate, bool &pbE
     if (!pbEsci) {
         // The order's lock released: its row deleted when it is this user's. A release the
         // database refuses undoes the order's state and expenses with it, and stops the run. The
-        // state is written last: a conflict that undoes the transaction finds the order's row as
-        // it was read, and it is written again as read.
+        // state is written last, on the order's row as read again after a conflict.
         try {
             SbloccaRecord(msAliasLockOrd, true);
         } catch (const AppError &e) {

@@ -56,6 +56,7 @@ public:
     void CancelUpdate(const QString &alias) { rs(alias).CancelUpdate(); }
     void Delete(const QString &alias) { rs(alias).Delete(); }
     void VaiUltimoModificato(const QString &alias) { rs(alias).VaiUltimoModificato(); }
+    void RileggiRiga(const QString &alias, QStringView tabella) { rs(alias).RileggiRiga(tabella); }
 
     // The current row of `aliasDa` added to `aliasA` (fields matched by name); 0 when done.
     int32_t AggiungiDaRecord(const QString &aliasDa, const QString &aliasA, bool = true, bool = true, bool = false);

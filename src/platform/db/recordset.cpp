@@ -637,31 +637,61 @@ void Recordset::verificaBase(int indiceBase)
         throw erroreDb(ErrDb::ModificatoDaAltri, b.tabella);
 }
 
-void Recordset::rileggi(int r) const
+bool Recordset::leggiDaBase(int r, size_t ib, const std::vector<int> &colonne) const
 {
     Connessione &cn = conn();
     QVariant *riga = m_celle.riga(r);
+    const Base &b = m_f->basi[ib];
+    QString sql = QStringLiteral("SELECT ");
+    for (size_t k = 0; k < colonne.size(); ++k)
+        sql += (k ? QStringLiteral(", ") : QString()) + m_f->campi[static_cast<size_t>(colonne[k])].info.colonnaBase;
+    sql += QStringLiteral(" FROM ") + b.tabella + QStringLiteral(" WHERE ");
+    for (size_t k = 0; k < b.chiave.size(); ++k)
+        sql += (k ? QStringLiteral(" AND ") : QString()) + m_f->campi[static_cast<size_t>(b.chiave[k])].info.colonnaBase +
+               QStringLiteral(" = ?");
+    std::vector<QVariant> chiave;
+    chiave.reserve(b.chiave.size());
+    for (int k : b.chiave) chiave.push_back(riga[k]);
+    const EsitoProprio letti = cn.percorso().leggiPropria(cn.percorso().propria(sql), chiave, static_cast<int>(colonne.size()));
+    if (!letti.riga)
+        return false;
+    for (size_t k = 0; k < colonne.size(); ++k) riga[colonne[k]] = letti.valori[k];
+    return true;
+}
+
+void Recordset::rileggi(int r) const
+{
+    const QVariant *riga = m_celle.riga(r);
+    for (size_t ib = 0; ib < m_f->basi.size(); ++ib) {
+        std::vector<int> colonne;
+        for (int i : m_f->basi[ib].colonne)
+            if (daRileggere(riga[i])) colonne.push_back(i);
+        if (!colonne.empty() && !leggiDaBase(r, ib, colonne))
+            throw erroreDb(ErrDb::RecordEliminato, m_f->basi[ib].tabella);
+    }
+}
+
+void Recordset::RileggiRiga(QStringView tabella)
+{
+    if (!haRigaCorrente())
+        throw erroreDb(ErrDb::NessunRecordCorrente);
+    m_modo = Modo::Nessuno;
+    bool trovata = false;
     for (size_t ib = 0; ib < m_f->basi.size(); ++ib) {
         const Base &b = m_f->basi[ib];
-        std::vector<int> colonne;
-        for (int i : b.colonne)
-            if (daRileggere(riga[i])) colonne.push_back(i);
-        if (colonne.empty()) continue;
-        QString sql = QStringLiteral("SELECT ");
-        for (size_t k = 0; k < colonne.size(); ++k)
-            sql += (k ? QStringLiteral(", ") : QString()) + m_f->campi[static_cast<size_t>(colonne[k])].info.colonnaBase;
-        sql += QStringLiteral(" FROM ") + b.tabella + QStringLiteral(" WHERE ");
-        for (size_t k = 0; k < b.chiave.size(); ++k)
-            sql += (k ? QStringLiteral(" AND ") : QString()) + m_f->campi[static_cast<size_t>(b.chiave[k])].info.colonnaBase +
-                   QStringLiteral(" = ?");
-        std::vector<QVariant> chiave;
-        chiave.reserve(b.chiave.size());
-        for (int k : b.chiave) chiave.push_back(riga[k]);
-        const EsitoProprio letti = cn.percorso().leggiPropria(cn.percorso().propria(sql), chiave, static_cast<int>(colonne.size()));
-        if (!letti.riga)
+        if (!stessoNome(b.fonte, tabella) && !stessoNome(b.tabella, tabella))
+            continue;
+        trovata = true;
+        if (b.chiave.empty() || std::find(b.chiave.begin(), b.chiave.end(), -1) != b.chiave.end())
+            throw erroreDb(ErrDb::SolaLettura, QStringLiteral("la chiave di %1 non è tra i campi letti").arg(b.tabella));
+        // The cells read again are the table's text as it stands now.
+        QVariant *riga = m_celle.riga(m_pos);
+        for (int i : b.colonne) m_grezzi.erase(&riga[i]);
+        if (!leggiDaBase(m_pos, ib, b.colonne))
             throw erroreDb(ErrDb::RecordEliminato, b.tabella);
-        for (size_t k = 0; k < colonne.size(); ++k) riga[colonne[k]] = letti.valori[k];
     }
+    if (!trovata)
+        throw erroreDb(ErrDb::ElementoNonTrovato, tabella.toString());
 }
 
 void Recordset::Update()

@@ -92,6 +92,10 @@ public:
     void Delete();
     // Makes the row last stored the current row.
     void VaiUltimoModificato();
+    // The current row's fields of `tabella` (a table of the statement, or its alias there) read
+    // again by the row's key, a change begun given up: what another program stored since is
+    // seen, and the next change is checked against it. 3167 when another program deleted it.
+    void RileggiRiga(QStringView tabella);
     bool InModifica() const { return m_modo != Modo::Nessuno; }
 
     // Appends the current row of another set as a new row of this one, field by field where
@@ -127,6 +131,8 @@ private:
         return m_celle.cella(riga, col);
     }
     void rileggi(int riga) const;
+    // The cells `colonne` of row `riga` from base `ib`, found by its key; false without the row.
+    bool leggiDaBase(int riga, size_t ib, const std::vector<int> &colonne) const;
     bool haRigaCorrente() const { return m_pos >= 0 && m_pos < righe() && !m_correnteEliminata; }
     int campo(QStringView nome) const; // raises 3265 when ambiguous; -1 when absent
     // The field's value on the current row, or in the row being edited; Empty when there is no

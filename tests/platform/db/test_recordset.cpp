@@ -162,6 +162,32 @@ TEST_P(Insiemi, WritesThroughAJoinedSetGoToTheFieldsOwnTable)
     EXPECT_EQ(numeroErrore([&] { rs.ScriviCampo(a, u"NumRif", Variant("abc")); }), ErrNum::TypeMismatch);
 }
 
+// A row changed by another program after the set read it: a change is refused until the row's
+// table is read again, and then writes its own field over the other program's.
+TEST_P(Insiemi, ARowReadAgainTakesAChangeMadeSinceAndKeepsIt)
+{
+    const QString a = cursoreOrdini();
+    esegui("UPDATE OrdVenTest SET Descrizione = 'Cambiato' WHERE NumRif = 1");
+    esegui("UPDATE Monete SET Descrizione = 'Euro cambiato' WHERE Moneta = 'EUR'");
+    rs.Edit(a);
+    rs.ScriviCampo(a, u"OrdVenTest.Stato", Variant("E"));
+    EXPECT_EQ(numeroErrore([&] { rs.Update(a); }), ErrDb::ModificatoDaAltri);
+    rs.RileggiRiga(a, u"OrdVenTest");
+    EXPECT_EQ(rs.LeggiCampo(a, u"OrdVenTest.Descrizione").toString(), QStringLiteral("Cambiato"));
+    EXPECT_EQ(rs.LeggiCampo(a, u"OrdVenTest.Stato").toString(), QString()); // the change begun is given up
+    EXPECT_EQ(rs.LeggiCampo(a, u"Monete.Descrizione").toString(), QStringLiteral("Euro")); // only the table named
+    rs.Edit(a);
+    rs.ScriviCampo(a, u"OrdVenTest.Stato", Variant("E"));
+    rs.Update(a);
+    EXPECT_EQ(scalare("select Stato from OrdVenTest where NumRif = 1").toString(), QStringLiteral("E"));
+    EXPECT_EQ(scalare("select Descrizione from OrdVenTest where NumRif = 1").toString(), QStringLiteral("Cambiato"));
+    // a row deleted since, and a table the set does not read
+    rs.MoveNext(a);
+    esegui("DELETE FROM OrdVenTest WHERE NumRif = 2");
+    EXPECT_EQ(numeroErrore([&] { rs.RileggiRiga(a, u"OrdVenTest"); }), ErrDb::RecordEliminato);
+    EXPECT_EQ(numeroErrore([&] { rs.RileggiRiga(a, u"PianoConti"); }), ErrDb::ElementoNonTrovato);
+}
+
 TEST_P(Insiemi, AGivenEmptyTextIsStoredAndANullReadStaysNull)
 {
     // The run copies fields as read and later finds its rows with "Is Null": a Null text read with
