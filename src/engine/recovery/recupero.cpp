@@ -185,8 +185,9 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
         std::vector<Chiave> ordini =
             chiavi(QStringLiteral("Select Anno, NumReg") + bloccoDellUtente(CodiceBlocco::Ordine()) +
                    QStringLiteral(" Order by Anno, NumReg"));
-        // the orders an open picking session of the user holds are the session's
-        std::erase_if(ordini, [&](const Chiave &o) { return OrdineDiSelezioneAperta(utente, o.anno, o.numero); });
+        // the orders a picking session of the user holds while picking are the session's, also
+        // when its program died: the user's next picking takes them back
+        std::erase_if(ordini, [&](const Chiave &o) { return OrdineDellaSelezione(utente, o.anno, o.numero); });
         std::vector<Chiave> sospesi;
         for (const Chiave &o : ordini) {
             // Without the database every other order would fail the same way.
