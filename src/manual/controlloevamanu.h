@@ -93,6 +93,10 @@ public:
     // The number of the session row once taken (0 before): the parent of its order locks.
     int32_t NumeroSessioneAperta() const { return miNumeroSessione; }
     bool SessioneAperta() const { return !msChiaveSessione.isEmpty(); }
+    // After a run stopped with work left for the recovery: the orders the session still holds
+    // and the user's staging are that run's, for the recovery. The locks are let go without
+    // being touched, and the staging is not cleared when the form closes.
+    void LasciaAlRipristino() noexcept;
     // The order locks taken by this session, each held through its key in ggRecLock(): only
     // these count as the form's own (a lock of the same user taken elsewhere does not).
     void RegistraBloccoOrdine(int16_t anno, int32_t numRif, const QString &chiave);

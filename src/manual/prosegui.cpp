@@ -177,11 +177,20 @@ void ControlloEvaManu::ComProsegui_Click()
             SegnaSessioneInEvasione(false);
             throw;
         }
-        SegnaSessioneInEvasione(false);
+        // A run stopped inside its orders leaves them to the recovery, which completes them with
+        // the quantities picked: the orders it still holds keep their locks, as the run's (the
+        // session row stays "in evasione" until it goes with the form), and the user's staging
+        // stays for the recovery to read.
+        const bool alRipristino = !completata && eva.RipristinoRichiesto();
+        if (alRipristino)
+            LasciaAlRipristino();
+        else
+            SegnaSessioneInEvasione(false);
         if (!completata) {
             // The run stopped part-way: its orders may be partly done, so the group is not
             // offered again and no further group is run over what it left behind.
-            CancellaAppo();
+            if (!alRipristino)
+                CancellaAppo();
             Messaggio(QStringLiteral("L'evasione del gruppo di ordini non è stata completata: la selezione viene chiusa.") +
                       QStringLiteral("\r\nControllare i messaggi dell'elaborazione; se richiesto lanciare il programma di ") +
                       QStringLiteral("ripristino."));

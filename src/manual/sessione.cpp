@@ -145,6 +145,14 @@ void ControlloEvaManu::RilasciaSessione() noexcept
     miNumeroSessione = 0;
 }
 
+void ControlloEvaManu::LasciaAlRipristino() noexcept
+{
+    for (const auto &[ordine, chiave] : mBlocchiOrdini)
+        ggRecLock().Chiudi(chiave);
+    mBlocchiOrdini.clear();
+    mbStagingProprio = false;
+}
+
 void ControlloEvaManu::RegistraBloccoOrdine(int16_t anno, int32_t numRif, const QString &chiave)
 {
     const auto k = std::make_pair(anno, numRif);

@@ -437,8 +437,8 @@ TEST_P(EvasioneManuale, TheRecoveryDeliversWhatThisUserPicked)
     r.accettaScritture("DdtDett");
     ASSERT_EQ(r.righe("SELECT FlagStato, QtaEvasa FROM OrdVenDett"), QStringList{"4 0"});
     ASSERT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), QStringList{"1"});
-    // What the program, killed at that point, leaves besides: the picking and the order's lock,
-    // which the picking window gives up only when it closes.
+    // What the program, killed at that point, leaves besides: the picking and the order's lock
+    // (a lock taken without the picking's session, as the run's).
     r.esegui(QStringLiteral("DELETE FROM LockGest WHERE Tipo = 'O'"));
     r.esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) "
                             "VALUES ('O', 2024, 1, 'demo', '0', '3')"));

@@ -183,8 +183,11 @@ TEST_P(Prosegui, UnEvasioneNonCompletataChiudeLaSelezione)
     EXPECT_TRUE(finestra.chiusa);
     ASSERT_FALSE(dialoghi->testi.isEmpty());
     EXPECT_TRUE(dialoghi->testi.last().startsWith(QStringLiteral("L'evasione del gruppo di ordini non è stata completata")));
-    EXPECT_TRUE(staging().isEmpty()) << "order 2 is not staged over what the run left";
-    EXPECT_EQ(conta(QStringLiteral("Select * from OrdVenEvaDett")), 0);
+    // The run left its document registered: what was picked stays for the recovery, and order 2
+    // is not staged over it.
+    EXPECT_EQ(conta(QStringLiteral("Select * from DocDaElab")), 1);
+    EXPECT_EQ(staging(), QStringList{"1"}) << "order 2 is not staged over what the run left";
+    EXPECT_EQ(conta(QStringLiteral("Select * from OrdVenEvaDett")), 1);
     EXPECT_EQ(conta(QStringLiteral("Select * from LockGest")), 0);
 }
 

@@ -201,8 +201,9 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
         std::vector<Chiave> ordini =
             chiavi(QStringLiteral("Select Anno, NumReg") + bloccoDellUtente(CodiceBlocco::Ordine()) +
                    QStringLiteral(" Order by Anno, NumReg"));
-        // the orders an open picking session of the user holds are the session's
-        std::erase_if(ordini, [&](const Chiave &o) { return OrdineDiSelezioneAperta(utente, o.anno, o.numero); });
+        // the orders a picking session of the user holds while picking are the session's, also
+        // when its program died: the user's next picking takes them back
+        std::erase_if(ordini, [&](const Chiave &o) { return OrdineDellaSelezione(utente, o.anno, o.numero); });
         // The headers the run never registered first: an order goes into the one made for it, and
         // a number is judged unused before the recovery numbers documents of its own.
         if (!eva.obEvACorrisp)

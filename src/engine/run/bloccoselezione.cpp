@@ -54,9 +54,9 @@ QString SessioneDelBloccoOrdine(const QString &utente, int16_t anno, int32_t num
                                                   "l'ordine)");
 }
 
-bool OrdineDiSelezioneAperta(const QString &utente, int16_t anno, int32_t numRif)
+bool OrdineDellaSelezione(const QString &utente, int16_t anno, int32_t numRif)
 {
     const std::optional<SessionePrelievo> s = sessioneDelBlocco(utente, anno, numRif);
-    return s && s->trovata && s->viva;
+    return s && s->trovata && !s->inEvasione;
 }
 

@@ -22,6 +22,7 @@ SessionePrelievo SessioneDiPrelievo(const QString &utente, const Variant &numero
 // un'altra sessione di lavoro".
 QString SessioneDelBloccoOrdine(const QString &utente, int16_t anno, int32_t numRif);
 
-// Whether the order lock of `utente` on order `anno`/`numRif` is held by a picking session of the
-// user that is open: the session's, not a run's.
-bool OrdineDiSelezioneAperta(const QString &utente, int16_t anno, int32_t numRif);
+// Whether the order lock of `utente` on order `anno`/`numRif` is a picking session's own, not a
+// run's: its session is open, or its program died while the user was picking (the user's next
+// picking takes it back). Once the session hands its orders to a run, the locks are the run's.
+bool OrdineDellaSelezione(const QString &utente, int16_t anno, int32_t numRif);

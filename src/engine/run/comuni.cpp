@@ -36,6 +36,7 @@ bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
     msErrori.clear();
     miNumErrori = 0;
     mbDatabasePerso = false;
+    mbRipristinoRichiesto = false;
     // What a previous run came to know of documents and types is read again.
     mUltimeRighe.clear();
     mNoteTipoDocumento = {};

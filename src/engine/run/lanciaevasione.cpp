@@ -82,6 +82,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
         return false;
     RunInCorso inCorso(m_runInCorso);
     SegnoRun segno;
+    mbRipristinoRichiesto = false;
 
     bool avanzamentoAvviato = false;
     const auto pulizia = [&]() noexcept {
@@ -267,8 +268,9 @@ void scEvaOrdVen::ConvertiOrdini(const std::vector<ChiaveOrdine> &pOrdini, bool 
         mgAvanzElab().Avanza(Variant(mlContaAvanz));
     }
     // A stop leaves locked only what the recovery has to finish: the orders not reached, and the
-    // stopped one when nothing of it was written, go back to everyone.
-    if (!pbEsci || obEvasManule || DatabasePerso())
+    // stopped one when nothing of it was written, go back to everyone (picked ones too: the
+    // picking hands the rest to the recovery).
+    if (!pbEsci || DatabasePerso())
         return;
     std::vector<ChiaveOrdine> liberi(prossimo, pOrdini.end());
     if (prossimo != pOrdini.begin() && !obEvACorrisp && !obSoloASaldo && nienteScritto(*(prossimo - 1), msTabDett)) {

@@ -89,6 +89,7 @@ void scEvaOrdVen::AccodaRichiestaRipristino()
 {
     static const QString riga = QStringLiteral("Elaborazione interrotta: lanciare il programma di ripristino per "
                                                "completare i documenti e gli ordini rimasti in sospeso.");
+    mbRipristinoRichiesto = true;
     if (msErrori.contains(riga))
         return;
     // after a list cut short as well: what to do is never among the lines left out

@@ -117,6 +117,9 @@ public:
     // Appends, once and beyond the limit, the line that sends the user to the recovery: the run
     // stopped and left documents or locks that only the recovery finishes.
     void AccodaRichiestaRipristino();
+    // Whether the current run's list sends the user to the recovery (that line, or its database
+    // lost): what the run left of its orders is the recovery's to finish.
+    bool RipristinoRichiesto() const { return mbRipristinoRichiesto || mbDatabasePerso; }
 
     // The services of document assembly and line conversion this engine calls: its own when
     // given, else the program's.
@@ -248,6 +251,8 @@ private:
     void LasciaRigheOrdine();
 
     bool m_runInCorso = false;
+    // The current run's list sends the user to the recovery (AccodaRichiestaRipristino).
+    bool mbRipristinoRichiesto = false;
     // The current order is only closed (balance-only run, or a picked order with nothing to
     // deliver): set by EvadeOrdine, read by PostEvasioneDett.
     bool mbOrdineSoloASaldo = false;
