@@ -9,6 +9,7 @@
 #include "importiriga.h"
 #include "letteralisql.h"
 #include "limitegestito.h"
+#include "marcatorirun.h"
 #include "menuclient.h"
 #include "progressiviordine.h"
 #include "scevaordven.h"
@@ -541,15 +542,8 @@ QString testoOrdineRifiutato(scEvaOrdVen &eva, const QString &motivo)
 void togliMarcatori(scEvaOrdVen &eva)
 {
     const GestRecordset &rs = eva.mgRecs();
-    const QString chiave = QStringLiteral(" Where Anno = ")
-                           + UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2)
-                           + QStringLiteral(" AND NumRif = ")
-                           + UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3);
-    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenDett Set FlagStato = '0'") + chiave
-                                        + QStringLiteral(" AND FlagStato = '4'"));
-    if (LivelliGestiti(eva))
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenLiv Set FlagStato = '0'") + chiave
-                                            + QStringLiteral(" AND FlagStato = '4'"));
+    MarcatoreRun::LiberaOrdine(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno").toInteger(),
+                               rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif").toLong(), true, LivelliGestiti(eva));
 }
 
 } // namespace
