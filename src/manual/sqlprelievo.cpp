@@ -1,5 +1,6 @@
 #include "sqlprelievo.h"
 
+#include "codiciblocco.h"
 #include "letteralisql.h"
 #include "utilgenerali.h"
 
@@ -179,10 +180,12 @@ QString CancellaSpese(const QString &utente, int16_t anno, int32_t numRif)
 QString CancellaSpeseDellUtente(const QString &utente, int32_t sessione)
 {
     return QStringLiteral("Delete * from OrdVenEvaSpese WHERE OrdVenEvaSpese.Utente=") + T(utente) +
-           QStringLiteral(" AND NOT EXISTS (Select LockGest.NumReg From LockGest Where LockGest.Tipo = 'O'") +
-           QStringLiteral(" AND LockGest.Gestione = '3' AND LockGest.Utente = ") + T(utente) +
+           QStringLiteral(" AND NOT EXISTS (Select LockGest.NumReg From LockGest Where LockGest.Tipo = ") +
+           T(CodiceBlocco::Ordine()) + QStringLiteral(" AND LockGest.Gestione = ") + T(CodiceBlocco::Gestione()) +
+           QStringLiteral(" AND LockGest.Utente = ") + T(utente) +
            QStringLiteral(" AND LockGest.Anno = OrdVenEvaSpese.Anno AND LockGest.NumReg = OrdVenEvaSpese.NumRif") +
-           QStringLiteral(" AND (LockGest.PadreTipo Is Null OR LockGest.PadreTipo <> 'V' OR LockGest.PadreNumReg <> ") +
+           QStringLiteral(" AND (LockGest.PadreTipo Is Null OR LockGest.PadreTipo <> ") + T(CodiceBlocco::SessionePrelievo()) +
+           QStringLiteral(" OR LockGest.PadreNumReg <> ") +
            L(sessione) + QStringLiteral("))");
 }
 

@@ -2,6 +2,7 @@
 #include "testataincorso.h"
 
 #include "cambioordine.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "evadoordtest.h"
@@ -124,7 +125,9 @@ QString bloccoDiElaborazione(const scEvaOrdVen &eva, const QString &anno, const 
     return QStringLiteral("Select LockGest.Utente From LockGest Where LockGest.Tipo = ") +
            testo(Variant(eva.msTipoLockTes)) + QStringLiteral(" AND LockGest.Anno = ") + anno +
            QStringLiteral(" AND LockGest.NumReg = ") + numero +
-           QStringLiteral(" AND ((LockGest.Gestione = '3' AND LockGest.PadreTipo = 'O') OR EXISTS (Select * From "
+           QStringLiteral(" AND ((LockGest.Gestione = ") + testo(Variant(CodiceBlocco::Gestione())) +
+           QStringLiteral(" AND LockGest.PadreTipo = ") + testo(Variant(CodiceBlocco::Ordine())) +
+           QStringLiteral(") OR EXISTS (Select * From "
                           "DocDaElab Where DocDaElab.Utente = LockGest.Utente AND DocDaElab.Anno = LockGest.Anno "
                           "AND DocDaElab.NumReg = LockGest.NumReg))");
 }
