@@ -8,6 +8,7 @@
 #include "evadoordtest.h"
 #include "menuclient.h"
 #include "parametri.h"
+#include "raggruppamento.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -17,11 +18,6 @@ namespace {
 QString testo(const Variant &v)
 {
     return UtilGenerali::SqlValore(v, 8);
-}
-
-bool regolaRaggruppa(const QString &ragOrd)
-{
-    return textEquals(ragOrd, u"S") || textEquals(ragOrd, u"O") || textEquals(ragOrd, u"C");
 }
 
 class Condizione {
@@ -59,8 +55,7 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
 {
     Condizione c(eva);
     const QString &tabella = eva.msTabTesta;
-    c.aggiungi(QStringLiteral(" Where") + QStringLiteral(" (") + tabella + QStringLiteral(".Stato = ") +
-               testo(Variant(QString())) + QStringLiteral(" or ") + tabella + QStringLiteral(".Stato is null)"));
+    c.aggiungi(QStringLiteral(" Where") + DocumentoAperto(tabella));
     const QString raggrDataRif =
         LeggiParamPers(QStringLiteral("EvasioneOrd"), QStringLiteral("RaggrDataRif"), Variant(QString())).text();
     if (!textEquals(raggrDataRif, u"N"))
@@ -169,7 +164,7 @@ std::optional<QString> ElaborazioneTitolare(scEvaOrdVen &eva, int32_t numRif)
 void CercaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool soloNuova)
 {
     GestRecordset &rs = eva.mgRecs();
-    const bool raggruppa = regolaRaggruppa(eva.msRagOrd) && !soloNuova;
+    const bool raggruppa = UnisceDocumentoAperto(eva.msRagOrd) && !soloNuova;
     t.sqlRicerca = raggruppa ? condizioneRicerca(eva, t.cambioOrdine) + esclusioni(eva, t) : QString();
     // Opened updatable also when nothing is searched: the new header is added through it.
     const QString sql = raggruppa ? QStringLiteral("select top 1 * from ") + eva.msTabTesta + t.sqlRicerca +
@@ -215,7 +210,7 @@ int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
         eva.msTabDett + QStringLiteral(" Where ") + eva.msTabDett + QStringLiteral(".Anno = ") + tabella +
         QStringLiteral(".Anno AND ") + eva.msTabDett + QStringLiteral(".NumRif = ") + tabella +
         QStringLiteral(".NumRif AND ") + eva.msTabDett + QStringLiteral(".TipoProv = 'O')"));
-    if (propria != 0 || !regolaRaggruppa(eva.msRagOrd))
+    if (propria != 0 || !UnisceDocumentoAperto(eva.msRagOrd))
         return propria;
     return cerca(condizioneRicerca(eva, CambioOrdine(eva)));
 }
