@@ -2,6 +2,8 @@
 
 #include "codiciblocco.h"
 #include "letteralisql.h"
+#include "riepiloghilivelli.h"
+#include "spesestaging.h"
 #include "utilgenerali.h"
 
 using namespace sqlEva;
@@ -197,7 +199,7 @@ QString InserisciRighe(const OrdineDaPrelevare &o)
 
 QString InserisciRiepiloghi(const OrdineDaPrelevare &o)
 {
-    return testaRiga(o, QStringLiteral("*liv")) + valoriDellaRiga(o, deiLivelli()) +
+    return testaRiga(o, LivelloRiepilogo()) + valoriDellaRiga(o, deiLivelli()) +
            QStringLiteral(" AND Exists (Select livello1 from OrdVenLiv") +
            QStringLiteral(" Where OrdVenDett.Anno = OrdVenLiv.Anno") + QStringLiteral(" AND OrdVenDett.NumRif = OrdVenLiv.NumRif") +
            QStringLiteral(" AND OrdVenDett.RigLiv = OrdVenLiv.RigLiv") + QStringLiteral(")");
@@ -205,11 +207,7 @@ QString InserisciRiepiloghi(const OrdineDaPrelevare &o)
 
 QString InserisciSpese(const OrdineDaPrelevare &o)
 {
-    return QStringLiteral("INSERT INTO OrdVenEvaSpese (") + QStringLiteral(" Utente, Anno, NumRif,Riga,Selez)") +
-           QStringLiteral(" SELECT ") + T(o.utente) + QStringLiteral(" AS MioUtente,") +
-           QStringLiteral("OrdVenSpese.Anno, OrdVenSpese.NumRif, OrdVenSpese.Riga,") + QStringLiteral("'N' as MioSelez") +
-           QStringLiteral(" FROM OrdVenSpese") + QStringLiteral(" WHERE OrdVenSpese.Anno=") + I(o.anno) +
-           QStringLiteral(" AND OrdVenSpese.NumRif=") + L(o.numRif);
+    return SqlSpeseOrdineInStaging(o.utente, Variant(o.anno), Variant(o.numRif), false);
 }
 
 } // namespace sqlPrelievo
