@@ -1,5 +1,6 @@
 #include "clictoggle.h"
 
+#include "riepiloghilivelli.h"
 #include "textcompare.h"
 
 namespace {
@@ -42,7 +43,7 @@ FlagOrdine Testata(const QString &campo, const FlagOrdine &attuale, const QStrin
 
 QString ASaldo(const QString &attuale, const QString &livello1)
 {
-    if (textEquals(livello1, u"*liv") && !si(attuale))
+    if (textEquals(livello1, LivelloRiepilogo()) && !si(attuale))
         return {};
     return Inverti(attuale);
 }

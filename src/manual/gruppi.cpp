@@ -4,6 +4,7 @@
 
 #include "blocchi.h"
 #include "campirot.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestoreaiuto.h"
@@ -108,13 +109,13 @@ bool ControlloEvaManu::CancellaAppo()
     while (!mBlocchiOrdini.empty()) {
         const auto [anno, numRif] = mBlocchiOrdini.begin()->first;
         try {
-            QString chiave, utenteLock, gestione = QStringLiteral("3"), varie, stato;
-            const int16_t esito = BloccaRecord(QStringLiteral("0"), QStringLiteral("O"), anno, numRif, true, false, chiave,
+            QString chiave, utenteLock, gestione = CodiceBlocco::Gestione(), varie, stato;
+            const int16_t esito = BloccaRecord(QStringLiteral("0"), CodiceBlocco::Ordine(), anno, numRif, true, false, chiave,
                                                QStringLiteral("Il Doc"), utenteLock, gestione, varie, true, QString(), 0,
                                                0, 0, stato)
                                       .toInteger();
             ggRecLock().Chiudi(chiave);
-            if (esito == EsitoBlocco::Preso && textEquals(utenteLock, Utente()) && textEquals(gestione, u"3")) {
+            if (esito == EsitoBlocco::Preso && textEquals(utenteLock, Utente()) && textEquals(gestione, CodiceBlocco::Gestione())) {
                 RilasciaBloccoOrdine(anno, numRif);
                 continue;
             }

@@ -7,6 +7,7 @@
 #include "numeridigitati.h"
 #include "parametri.h"
 #include "presentazione.h"
+#include "riepiloghilivelli.h"
 #include "runinterrotta.h"
 #include "scevaordven.h"
 #include "textcompare.h"
@@ -72,7 +73,7 @@ void ProssimoGruppo(ControlloEvaManu &c, FineProsegui &fine)
 QString ControlloEvaManu::SqlTogliRiepiloghi()
 {
     return QStringLiteral("Delete * from OrdVenEvaDett ") + QStringLiteral(" WHERE OrdVenEvaDett.Utente=") + UtenteSql() +
-           QStringLiteral(" And Livello1 = ") + UtilGenerali::SqlValore(Variant("*liv"), 8);
+           QStringLiteral(" And Livello1 = ") + UtilGenerali::SqlValore(Variant(LivelloRiepilogo()), 8);
 }
 
 ControlloEvaManu::EsitoControlli ControlloEvaManu::ControllaRigheDaEvadere()
@@ -83,7 +84,7 @@ ControlloEvaManu::EsitoControlli ControlloEvaManu::ControllaRigheDaEvadere()
                                   QStringLiteral("Select QtaDaEva, Qta, QtaEvasa, ASaldo, Articolo, Anno, NumRif, RigDet, ") +
                                       QStringLiteral("RigLiv, Livello1, Livello2 from OrdVenEvaDett") +
                                       QStringLiteral(" Where Utente = ") + UtenteSql() +
-                                      QStringLiteral(" And Livello1 <> ") + UtilGenerali::SqlValore(Variant("*liv"), 8) +
+                                      QStringLiteral(" And Livello1 <> ") + UtilGenerali::SqlValore(Variant(LivelloRiepilogo()), 8) +
                                       QStringLiteral(" Order by Anno, NumRif, RigDet, Livello1, Livello2"),
                                   false, dbOpenSnapshot);
     for (; !rs.Eof(alias); rs.MoveNext(alias)) {

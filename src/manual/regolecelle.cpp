@@ -4,6 +4,7 @@
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "numparse.h"
+#include "riepiloghilivelli.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 const QString kS = QStringLiteral("S");
 const QString kN = QStringLiteral("N");
-const QString kRiepilogo = QStringLiteral("*liv");
+const QString kRiepilogo = LivelloRiepilogo();
 
 bool si(const QString &t) { return textEquals(t, kS); }
 

@@ -13,9 +13,11 @@
 
 using namespace sqlEva;
 
+QString LivelloRiepilogo() { return QStringLiteral("*liv"); }
+
 namespace {
 
-const QString kRiepilogo = QStringLiteral("*liv");
+const QString kRiepilogo = LivelloRiepilogo();
 const QString kControlla = QStringLiteral("\r\n") + QStringLiteral("Passare alla visualizzazione livelli per controllare");
 
 QString dellaRiga(const RigaCorpo &r)

@@ -20,6 +20,9 @@ struct RigaCorpo {
     Variant rigLivRAEE{};   // RigLiv of the linked fee line; not above 0 when none
 };
 
+// Livello1 of a line's level summary row in the line staging.
+QString LivelloRiepilogo();
+
 namespace riepiloghi {
 
 // A summary row is all or nothing for its line: 0 clears the level rows' quantity to fulfil,

@@ -1,6 +1,9 @@
 #include "sqlprelievo.h"
 
+#include "codiciblocco.h"
 #include "letteralisql.h"
+#include "riepiloghilivelli.h"
+#include "spesestaging.h"
 #include "utilgenerali.h"
 
 using namespace sqlEva;
@@ -179,10 +182,12 @@ QString CancellaSpese(const QString &utente, int16_t anno, int32_t numRif)
 QString CancellaSpeseDellUtente(const QString &utente, int32_t sessione)
 {
     return QStringLiteral("Delete * from OrdVenEvaSpese WHERE OrdVenEvaSpese.Utente=") + T(utente) +
-           QStringLiteral(" AND NOT EXISTS (Select LockGest.NumReg From LockGest Where LockGest.Tipo = 'O'") +
-           QStringLiteral(" AND LockGest.Gestione = '3' AND LockGest.Utente = ") + T(utente) +
+           QStringLiteral(" AND NOT EXISTS (Select LockGest.NumReg From LockGest Where LockGest.Tipo = ") +
+           T(CodiceBlocco::Ordine()) + QStringLiteral(" AND LockGest.Gestione = ") + T(CodiceBlocco::Gestione()) +
+           QStringLiteral(" AND LockGest.Utente = ") + T(utente) +
            QStringLiteral(" AND LockGest.Anno = OrdVenEvaSpese.Anno AND LockGest.NumReg = OrdVenEvaSpese.NumRif") +
-           QStringLiteral(" AND (LockGest.PadreTipo Is Null OR LockGest.PadreTipo <> 'V' OR LockGest.PadreNumReg <> ") +
+           QStringLiteral(" AND (LockGest.PadreTipo Is Null OR LockGest.PadreTipo <> ") + T(CodiceBlocco::SessionePrelievo()) +
+           QStringLiteral(" OR LockGest.PadreNumReg <> ") +
            L(sessione) + QStringLiteral("))");
 }
 
@@ -194,7 +199,7 @@ QString InserisciRighe(const OrdineDaPrelevare &o)
 
 QString InserisciRiepiloghi(const OrdineDaPrelevare &o)
 {
-    return testaRiga(o, QStringLiteral("*liv")) + valoriDellaRiga(o, deiLivelli()) +
+    return testaRiga(o, LivelloRiepilogo()) + valoriDellaRiga(o, deiLivelli()) +
            QStringLiteral(" AND Exists (Select livello1 from OrdVenLiv") +
            QStringLiteral(" Where OrdVenDett.Anno = OrdVenLiv.Anno") + QStringLiteral(" AND OrdVenDett.NumRif = OrdVenLiv.NumRif") +
            QStringLiteral(" AND OrdVenDett.RigLiv = OrdVenLiv.RigLiv") + QStringLiteral(")");
@@ -202,11 +207,7 @@ QString InserisciRiepiloghi(const OrdineDaPrelevare &o)
 
 QString InserisciSpese(const OrdineDaPrelevare &o)
 {
-    return QStringLiteral("INSERT INTO OrdVenEvaSpese (") + QStringLiteral(" Utente, Anno, NumRif,Riga,Selez)") +
-           QStringLiteral(" SELECT ") + T(o.utente) + QStringLiteral(" AS MioUtente,") +
-           QStringLiteral("OrdVenSpese.Anno, OrdVenSpese.NumRif, OrdVenSpese.Riga,") + QStringLiteral("'N' as MioSelez") +
-           QStringLiteral(" FROM OrdVenSpese") + QStringLiteral(" WHERE OrdVenSpese.Anno=") + I(o.anno) +
-           QStringLiteral(" AND OrdVenSpese.NumRif=") + L(o.numRif);
+    return SqlSpeseOrdineInStaging(o.utente, Variant(o.anno), Variant(o.numRif), false);
 }
 
 } // namespace sqlPrelievo

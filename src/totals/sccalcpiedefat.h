@@ -20,6 +20,7 @@
 // oiNumErrori == 0 means that every figure is the document's.
 #include "apperror.h"
 #include "currency.h"
+#include "paginechiave.h"
 #include "scive.h"
 #include "variant.h"
 #include "vettorechiavi.h"
@@ -32,6 +33,7 @@
 #include <vector>
 
 class GestRecordset;
+class Recordset;
 
 class scCalcPiedeFat {
 public:
@@ -149,12 +151,18 @@ private:
     void CalcIva(const QString &psPrezziIvati, int16_t piNumDec);
     void PrepSqlTestaDoc(QString &psSql) const;
     // The lines query in parts: fields, tables and the document's WHERE; the account expression
-    // it orders by (after the VAT code); the order of a code and account's rows by their key.
+    // it orders by (after the VAT code); the key a code and account's rows are read in pages by.
     struct SqlDettagli {
-        QString campi, daWhere, conto, ordineRiga;
+        QString campi, daWhere, conto;
+        ChiavePagine chiave;
         bool livelli = false;
     };
     void PrepSqlDettDoc(SqlDettagli &pqSql, bool pbGestVuotiCauz) const;
+    // Stage 3 in parts: the groups of VAT code and account the lines are read by, and one line
+    // filed into the breakdown (false when it counts for none of it).
+    struct CampiDettaglio;
+    QString ApriGruppiDettagli(const SqlDettagli &q);
+    bool DettaglioInIva(const Recordset &righe, const CampiDettaglio &f);
     void PrepSqlSpeseDoc(QString &psSql) const;
     void AccodaErrore(int32_t plNumErrore, const QString &psErrore);
     void AccodaRiga(const QString &psRiga);

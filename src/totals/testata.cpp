@@ -10,6 +10,8 @@
 #include "utilgenerali.h"
 #include "utilpiede.h"
 
+#include <utility>
+
 using namespace piede;
 using UtilGenerali::SqlValore;
 
@@ -149,7 +151,10 @@ void scCalcPiedeFat::PrepSqlDettDoc(SqlDettagli &pqSql, bool pbGestVuotiCauz) co
     pqSql.daWhere = s;
     pqSql.conto = conto;
     // Level rows of one line come in key order, the same on every engine.
-    pqSql.ordineRiga = d + ".RigDet," + d + ".RigLiv" + (livelli ? "," + l + ".Livello1," + l + ".Livello2" : QString());
+    std::vector<ColonnaChiave> chiave{{d + ".RigDet", 3}, {d + ".RigLiv", 3}};
+    if (livelli)
+        chiave.insert(chiave.end(), {{l + ".Livello1", 8}, {l + ".Livello2", 8}});
+    pqSql.chiave = ChiavePagine(std::move(chiave));
     pqSql.livelli = livelli;
 }
 

@@ -5,6 +5,7 @@
 #include "avanzamentoelab.h"
 #include "blocchi.h"
 #include "bollofe.h"
+#include "codiciblocco.h"
 #include "contesto.h"
 #include "menuclient.h"
 #include "riprovaconflitti.h"
@@ -47,7 +48,7 @@ public:
     // taken anew. False, with an error line, when it is another user's or cannot be had.
     bool prendi(scEvaOrdVen &eva, int16_t anno, int32_t numRif)
     {
-        QString utente, gestione = QStringLiteral("3"), varie, statoLock;
+        QString utente, gestione = CodiceBlocco::Gestione(), varie, statoLock;
         int16_t esito = BloccaRecord(QStringLiteral("2"), eva.msTipoLockTes, eva.oiAnno, numRif, true, false, m_chiave,
                                      QStringLiteral("La fattura"), utente, gestione, varie, true, QString(), 0, 0, 0,
                                      statoLock)

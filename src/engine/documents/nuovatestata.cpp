@@ -2,6 +2,7 @@
 #include "testataincorso.h"
 
 #include "blocchi.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "dialoghi.h"
@@ -69,9 +70,9 @@ int16_t richiediBlocco(scEvaOrdVen &eva, TestataInCorso &t, int32_t numero, QStr
     GestRecordset &rs = eva.mgRecs();
     const int16_t annoOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno").toInteger();
     const int32_t numOrdine = rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif").toLong();
-    QString gestione = QStringLiteral("3"), varie, statoLock;
+    QString gestione = CodiceBlocco::Gestione(), varie, statoLock;
     return BloccaRecord(QStringLiteral("0"), eva.msTipoLockTes, eva.oiAnno, numero, true, false, t.chiaveLock,
-                        QStringLiteral("La fattura"), utente, gestione, varie, false, QStringLiteral("O"), annoOrdine,
+                        QStringLiteral("La fattura"), utente, gestione, varie, false, CodiceBlocco::Ordine(), annoOrdine,
                         numOrdine, 0, statoLock)
         .toInteger();
 }

@@ -2,11 +2,13 @@
 #include "testataincorso.h"
 
 #include "cambioordine.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "evadoordtest.h"
 #include "menuclient.h"
 #include "parametri.h"
+#include "raggruppamento.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -16,11 +18,6 @@ namespace {
 QString testo(const Variant &v)
 {
     return UtilGenerali::SqlValore(v, 8);
-}
-
-bool regolaRaggruppa(const QString &ragOrd)
-{
-    return textEquals(ragOrd, u"S") || textEquals(ragOrd, u"O") || textEquals(ragOrd, u"C");
 }
 
 class Condizione {
@@ -58,8 +55,7 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
 {
     Condizione c(eva);
     const QString &tabella = eva.msTabTesta;
-    c.aggiungi(QStringLiteral(" Where") + QStringLiteral(" (") + tabella + QStringLiteral(".Stato = ") +
-               testo(Variant(QString())) + QStringLiteral(" or ") + tabella + QStringLiteral(".Stato is null)"));
+    c.aggiungi(QStringLiteral(" Where") + DocumentoAperto(tabella));
     const QString raggrDataRif =
         LeggiParamPers(QStringLiteral("EvasioneOrd"), QStringLiteral("RaggrDataRif"), Variant(QString())).text();
     if (!textEquals(raggrDataRif, u"N"))
@@ -124,7 +120,9 @@ QString bloccoDiElaborazione(const scEvaOrdVen &eva, const QString &anno, const 
     return QStringLiteral("Select LockGest.Utente From LockGest Where LockGest.Tipo = ") +
            testo(Variant(eva.msTipoLockTes)) + QStringLiteral(" AND LockGest.Anno = ") + anno +
            QStringLiteral(" AND LockGest.NumReg = ") + numero +
-           QStringLiteral(" AND ((LockGest.Gestione = '3' AND LockGest.PadreTipo = 'O') OR EXISTS (Select * From "
+           QStringLiteral(" AND ((LockGest.Gestione = ") + testo(Variant(CodiceBlocco::Gestione())) +
+           QStringLiteral(" AND LockGest.PadreTipo = ") + testo(Variant(CodiceBlocco::Ordine())) +
+           QStringLiteral(") OR EXISTS (Select * From "
                           "DocDaElab Where DocDaElab.Utente = LockGest.Utente AND DocDaElab.Anno = LockGest.Anno "
                           "AND DocDaElab.NumReg = LockGest.NumReg))");
 }
@@ -166,7 +164,7 @@ std::optional<QString> ElaborazioneTitolare(scEvaOrdVen &eva, int32_t numRif)
 void CercaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool soloNuova)
 {
     GestRecordset &rs = eva.mgRecs();
-    const bool raggruppa = regolaRaggruppa(eva.msRagOrd) && !soloNuova;
+    const bool raggruppa = UnisceDocumentoAperto(eva.msRagOrd) && !soloNuova;
     t.sqlRicerca = raggruppa ? condizioneRicerca(eva, t.cambioOrdine) + esclusioni(eva, t) : QString();
     // Opened updatable also when nothing is searched: the new header is added through it.
     const QString sql = raggruppa ? QStringLiteral("select top 1 * from ") + eva.msTabTesta + t.sqlRicerca +
@@ -212,7 +210,7 @@ int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
         eva.msTabDett + QStringLiteral(" Where ") + eva.msTabDett + QStringLiteral(".Anno = ") + tabella +
         QStringLiteral(".Anno AND ") + eva.msTabDett + QStringLiteral(".NumRif = ") + tabella +
         QStringLiteral(".NumRif AND ") + eva.msTabDett + QStringLiteral(".TipoProv = 'O')"));
-    if (propria != 0 || !regolaRaggruppa(eva.msRagOrd))
+    if (propria != 0 || !UnisceDocumentoAperto(eva.msRagOrd))
         return propria;
     return cerca(condizioneRicerca(eva, CambioOrdine(eva)));
 }

@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "blocchi.h"
 #include "cambioordine.h"
+#include "codiciblocco.h"
 #include "connessionedb.h"
 #include "contesto.h"
 #include "errori.h"
@@ -73,7 +74,7 @@ void CreaTestMovMag(scEvaOrdVen &eva, bool &pbEsci)
 
         const int32_t numRif = UtilGenerali::ValoreLong(rs.LeggiCampo(ord, u"OrdVenTest.NumRif"));
         const int32_t numDoc = UtilGenerali::ValoreLong(rs.LeggiCampo(ord, u"OrdVenTest.NumDoc"));
-        QString gestione = QStringLiteral("3");
+        QString gestione = CodiceBlocco::Gestione();
         QString utenteLock;
         // The header and its lock stand together: a stop in between would leave a header that
         // no lock names, which no recovery finds. (The lock asks nothing of the user.)
@@ -81,7 +82,7 @@ void CreaTestMovMag(scEvaOrdVen &eva, bool &pbEsci)
         const int16_t esito = ScriviTestataMov(
             gestione, eva.oiAnno, Variant(eva.otDataEvasione), numRif, rs, eva.mlNumRegMov, eva.miAnnoMov, utenteLock,
             eva.msRidMovTes, eva.msCausaleCorr, testo(u"OrdVenTest.MagazzProv"), destinazione, gruppo, mastro, conto,
-            testo(u"OrdVenTest.Listino"), moneta, QStringLiteral("O"), eva.osFattDocOrd, cambio,
+            testo(u"OrdVenTest.Listino"), moneta, CodiceBlocco::Ordine(), eva.osFattDocOrd, cambio,
             testo(u"OrdVenTest.PreDoc"), numDoc, eva.msAliasLockMov, rs.ValoreCampo(ord, u"OrdVenTest.DataDoc"),
             QString(), QString());
         if (esito != EsitoBlocco::Preso) {

@@ -6,6 +6,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "impegni.h"
+#include "marcatorirun.h"
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "sqlrighe.h"
@@ -254,7 +255,7 @@ void AggiornaLivelloOrdine(scEvaOrdVen &eva, ConversioneRighe &c, const QString 
     GestRecordset &recs = eva.mgRecs();
     const QString liv = livelloOrdine(eva, c, cursore);
     const double prima = ScriviEvaso(recs, liv, QStringLiteral("OrdVenLiv"), cursore, qtaPresa);
-    recs.ScriviCampo(liv, u"FlagStato", Variant(QStringLiteral("D")));
+    recs.ScriviCampo(liv, u"FlagStato", Variant(MarcatoreRun::LivelloTrasferito()));
     recs.Update(liv);
     if (liv == alias::kOrdLiv)
         recs.Chiudi(liv);
@@ -279,7 +280,7 @@ void AzzeraMarcatoriRiga(scEvaOrdVen &eva, ConversioneRighe &c, const QString &c
                                                               recs.LeggiCampo(cursore, u"OrdVenDett.NumRif"),
                                                               recs.LeggiCampo(cursore, u"OrdVenLiv.RigLiv")));
     recs.Edit(ordDett);
-    recs.ScriviCampo(ordDett, u"FlagStato", Variant(QStringLiteral("0")));
+    recs.ScriviCampo(ordDett, u"FlagStato", Variant(MarcatoreRun::Libero()));
     recs.Update(ordDett);
 }
 

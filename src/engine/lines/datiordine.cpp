@@ -9,8 +9,10 @@
 #include "importiriga.h"
 #include "letteralisql.h"
 #include "limitegestito.h"
+#include "marcatorirun.h"
 #include "menuclient.h"
 #include "progressiviordine.h"
+#include "raggruppamento.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
 #include "textcompare.h"
@@ -52,7 +54,7 @@ std::optional<QString> controllaNumero(const Variant &v, const Grandezza &g, boo
     const double d = v.isNumeric() ? numero(v) : std::nan("");
     if (!std::isfinite(d))
         return cosa + (g.femminile ? QStringLiteral(" non valida") : QStringLiteral(" non valido"));
-    if (std::fabs(d) > kLimite)
+    if (OltreLimiteGestito(d))
         return cosa + QStringLiteral(" oltre il limite gestito (") + QLocale(QLocale::Italian, QLocale::Italy).toString(d, 'g', 17)
                + QStringLiteral(")");
     return std::nullopt;
@@ -60,8 +62,6 @@ std::optional<QString> controllaNumero(const Variant &v, const Grandezza &g, boo
 
 // The quantities and amounts of an order line or level, each with its Grandezza in numeri().
 constexpr const char *kNumeri[] = {"Qta", "QtaEvasa", "ValUnitario", "ValTotale", "ValLire", "ValEuro"};
-
-bool oltreLimite(double v) { return !std::isfinite(v) || std::fabs(v) > kLimite; }
 
 QString oltreLimiteImporto() { return QStringLiteral("importo oltre il limite gestito"); }
 
@@ -121,7 +121,7 @@ public:
             if (auto m = spese())
                 return m;
         }
-        if (oltreLimite(m_totaleOrdine))
+        if (OltreLimiteGestito(m_totaleOrdine))
             return QStringLiteral("importi dell'ordine oltre il limite gestito");
         if (!m_eva.obEvACorrisp) {
             if (auto m = documento())
@@ -357,7 +357,7 @@ private:
                 if (m_conCambio)
                     ConvertiTotale(valore, m_cambio, valLire, valEuro);
             }
-            if (oltreLimite(valore) || oltreLimite(numero(valLire)) || oltreLimite(numero(valEuro)))
+            if (OltreLimiteGestito(valore) || OltreLimiteGestito(numero(valLire)) || OltreLimiteGestito(numero(valEuro)))
                 return oltreLimiteImporto();
             m_totaleOrdine += std::fabs(valore);
             m_ultimoLire = numero(valLire);
@@ -471,14 +471,13 @@ private:
     std::optional<QString> documento()
     {
         const QString &ragOrd = m_eva.msRagOrd;
-        if (m_totaleOrdine <= kLimite / 10000
-            || (!textEquals(ragOrd, u"S") && !textEquals(ragOrd, u"O") && !textEquals(ragOrd, u"C")))
+        if (m_totaleOrdine <= kLimite / 10000 || !UnisceDocumentoAperto(ragOrd))
             return std::nullopt;
         const QString &t = m_eva.msTabTesta;
         const QString aperti = QStringLiteral(" In (Select ") + t + QStringLiteral(".NumRif From ") + t
                                + QStringLiteral(" Where ") + t + QStringLiteral(".Anno = ")
-                               + UtilGenerali::SqlValore(Variant(m_eva.oiAnno), 2) + QStringLiteral(" And (") + t
-                               + QStringLiteral(".Stato = '' Or ") + t + QStringLiteral(".Stato Is Null) And ") + t
+                               + UtilGenerali::SqlValore(Variant(m_eva.oiAnno), 2) + QStringLiteral(" And")
+                               + DocumentoAperto(t) + QStringLiteral(" And ") + t
                                + QStringLiteral(".GruppoCli = ") + T(ordine(u"OrdVenTest.GruppoCli").text())
                                + QStringLiteral(" And ") + t + QStringLiteral(".MastroCli = ")
                                + T(ordine(u"OrdVenTest.MastroCli").text()) + QStringLiteral(" And ") + t
@@ -502,7 +501,7 @@ private:
         somma(m_eva.msTabDett, QStringLiteral("ValTotale"));
         somma(m_eva.msTabSpese, QStringLiteral("Importo"));
         for (const auto &[numRif, valore] : somme) {
-            if (oltreLimite(valore + m_totaleOrdine))
+            if (OltreLimiteGestito(valore + m_totaleOrdine))
                 return QStringLiteral("importo del documento n.rif ") + QString::number(numRif)
                        + QStringLiteral(" oltre il limite gestito");
         }
@@ -541,15 +540,8 @@ QString testoOrdineRifiutato(scEvaOrdVen &eva, const QString &motivo)
 void togliMarcatori(scEvaOrdVen &eva)
 {
     const GestRecordset &rs = eva.mgRecs();
-    const QString chiave = QStringLiteral(" Where Anno = ")
-                           + UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2)
-                           + QStringLiteral(" AND NumRif = ")
-                           + UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3);
-    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenDett Set FlagStato = '0'") + chiave
-                                        + QStringLiteral(" AND FlagStato = '4'"));
-    if (LivelliGestiti(eva))
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenLiv Set FlagStato = '0'") + chiave
-                                            + QStringLiteral(" AND FlagStato = '4'"));
+    MarcatoreRun::LiberaOrdine(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno").toInteger(),
+                               rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif").toLong(), true, LivelliGestiti(eva));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "importiriga.h"
+#include "marcatorirun.h"
 #include "registrazionemovimento.h"
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
@@ -166,7 +167,7 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
         recs.Apri(*ggDbAzienda, gsNomeConn, alias::kOrdDett, eva.PrepSqlRilettOrdDett(cur), false, dbOpenDynaset);
     // Whether the line has a movement row of its own, which its level totals then replace.
     bool rigaPropria = false;
-    if (c.conv.pbRipri && Flag(recs, cur, u"OrdVenDett.FlagStato", u"B")) {
+    if (c.conv.pbRipri && Flag(recs, cur, u"OrdVenDett.FlagStato", MarcatoreRun::RigaScritta())) {
         rigaPropria = riprendiRiga(eva, c);
     } else {
         eva.msFase = FaseCreazione(eva, false);

@@ -4,6 +4,7 @@
 #include "errori.h"
 #include "evasionedettagli.h"
 #include "letteralisql.h"
+#include "marcatorirun.h"
 #include "comunirighe.h"
 #include "parametri.h"
 #include "righedescrittive.h"
@@ -136,7 +137,7 @@ bool evadoRiga(scEvaOrdVen &eva, ConversioneRighe &c, int16_t &piRigheCreate)
     quantita(eva, cur, riga);
     // Whether the line has a document row of its own, which its level totals then replace.
     bool rigaPropria = true;
-    if (c.pbRipri && Flag(recs, cur, u"OrdVenDett.FlagStato", u"B")) {
+    if (c.pbRipri && Flag(recs, cur, u"OrdVenDett.FlagStato", MarcatoreRun::RigaScritta())) {
         riprendiRiga(eva, c, riga);
     } else {
         if (SoloChiusura(eva, cur)) {

@@ -1,6 +1,7 @@
 #include "campiriga.h"
 #include "evasionedettagli.h"
 #include "comunirighe.h"
+#include "marcatorirun.h"
 #include "scevaordven.h"
 #include "statoriga.h"
 #include "transazioni.h"
@@ -39,7 +40,7 @@ void EvadoLivelliRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &
     eva.msFase = FaseCreazione(eva, true);
     riga.totQta = riga.totQtaProv = riga.totValTotale = riga.totValLire = riga.totValEuro = SommaEsatta();
     PerOgniLivello(recs, cur, [&] {
-        if (c.pbRipri && Flag(recs, cur, u"OrdVenLiv.FlagStato", u"D"))
+        if (c.pbRipri && Flag(recs, cur, u"OrdVenLiv.FlagStato", MarcatoreRun::LivelloTrasferito()))
             SommaLivelloGiaScritto(eva, c, riga);
         else if (!LivelloChiuso(eva, recs, cur))
             trasferisciLivello(eva, c, riga, rigaPropria);

@@ -6,6 +6,7 @@
 #include "calcoli.h"
 #include "comunirighe.h"
 #include "contesto.h"
+#include "marcatorirun.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
 #include "sommaesatta.h"
@@ -123,7 +124,7 @@ void EvadoLivelliCorrisp(scEvaOrdVen &eva, Corrispettivo &c, bool rigaPropria)
     TotaliLivelli totali;
     PerOgniLivello(recs, cur, [&] {
         // A level an interrupted run already transferred counts in the totals only.
-        const bool giaTrasferito = c.conv.pbRipri && Flag(recs, cur, u"OrdVenLiv.FlagStato", u"D");
+        const bool giaTrasferito = c.conv.pbRipri && Flag(recs, cur, u"OrdVenLiv.FlagStato", MarcatoreRun::LivelloTrasferito());
         const std::optional<LivelloDaMuovere> l = livelloDaMuovere(eva, c, iva, giaTrasferito);
         if (!l)
             return;

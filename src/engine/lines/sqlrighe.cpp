@@ -1,5 +1,6 @@
 #include "sqlrighe.h"
 
+#include "marcatorirun.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -45,7 +46,7 @@ QString SqlLivelliApertiDellaRiga(const Variant &pvAnno, const Variant &pvNumRif
 
 QString SqlAzzeraMarcatoriLivelli(const Variant &pvAnno, const Variant &pvNumRif, const Variant &pvRigLiv)
 {
-    return QStringLiteral("update OrdVenLiv") + QStringLiteral(" Set OrdVenLiv.FlagStato = ") + testo(QStringLiteral("0")) +
+    return QStringLiteral("update OrdVenLiv") + QStringLiteral(" Set OrdVenLiv.FlagStato = ") + testo(MarcatoreRun::Libero()) +
            QStringLiteral(" WHERE") + QStringLiteral(" OrdVenLiv.Anno=") + UtilGenerali::SqlValore(pvAnno, 2) +
            QStringLiteral(" AND OrdVenLiv.NumRif=") + UtilGenerali::SqlValore(pvNumRif, 3) + QStringLiteral(" AND OrdVenLiv.RigLiv=") +
            UtilGenerali::SqlValore(pvRigLiv, 3);

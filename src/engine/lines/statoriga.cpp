@@ -4,6 +4,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "evasionedettagli.h"
+#include "marcatorirun.h"
 #include "comunirighe.h"
 #include "scevaordven.h"
 #include "sqlrighe.h"
@@ -26,7 +27,7 @@ void ScriviStatoRiga(scEvaOrdVen &eva, ConversioneRighe &c, const RigaInConversi
         RilasciaImpegni(eva, cur, i);
     }
     recs.Edit(ord);
-    recs.ScriviCampo(ord, u"FlagStato", Variant(conLivelli ? QStringLiteral("B") : QStringLiteral("0")));
+    recs.ScriviCampo(ord, u"FlagStato", Variant(conLivelli ? MarcatoreRun::RigaScritta() : MarcatoreRun::Libero()));
     recs.Update(ord);
     ConfermaTransazione();
     c.transazioneAperta = false;

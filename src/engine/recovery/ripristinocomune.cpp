@@ -7,6 +7,7 @@
 #include "gestrecordset.h"
 #include "identitarun.h"
 #include "letteralisql.h"
+#include "marcatorirun.h"
 #include "menuclient.h"
 #include "recupero.h"
 
@@ -98,9 +99,7 @@ QString ordineNonCompletato(const Chiave &o)
 
 bool righeAMeta(const Chiave &o)
 {
-    const QString chiave = QStringLiteral(" Where Anno = ") + N(o.anno) + QStringLiteral(" AND NumRif = ") + N(o.numero);
-    return CiSonoRighe(QStringLiteral("from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato = 'B'"))
-           || CiSonoRighe(QStringLiteral("from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato = 'D'"));
+    return MarcatoreRun::OrdineAMeta(o.anno, o.numero);
 }
 
 std::optional<Ripreso> controllaDaRiprendere(scEvaOrdVen &eva, const Chiave &o, bool aMeta)

@@ -5,6 +5,7 @@
 #include "contesto.h"
 #include "evadoordtest.h"
 #include "letteralisql.h"
+#include "marcatorirun.h"
 #include "serviziEvasione.h"
 #include "testatamovimento.h"
 
@@ -14,9 +15,7 @@ namespace ripristino {
 
 bool inCorso(const Chiave &o)
 {
-    const QString chiave = QStringLiteral(" Where Anno = ") + N(o.anno) + QStringLiteral(" AND NumRif = ") + N(o.numero);
-    return CiSonoRighe(QStringLiteral("from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato IN ('4','B')"))
-           || CiSonoRighe(QStringLiteral("from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato IN ('4','D')"));
+    return MarcatoreRun::OrdinePreso(o.anno, o.numero);
 }
 
 namespace {
@@ -29,11 +28,7 @@ bool chiusoSenzaConsegne(scEvaOrdVen &eva, const Chiave &o, bool &esci)
     if (!eva.servizi().OrdineSoloASaldo(eva))
         return false;
     giornale(QStringLiteral("ripristino"), QStringLiteral("Ordine %1/%2: niente da consegnare").arg(o.anno).arg(o.numero));
-    const QString chiave = QStringLiteral(" Where Anno = ") + N(o.anno) + QStringLiteral(" AND NumRif = ") + N(o.numero);
-    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenDett Set FlagStato = '0'") + chiave
-                                        + QStringLiteral(" AND FlagStato IN ('4','B')"));
-    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenLiv Set FlagStato = '0'") + chiave
-                                        + QStringLiteral(" AND FlagStato IN ('4','D')"));
+    MarcatoreRun::LiberaOrdine(o.anno, o.numero, false, true);
     eva.ChiudiOrdineSenzaConsegne(esci);
     return true;
 }

@@ -2,6 +2,7 @@
 // settings) and the check of the order type's stock causals.
 #include "scevaordven.h"
 
+#include "codiciblocco.h"
 #include "decodcodice.h"
 #include "identitarun.h"
 #include "menuclient.h"
@@ -75,7 +76,7 @@ bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
         msTabDett = QStringLiteral("DdtDett");
         msTabLiv = QStringLiteral("DdtLiv");
         msTabSpese = QStringLiteral("DdtSpese");
-        msTipoLockTes = QStringLiteral("D");
+        msTipoLockTes = CodiceBlocco::Ddt();
     } else {
         if (parametroMenu(QStringLiteral("Ditta.RegIvaVen")).isEmpty()) {
             frmMsgCom::msgCom(QStringLiteral("Manca nella tabella ditta il prefisso iva vendite"), QStringLiteral("&Ok"));
@@ -85,7 +86,7 @@ bool scEvaOrdVen::LeggiComuniOK(bool pbRipri, const Variant &pvTerminaleMenu)
         msTabDett = QStringLiteral("FatDett");
         msTabLiv = QStringLiteral("FatLiv");
         msTabSpese = QStringLiteral("FatSpese");
-        msTipoLockTes = QStringLiteral("F");
+        msTipoLockTes = CodiceBlocco::Fattura();
     }
 
     AvanzamentoElab &avanzamento = mgAvanzElab();

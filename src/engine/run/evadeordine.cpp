@@ -10,6 +10,7 @@
 #include "parametri.h"
 #include "riprovaconflitti.h"
 #include "serviziEvasione.h"
+#include "spesestaging.h"
 #include "textcompare.h"
 #include "transazioni.h"
 
@@ -226,19 +227,38 @@ QString scEvaOrdVen::SqlCancellaSpeseStaging(const Variant &pvAnno, const Varian
 
 QString scEvaOrdVen::SqlSpeseInStaging(const QString &psUtente, const Variant &pvAnno, const Variant &pvNumRif)
 {
-    return QStringLiteral("INSERT INTO OrdVenEvaSpese (") + QStringLiteral(" Utente, Anno, NumRif,Riga,Selez)")
-           + QStringLiteral(" SELECT ") + T(psUtente) + QStringLiteral(" AS MioUtente,")
-           + QStringLiteral("OrdVenSpese.Anno, OrdVenSpese.NumRif, OrdVenSpese.Riga,") + QStringLiteral("'S' as MioSelez")
-           + QStringLiteral(" FROM OrdVenSpese") + QStringLiteral(" WHERE OrdVenSpese.Anno=") + I(pvAnno)
-           + QStringLiteral(" AND OrdVenSpese.NumRif=") + L(pvNumRif);
+    return SqlSpeseOrdineInStaging(psUtente, pvAnno, pvNumRif, true);
 }
+
+QString SqlSpeseOrdineInStaging(const QString &utente, const Variant &anno, const Variant &numRif, bool selezionate)
+{
+    return QStringLiteral("INSERT INTO OrdVenEvaSpese (") + QStringLiteral(" Utente, Anno, NumRif,Riga,Selez)")
+           + QStringLiteral(" SELECT ") + T(utente) + QStringLiteral(" AS MioUtente,")
+           + QStringLiteral("OrdVenSpese.Anno, OrdVenSpese.NumRif, OrdVenSpese.Riga,")
+           + (selezionate ? QStringLiteral("'S' as MioSelez") : QStringLiteral("'N' as MioSelez"))
+           + QStringLiteral(" FROM OrdVenSpese") + QStringLiteral(" WHERE OrdVenSpese.Anno=") + I(anno)
+           + QStringLiteral(" AND OrdVenSpese.NumRif=") + L(numRif);
+}
+
+namespace {
+
+// An open article line: of a kind the run fulfils ("A", "M") and not fulfilled ("E"). The
+// statement and the lines a conversion holds are read by the same codes.
+const QString kArticolo = QStringLiteral("A"), kArticoloMagazzino = QStringLiteral("M"), kEvasa = QStringLiteral("E");
+
+bool rigaArticoloAperta(const QString &tipoRiga, const QString &statoRiga)
+{
+    return (textEquals(tipoRiga, kArticolo) || textEquals(tipoRiga, kArticoloMagazzino)) && !textEquals(statoRiga, kEvasa);
+}
+
+} // namespace
 
 QString scEvaOrdVen::SqlRigheArticoloAperte(const Variant &pvAnno, const Variant &pvNumRif)
 {
     return QStringLiteral("Select OrdVenDett.*") + QStringLiteral(" from OrdVenDett") + QStringLiteral(" Where OrdVenDett.Anno = ")
            + I(pvAnno) + QStringLiteral(" AND OrdVenDett.NumRif = ") + L(pvNumRif) + QStringLiteral(" AND (OrdVenDett.TipoRiga= ")
-           + T(QStringLiteral("A")) + QStringLiteral(" OR OrdVenDett.TipoRiga= ") + T(QStringLiteral("M")) + QStringLiteral(")")
-           + QStringLiteral(" AND (OrdVenDett.StatoRiga<>") + T(QStringLiteral("E")) + QStringLiteral(" OR OrdVenDett.StatoRiga is NULL)");
+           + T(kArticolo) + QStringLiteral(" OR OrdVenDett.TipoRiga= ") + T(kArticoloMagazzino) + QStringLiteral(")")
+           + QStringLiteral(" AND (OrdVenDett.StatoRiga<>") + T(kEvasa) + QStringLiteral(" OR OrdVenDett.StatoRiga is NULL)");
 }
 
 bool scEvaOrdVen::RigheArticoloAperte()
@@ -252,9 +272,7 @@ bool scEvaOrdVen::RigheArticoloAperte()
     if (!t.alias.isEmpty() && t.anno == anno.toInteger() && t.numRif == numRif.toLong() &&
         t.annullamenti == ggDbAzienda->Annullamenti(gsNomeConn) && rs.Aperto(t.alias)) {
         for (rs.MoveFirst(t.alias); !rs.Eof(t.alias); rs.MoveNext(t.alias)) {
-            const QString tipo = rs.LeggiCampo(t.alias, u"TipoRiga").text();
-            if ((textEquals(tipo, u"A") || textEquals(tipo, u"M")) &&
-                !textEquals(rs.LeggiCampo(t.alias, u"StatoRiga").text(), u"E"))
+            if (rigaArticoloAperta(rs.LeggiCampo(t.alias, u"TipoRiga").text(), rs.LeggiCampo(t.alias, u"StatoRiga").text()))
                 return true;
         }
         return false;

@@ -3,6 +3,7 @@
 #include "scevaordven.h"
 
 #include "blocchi.h"
+#include "codiciblocco.h"
 #include "contesto.h"
 #include "dialoghi.h"
 #include "identitarun.h"
@@ -80,8 +81,8 @@ void scEvaOrdVen::RileggiDocEOrd(int16_t piAnnoOrd, int32_t plNumRifOrd, int16_t
     rs.Apri(*ggDbAzienda, gsNomeConn, msAliasDocDaElab, SqlDocDaElab(psUtente), false, dbOpenDynaset);
 
     if (obEvACorrisp) {
-        QString utenteLock, gestione = QStringLiteral("3"), varie, statoLock;
-        BloccaRecord(QStringLiteral("0"), QStringLiteral("M"), piAnnoRegMov, plNumRegMov, true, false, msAliasLockMov,
+        QString utenteLock, gestione = CodiceBlocco::Gestione(), varie, statoLock;
+        BloccaRecord(QStringLiteral("0"), CodiceBlocco::Movimento(), piAnnoRegMov, plNumRegMov, true, false, msAliasLockMov,
                      QStringLiteral("Movimenti di magazzino"), utenteLock, gestione, varie, true, QString(), 0, 0, 0, statoLock);
         mlNumRegMov = plNumRegMov;
     }

@@ -15,6 +15,7 @@
 #include "errori.h"
 #include "identitarun.h"
 #include "letteralisql.h"
+#include "marcatorirun.h"
 #include "menuclient.h"
 #include "paginaordini.h"
 #include "parametri.h"
@@ -49,14 +50,9 @@ struct ErroreCorrente {
 // Whether the run wrote nothing of the order: no line or level taken, no document line from it.
 bool nienteScritto(const ChiaveOrdine &o, const QString &tabDett)
 {
-    const QString chiave = QStringLiteral(" Where Anno = ") + I(Variant(o.anno)) + QStringLiteral(" AND NumRif = ") +
-                           L(Variant(o.numRif));
-    const QStringList prove{
-        QStringLiteral("from OrdVenDett") + chiave + QStringLiteral(" AND FlagStato IN ('4','B')"),
-        QStringLiteral("from OrdVenLiv") + chiave + QStringLiteral(" AND FlagStato IN ('4','D')"),
-        QStringLiteral("from ") + tabDett + QStringLiteral(" Where TipoProv = 'O' AND AnnoRifProv = ") +
-            I(Variant(o.anno)) + QStringLiteral(" AND NumRifProv = ") + L(Variant(o.numRif))};
-    return std::none_of(prove.begin(), prove.end(), [](const QString &daWhere) { return CiSonoRighe(daWhere); });
+    return !MarcatoreRun::OrdinePreso(o.anno, o.numRif)
+           && !CiSonoRighe(QStringLiteral("from ") + tabDett + QStringLiteral(" Where TipoProv = 'O' AND AnnoRifProv = ")
+                           + I(Variant(o.anno)) + QStringLiteral(" AND NumRifProv = ") + L(Variant(o.numRif)));
 }
 
 // Holds one run: no second run, and no end of the program, while it lasts.

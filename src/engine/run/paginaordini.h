@@ -3,11 +3,11 @@
 // read, in key order, opened under an alias in place of the page before. A run so holds one
 // page of orders at a time, whatever their number.
 #include "gestrecordset.h"
+#include "paginechiave.h"
 
 #include <QString>
 #include <compare>
 #include <cstdint>
-#include <optional>
 
 struct ChiaveOrdine {
     int16_t anno = 0;
@@ -27,11 +27,6 @@ public:
     ChiaveOrdine Chiave() const;
 
 private:
-    void apri(const QString &termini);
-
     GestRecordset &m_rs;
-    QString m_alias, m_campi, m_daWhere;
-    int32_t m_righe;
-    std::optional<ChiaveOrdine> m_ultima; // the last key of the page read
-    bool m_finite = false;
+    PagineChiave m_pagine;
 };

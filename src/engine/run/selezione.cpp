@@ -6,20 +6,12 @@
 #include "contesto.h"
 #include "dividiconto.h"
 #include "letteralisql.h"
+#include "marcatorirun.h"
 #include "menuclient.h"
 
 using namespace sqlEva;
 
 namespace {
-
-// The terms of a row (of OrdVenDett or OrdVenLiv) that an interrupted run had taken and not
-// finished: its FlagStato set and not "0" (joined by the caller with " AND").
-QString presoDallaRun(const QString &tabella)
-{
-    return QStringLiteral(" ") + tabella + QStringLiteral(".FlagStato <> ") + T(QStringLiteral("0"))
-           + QStringLiteral(" AND ") + tabella + QStringLiteral(".FlagStato <> ''")
-           + QStringLiteral(" AND not(") + tabella + QStringLiteral(".FlagStato is null)");
-}
 
 
 QString utenteCorrente() { return ggMenuClient->NomeUtente(); }
@@ -214,9 +206,9 @@ QString scEvaOrdVen::PrepSqlDett(int16_t piSegna, bool pbRipri)
         // picking: another user's staging rows of the same line are no part of it.
         if (manuale)
             termini += QStringLiteral(" AND OrdVenEvaDett.Utente = ") + T(utenteCorrente());
-        termini += QStringLiteral(" AND") + presoDallaRun(QStringLiteral("OrdVenDett"));
+        termini += QStringLiteral(" AND") + MarcatoreRun::Preso(QStringLiteral("OrdVenDett"));
         if (livelli)
-            termini += QStringLiteral(" AND (OrdVenLiv.Anno is null OR (") + presoDallaRun(QStringLiteral("OrdVenLiv"))
+            termini += QStringLiteral(" AND (OrdVenLiv.Anno is null OR (") + MarcatoreRun::Preso(QStringLiteral("OrdVenLiv"))
                        + QStringLiteral("))");
     } else if (manuale) {
         // This user's staging rows to close as balanced or with a quantity to fulfil.
@@ -312,7 +304,7 @@ QString scEvaOrdVen::SqlSegnaDett(int16_t piSegna, bool pbLivelliNeiTermini, con
 {
     QString s;
     if (piSegna == 1) {
-        s = QStringLiteral("Update OrdVenDett Set OrdVenDett.FlagStato = ") + T(QStringLiteral("4")) + psChiaveOrdine;
+        s = QStringLiteral("Update OrdVenDett Set OrdVenDett.FlagStato = ") + T(MarcatoreRun::Segnato()) + psChiaveOrdine;
         if (obEvasManule) {
             s += QStringLiteral(" AND EXISTS (Select OrdVenEvaDett.Anno From ");
             s += pbLivelliNeiTermini ? QStringLiteral("(OrdVenEvaDett") + livelliDelloStaging() : QStringLiteral("OrdVenEvaDett");
@@ -326,16 +318,16 @@ QString scEvaOrdVen::SqlSegnaDett(int16_t piSegna, bool pbLivelliNeiTermini, con
                                              + QStringLiteral(" Where OrdVenLiv.Anno = OrdVenDett.Anno")
                                              + QStringLiteral(" AND OrdVenLiv.NumRif = OrdVenDett.NumRif")
                                              + QStringLiteral(" AND OrdVenLiv.RigLiv = OrdVenDett.RigLiv");
-            s += QStringLiteral(" AND") + presoDallaRun(QStringLiteral("OrdVenDett"));
+            s += QStringLiteral(" AND") + MarcatoreRun::Preso(QStringLiteral("OrdVenDett"));
             s += QStringLiteral(" AND (NOT EXISTS") + livelliDellaRiga + QStringLiteral(") OR EXISTS") + livelliDellaRiga
-                 + QStringLiteral(" AND") + presoDallaRun(QStringLiteral("OrdVenLiv")) + QStringLiteral("))");
+                 + QStringLiteral(" AND") + MarcatoreRun::Preso(QStringLiteral("OrdVenLiv")) + QStringLiteral("))");
         } else {
             s += psTermini;
         }
         return s;
     }
     // Level rows that exist (a line without levels has none to mark).
-    s = QStringLiteral("Update OrdVenLiv Set OrdVenLiv.FlagStato = ") + T(QStringLiteral("4"));
+    s = QStringLiteral("Update OrdVenLiv Set OrdVenLiv.FlagStato = ") + T(MarcatoreRun::Segnato());
     s += QStringLiteral(" Where OrdVenLiv.Anno = ") + I(pvAnno) + QStringLiteral(" AND OrdVenLiv.NumRif = ") + L(pvNumRif);
     s += QStringLiteral(" AND LEN(OrdVenLiv.Livello1)>0");
     if (obEvasManule) {

@@ -1,6 +1,7 @@
 #include "colonnegriglie.h"
 
 #include "modellogriglia.h"
+#include "riepiloghilivelli.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -199,7 +200,7 @@ QString SqlGrigliaCorpo(const QString &listaCampi, const QString &utente, bool l
                   QStringLiteral(" Where OrdVenEvaDett.Utente = ") + lit(utente);
     if (livelli)
         sql += (mostraLivelli ? QStringLiteral(" and (Livello1 <> ") : QStringLiteral(" and (Livello1 = ")) +
-               lit(QStringLiteral("*liv")) + QStringLiteral(" or (Livello1 = ' ' And Livello2 = ' '))");
+               lit(LivelloRiepilogo()) + QStringLiteral(" or (Livello1 = ' ' And Livello2 = ' '))");
     return sql + QStringLiteral(" ORDER BY OrdVenEvaDett.Anno, OrdVenEvaDett.NumRif") +
            QStringLiteral(" ,OrdVenEvaDett.RigDet,OrdVenEvaDett.Livello1,OrdVenEvaDett.Livello2");
 }

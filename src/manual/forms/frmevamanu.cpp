@@ -14,6 +14,7 @@
 #include "monete.h"
 #include "numeridigitati.h"
 #include "puntatore.h"
+#include "riepiloghilivelli.h"
 #include "tastiera.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -171,7 +172,7 @@ void FrmEvaManu::collegaGriglie()
             griglia(i).ImpostaCellaBloccata([this](int riga, const QString &campo) {
                 // a price typed on a level summary row would reach no level row: the run reads those
                 if (textEquals(campo, u"ValUnitario"))
-                    return textEquals(griglia(1).Valore(riga, QStringLiteral("Livello1")).text(), u"*liv");
+                    return textEquals(griglia(1).Valore(riga, QStringLiteral("Livello1")).text(), LivelloRiepilogo());
                 // a description line goes into the document as it is: it takes no quantity
                 if (textEquals(campo, u"QtaDaEva")) {
                     const ChiaveRigaManuale k = chiave(1, riga);
