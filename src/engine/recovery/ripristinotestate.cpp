@@ -105,8 +105,9 @@ std::optional<Chiave> ordineDellaTestata(const Tipologia &t, const Chiave &doc, 
         chiavi(QStringLiteral("Select LockGest.PadreAnno, LockGest.PadreNumReg from LockGest, ") + t.testa +
                QStringLiteral(" Where LockGest.Tipo = ") + T(t.tipoLock) + QStringLiteral(" AND LockGest.Anno = ") +
                N(doc.anno) + QStringLiteral(" AND LockGest.NumReg = ") + N(doc.numero) +
-               QStringLiteral(" AND LockGest.PadreTipo = 'O' AND ") + t.testa + QStringLiteral(".Anno = LockGest.Anno AND ") +
-               t.testa + QStringLiteral(".NumRif = LockGest.NumReg AND ") + t.testa +
+               QStringLiteral(" AND LockGest.PadreTipo = ") + T(CodiceBlocco::Ordine()) + QStringLiteral(" AND ") +
+               t.testa + QStringLiteral(".Anno = LockGest.Anno AND ") + t.testa +
+               QStringLiteral(".NumRif = LockGest.NumReg AND ") + t.testa +
                QStringLiteral(".OrdAnno = LockGest.PadreAnno AND ") + t.testa +
                QStringLiteral(".OrdNumRif = LockGest.PadreNumReg"));
     if (padri.empty() || std::find(ordini.begin(), ordini.end(), padri.front()) == ordini.end() || !inCorso(padri.front()))
