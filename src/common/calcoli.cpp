@@ -6,6 +6,7 @@
 #include "contesto.h"
 #include "decimal.h"
 #include "numparse.h"
+#include "textcompare.h"
 #include "utilgenerali.h"
 
 #include <cmath>
@@ -230,6 +231,11 @@ Variant ScorporaIva(const Variant &lordo, const Variant &aliquota, int16_t decim
             imponibile = arrotondaDecimali(quoziente, decimali, kModoTronca);
     }
     return Variant(imponibile);
+}
+
+bool IvaDaScorporare(const QString &tipoIva, const QString &prezziIvati)
+{
+    return (textEquals(tipoIva, u"0") || textEquals(tipoIva, u"1")) && textEquals(prezziIvati, u"S");
 }
 
 Variant ApplicaSconto(const Variant &valore, const Variant &percentuale, int16_t decimali, bool conArrotondamento)

@@ -233,15 +233,10 @@ void AggiornaImpegni(bool pbEvasione, int16_t piAnno, const QString &psMagazzino
     else
         q = pbResiduo ? qta - qtaEvasa : importo(pvQtaMov);
 
-    Currency ve = importo(pvValEuro);
-    Currency vl = importo(pvValLire);
     // An ordered quantity of 0 has no share to take: its values move whole.
-    ve = QuotaImpegno(q, qta, ve);
-    vl = QuotaImpegno(q, qta, vl);
-    if ((psTipoIva == QLatin1String("0") || psTipoIva == QLatin1String("1")) && textEquals(psPrezziIvati, kSi)) {
-        ve = ScorporaIva(Variant(ve), pvAliquota, giNumDecPrzEuro).toCurrency();
-        vl = ScorporaIva(Variant(vl), pvAliquota, giNumDecPrzLire).toCurrency();
-    }
+    const bool scorporo = IvaDaScorporare(psTipoIva, psPrezziIvati);
+    Currency ve = ValoreImpegno(q, qta, importo(pvValEuro), scorporo, pvAliquota, giNumDecPrzEuro);
+    Currency vl = ValoreImpegno(q, qta, importo(pvValLire), scorporo, pvAliquota, giNumDecPrzLire);
     if (pbEvasione) {
         q = -q;
         ve = -ve;

@@ -71,7 +71,8 @@ QString SqlRigheControllo(scEvaOrdVen &eva, bool pbRipri)
     QStringList campi{QStringLiteral("OrdVenDett.*")};
     if (LivelliGestiti(eva))
         campi << QStringLiteral("OrdVenLiv.*");
-    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("TabIva.TipoIva") << QStringLiteral("Articoli.Articolo")
+    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("TabIva.TipoIva") << QStringLiteral("TabIva.Aliquota")
+          << QStringLiteral("Articoli.Articolo")
           << QStringLiteral("Articoli.ArtMag");
     if (eva.obEvasManule)
         campi << QStringLiteral("OrdVenEvaDett.QtaDaEva") << QStringLiteral("OrdVenEvaDett.ValUnitario");

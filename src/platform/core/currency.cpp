@@ -7,19 +7,22 @@
 
 namespace {
 
-constexpr Int128 kMassimo = std::numeric_limits<int64_t>::max();
-constexpr Int128 kMinimo = std::numeric_limits<int64_t>::min();
-
-bool inRange(Int128 units)
-{
-    return units <= kMassimo && units >= kMinimo;
-}
+constexpr Int128 kMassimo = Currency::MaxUnits;
 
 int64_t checked(Int128 units)
 {
-    if (!inRange(units))
+    if (!Currency::inRange(units))
         throw AppError::standard(ErrNum::Overflow);
     return static_cast<int64_t>(units);
+}
+
+// The decimals a rounding keeps: `d` decimals is a step of 10^-d, so below zero tens, hundreds
+// (as the suite's rounding takes -d for its exponent), beyond four the amount's own
+// ten-thousandths; below -15 the step passes the whole range as -15's does: the amount comes to 0
+// or overflows.
+int decimaliTenuti(int d)
+{
+    return d < -15 ? -15 : (d > 4 ? 4 : d);
 }
 
 Int128 magnitude(Int128 v)
@@ -53,7 +56,7 @@ std::optional<Int128> unitsOf(Int128 mantissa, int exponent, RoundMode mode, int
             return std::nullopt;
     }
     n *= pow10Int(4 - d);
-    if (!inRange(n))
+    if (!Currency::inRange(n))
         return std::nullopt;
     return n;
 }
