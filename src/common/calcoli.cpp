@@ -207,7 +207,7 @@ Variant CalcConIva(const Variant &importo, const Variant &aliquota, int16_t deci
 {
     if (numero(aliquota) == 0.0)
         return importo;
-    const double r = UtilGenerali::ArrotondaValore(importo, modo, 1.0, -decimali);
+    const double r = arrotondaDecimali(importo, decimali, modo);
     return Variant(r + CalcImportoPerc(Variant(r), aliquota, decimali).toDouble());
 }
 

@@ -55,7 +55,7 @@ QString zeroSeNullo(const QString &campo)
 // A quantity rounded to the company's quantity decimals, to the nearest.
 Currency arrotondaQta(Currency c)
 {
-    return giNumDecQta >= 4 ? c : c.rounded(giNumDecQta < 0 ? 0 : giNumDecQta);
+    return c.rounded(giNumDecQta);
 }
 
 // Whether at least one progressive row meets the condition.

@@ -34,7 +34,7 @@ Int128 magnitude(Int128 v)
 // nullopt beyond the range. No intermediate leaves 128 bits.
 std::optional<Int128> unitsOf(Int128 mantissa, int exponent, RoundMode mode, int decimals)
 {
-    const int d = decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);
+    const int d = decimaliTenuti(decimals);
     if (mantissa == 0)
         return Int128{0};
     // mantissa x 10^scale is the value in units of 10^-d
@@ -123,9 +123,10 @@ QString Currency::toString() const
 
 Currency Currency::rounded(int decimals, RoundMode mode) const
 {
-    if (decimals >= 4)
+    const int d = decimaliTenuti(decimals);
+    if (d == 4)
         return *this;
-    const Int128 den = pow10Int(4 - decimals);
+    const Int128 den = pow10Int(4 - d);
     const Int128 n = divideRounded(m_units, den, mode);
     return Currency(checked(n * den));
 }
@@ -134,8 +135,7 @@ Currency Currency::mulDiv(int64_t numerator, int64_t denominator, RoundMode mode
 {
     if (denominator == 0)
         throw AppError::standard(ErrNum::DivByZero);
-    const int d = decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);
-    const Int128 step = pow10Int(4 - d);
+    const Int128 step = pow10Int(4 - decimaliTenuti(decimals));
     Int128 num = static_cast<Int128>(m_units) * numerator;
     Int128 den = static_cast<Int128>(denominator) * step;
     if (den < 0) {

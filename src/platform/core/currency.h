@@ -39,10 +39,10 @@ public:
     DecimalNumber toDecimal() const { return DecimalNumber{m_units, -4}; }
     QString toString() const; // "-1234.5" style: "." decimal point, no trailing zeros
 
-    // Rounded to `decimals` decimals (0..4) in the given mode; exact.
+    // Rounded to `decimals` decimals in the given mode; exact.
     Currency rounded(int decimals, RoundMode mode = RoundMode::HalfAway) const;
     // This amount x numerator / denominator, exact, then rounded in the mode to `decimals`
-    // decimals (0 to 4). A denominator of 0 raises division by zero (11).
+    // decimals. A denominator of 0 raises division by zero (11).
     Currency mulDiv(int64_t numerator, int64_t denominator, RoundMode mode, int decimals = 4) const;
 
     constexpr bool isZero() const { return m_units == 0; }
