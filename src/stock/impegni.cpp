@@ -9,7 +9,7 @@
 #include "importiprogressivi.h"
 #include "parametri.h"
 #include "textcompare.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 #include <QStringList>
@@ -75,17 +75,16 @@ bool esistonoRighe(const QString &condizione)
 void creaRiga(int16_t piAnno, const QString &magazzino, const QString &articolo, const QString &livello1,
               const QString &livello2)
 {
-    IniziaTransazione();
     try {
+        TransazioneComune riga(true);
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into ArticoliProg (Anno, Magazzino, Articolo, "
                                                        "Livello1, Livello2) values (") +
                                             anno(piAnno) + QStringLiteral(", ") + testo(magazzino) +
                                             QStringLiteral(", ") + testo(articolo) + QStringLiteral(", ") +
                                             testo(livello1) + QStringLiteral(", ") + testo(livello2) +
                                             QLatin1Char(')'));
-        ConfermaTransazione();
+        riga.conferma();
     } catch (const AppError &e) {
-        AnnullaTransazione();
         if (UtilGenerali::NumeroErrore(e) != 3022)
             throw;
     }

@@ -10,7 +10,7 @@
 #include "scevaordven.h"
 #include "sqlrighe.h"
 #include "textcompare.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "ultimerighe.h"
 #include "utilgenerali.h"
 
@@ -357,12 +357,7 @@ int32_t Successivo(int32_t numero)
 
 void SegnaRigheOrdine(scEvaOrdVen &eva)
 {
-    IniziaTransazione();
-    try {
-        eva.SegnaDettagli();
-    } catch (...) {
-        AnnullaTransazione();
-        throw;
-    }
-    ConfermaTransazione();
+    TransazioneComune segni(true);
+    eva.SegnaDettagli();
+    segni.conferma();
 }
