@@ -37,8 +37,6 @@ public:
     {
     }
 
-    double arrotonda(double v) const { return arrotondaDecimali(v, m_numDec); }
-
     // The charge of an instalment amount. A step of 0 or less would divide by zero: the charge
     // is then rounded to the document's decimals in the given mode.
     double spesa(double importo) const
@@ -245,7 +243,7 @@ void CalcoloScadenze(const Date &ptDataDoc, double pdImporto, double pdIva, cons
             piNumScad = 1;
             ptScadenze.assign(2, Date());
             pdImporti.assign(2, 0.0);
-            pdImporti[1] = c.arrotonda(pdImporto + pdIva);
+            pdImporti[1] = arrotondaDecimali(pdImporto + pdIva, piNumDec);
             ptScadenze[1] = ptDataDoc;
             if (conSpese) {
                 pvSpese.assign(2, 0.0);
@@ -282,7 +280,7 @@ void CalcoloScadenze(const Date &ptDataDoc, double pdImporto, double pdIva, cons
         int primo = 1;
         if (uguale(trattamento, "U")) {
             ptScadenze[1] = c.prossimaScadenza(1);
-            pdImporti[1] = c.arrotonda(pdIva);
+            pdImporti[1] = arrotondaDecimali(pdIva, piNumDec);
             if (conSpese)
                 pvSpese[1] = c.spesa(pdIva);
             daRipartire = pdImporto;
@@ -295,7 +293,7 @@ void CalcoloScadenze(const Date &ptDataDoc, double pdImporto, double pdIva, cons
         const auto ultimo = static_cast<size_t>(n);
         if (uguale(p, "M") || uguale(p, "G")) {
             const int quote = uguale(trattamento, "U") ? n - 1 : n;
-            const double q = c.arrotonda(daRipartire / quote);
+            const double q = arrotondaDecimali(daRipartire / quote, piNumDec);
             const double resto = daRipartire - q * quote;
             for (int k = primo; k <= n; ++k) {
                 const auto i = static_cast<size_t>(k);
@@ -304,7 +302,7 @@ void CalcoloScadenze(const Date &ptDataDoc, double pdImporto, double pdIva, cons
                 if (conSpese && k < n)
                     pvSpese[i] = c.spesa(q);
             }
-            pdImporti[ultimo] = c.arrotonda(pdImporti[ultimo] + resto);
+            pdImporti[ultimo] = arrotondaDecimali(pdImporti[ultimo] + resto, piNumDec);
             if (conSpese)
                 pvSpese[ultimo] = c.spesa(pdImporti[ultimo]);
         } else if (uguale(p, "T") || uguale(p, "A")) {
@@ -313,19 +311,19 @@ void CalcoloScadenze(const Date &ptDataDoc, double pdImporto, double pdIva, cons
                 const auto i = static_cast<size_t>(k);
                 ptScadenze[i] = c.prossimaScadenza(k);
                 const double perc = t.percentuale[i];
-                pdImporti[i] = perc != 0 ? c.arrotonda(daRipartire * perc / 100.0)
-                                         : c.arrotonda(daRipartire / (n - primo + 1));
+                pdImporti[i] = perc != 0 ? arrotondaDecimali(daRipartire * perc / 100.0, piNumDec)
+                                         : arrotondaDecimali(daRipartire / (n - primo + 1), piNumDec);
                 resto -= pdImporti[i];
                 if (conSpese && k < n)
                     pvSpese[i] = c.spesa(pdImporti[i]);
             }
-            pdImporti[ultimo] = c.arrotonda(pdImporti[ultimo] + resto);
+            pdImporti[ultimo] = arrotondaDecimali(pdImporti[ultimo] + resto, piNumDec);
             if (conSpese)
                 pvSpese[ultimo] = c.spesa(pdImporti[ultimo]);
         }
 
         if (uguale(trattamento, "P")) {
-            pdImporti[1] = c.arrotonda(pdImporti[1] + pdIva);
+            pdImporti[1] = arrotondaDecimali(pdImporti[1] + pdIva, piNumDec);
             if (conSpese)
                 pvSpese[1] = c.spesa(pdImporti[1]);
         }

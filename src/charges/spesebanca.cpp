@@ -6,7 +6,7 @@
 #include "contesto.h"
 #include "dividiconto.h"
 #include "textcompare.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -111,15 +111,10 @@ void riconcilia(const QString &tab, int16_t anno, int32_t numRif, const Esito &p
                 rs.Update(aliasSpese);
             } else {
                 // One change: the document must not lose its charge when the new row fails.
-                IniziaTransazione();
-                try {
-                    rs.Delete(aliasSpese);
-                    InserisciRigaSpesa(aliasSpese, tab, anno, numRif, nuovo.aliasPag, nuovo.numScad, moneta, iva);
-                    ConfermaTransazione();
-                } catch (const AppError &) {
-                    AnnullaTransazione();
-                    throw;
-                }
+                TransazioneComune cambio(true);
+                rs.Delete(aliasSpese);
+                InserisciRigaSpesa(aliasSpese, tab, anno, numRif, nuovo.aliasPag, nuovo.numScad, moneta, iva);
+                cambio.conferma();
             }
             return;
         }

@@ -4,5 +4,10 @@
 
 double arrotondaDecimali(double valore, int decimali, const QString &modo)
 {
-    return UtilGenerali::ArrotondaValore(Variant(valore), modo, 1.0, -decimali);
+    return arrotondaDecimali(Variant(valore), decimali, modo);
+}
+
+double arrotondaDecimali(const Variant &valore, int decimali, const QString &modo)
+{
+    return UtilGenerali::ArrotondaValore(valore, modo, 1.0, -decimali);
 }

@@ -6,6 +6,7 @@
 #include "contesto.h"
 #include "decimal.h"
 #include "numparse.h"
+#include "textcompare.h"
 #include "utilgenerali.h"
 
 #include <cmath>
@@ -206,7 +207,7 @@ Variant CalcConIva(const Variant &importo, const Variant &aliquota, int16_t deci
 {
     if (numero(aliquota) == 0.0)
         return importo;
-    const double r = UtilGenerali::ArrotondaValore(importo, modo, 1.0, -decimali);
+    const double r = arrotondaDecimali(importo, decimali, modo);
     return Variant(r + CalcImportoPerc(Variant(r), aliquota, decimali).toDouble());
 }
 
@@ -230,6 +231,11 @@ Variant ScorporaIva(const Variant &lordo, const Variant &aliquota, int16_t decim
             imponibile = arrotondaDecimali(quoziente, decimali, kModoTronca);
     }
     return Variant(imponibile);
+}
+
+bool IvaDaScorporare(const QString &tipoIva, const QString &prezziIvati)
+{
+    return (textEquals(tipoIva, u"0") || textEquals(tipoIva, u"1")) && textEquals(prezziIvati, u"S");
 }
 
 Variant ApplicaSconto(const Variant &valore, const Variant &percentuale, int16_t decimali, bool conArrotondamento)

@@ -43,6 +43,9 @@ Variant CalcImportoPerc(const Variant &valore, const Variant &percentuale, int16
 // the taxable part plus its VAT would then exceed the amount (0.36 at 22 % is 0.29, not 0.30),
 // when it is truncated instead. At rate 0 the amount comes back unchanged. Rate -100 raises 11.
 Variant ScorporaIva(const Variant &lordo, const Variant &aliquota, int16_t decimali);
+// Whether amounts of a line with this VAT kind, on an order or document with this
+// prices-include-VAT flag, carry VAT to take out: kind "0" or "1" with "S" (letter case ignored).
+bool IvaDaScorporare(const QString &tipoIva, const QString &prezziIvati);
 
 // The value less `percentuale` %: rounded to `decimali` decimals (nearest) with `conArrotondamento`,
 // otherwise kept to 8 decimals.

@@ -1,5 +1,6 @@
 #include "tabellearrotondamento.h"
 
+#include "arrotondamento.h"
 #include "contesto.h"
 #include "gestrecordset.h"
 #include "textcompare.h"
@@ -65,7 +66,7 @@ double ArrotDaTabella(const Variant &valore, const QString &lettera, BandeArroto
 
     if (bande.TipoArrot.front() == kNessuno) {
         const int decimali = eLire(lettera) ? giNumDecPrzLire : giNumDecPrzEuro;
-        return UtilGenerali::ArrotondaValore(valore, QStringLiteral("A"), 1.0, -decimali);
+        return arrotondaDecimali(valore, decimali);
     }
     const double numero = UtilGenerali::ValoreNumerico(valore, false);
     size_t banda = bande.FinoA.size() - 1;

@@ -91,8 +91,7 @@ void ControlloEvaManu::EvasioneManuale()
 {
     try {
         if (!ogEvaOrd)
-            throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
-                           QStringLiteral("EvasioneManuale"));
+            throw AppError::standard(ErrNum::ObjectNotSet, QStringLiteral("EvasioneManuale"));
         if (!UtenteMenuIndicato()) {
             m_vista.Chiudi();
             return;

@@ -7,11 +7,9 @@
 #include <cstddef>
 #include <memory>
 
-inline constexpr int32_t kErrOggettoNonImpostato = 91;
-
 inline AppError erroreOggettoNonImpostato()
 {
-    return AppError(kErrOggettoNonImpostato, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+    return AppError::standard(ErrNum::ObjectNotSet);
 }
 
 template <typename T>

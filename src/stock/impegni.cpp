@@ -9,7 +9,7 @@
 #include "importiprogressivi.h"
 #include "parametri.h"
 #include "textcompare.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 #include <QStringList>
@@ -55,7 +55,7 @@ QString zeroSeNullo(const QString &campo)
 // A quantity rounded to the company's quantity decimals, to the nearest.
 Currency arrotondaQta(Currency c)
 {
-    return giNumDecQta >= 4 ? c : c.rounded(giNumDecQta < 0 ? 0 : giNumDecQta);
+    return c.rounded(giNumDecQta);
 }
 
 // Whether at least one progressive row meets the condition.
@@ -75,17 +75,16 @@ bool esistonoRighe(const QString &condizione)
 void creaRiga(int16_t piAnno, const QString &magazzino, const QString &articolo, const QString &livello1,
               const QString &livello2)
 {
-    IniziaTransazione();
     try {
+        TransazioneComune riga(true);
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into ArticoliProg (Anno, Magazzino, Articolo, "
                                                        "Livello1, Livello2) values (") +
                                             anno(piAnno) + QStringLiteral(", ") + testo(magazzino) +
                                             QStringLiteral(", ") + testo(articolo) + QStringLiteral(", ") +
                                             testo(livello1) + QStringLiteral(", ") + testo(livello2) +
                                             QLatin1Char(')'));
-        ConfermaTransazione();
+        riga.conferma();
     } catch (const AppError &e) {
-        AnnullaTransazione();
         if (UtilGenerali::NumeroErrore(e) != 3022)
             throw;
     }
@@ -233,15 +232,10 @@ void AggiornaImpegni(bool pbEvasione, int16_t piAnno, const QString &psMagazzino
     else
         q = pbResiduo ? qta - qtaEvasa : importo(pvQtaMov);
 
-    Currency ve = importo(pvValEuro);
-    Currency vl = importo(pvValLire);
     // An ordered quantity of 0 has no share to take: its values move whole.
-    ve = QuotaImpegno(q, qta, ve);
-    vl = QuotaImpegno(q, qta, vl);
-    if ((psTipoIva == QLatin1String("0") || psTipoIva == QLatin1String("1")) && textEquals(psPrezziIvati, kSi)) {
-        ve = ScorporaIva(Variant(ve), pvAliquota, giNumDecPrzEuro).toCurrency();
-        vl = ScorporaIva(Variant(vl), pvAliquota, giNumDecPrzLire).toCurrency();
-    }
+    const bool scorporo = IvaDaScorporare(psTipoIva, psPrezziIvati);
+    Currency ve = ValoreImpegno(q, qta, importo(pvValEuro), scorporo, pvAliquota, giNumDecPrzEuro);
+    Currency vl = ValoreImpegno(q, qta, importo(pvValLire), scorporo, pvAliquota, giNumDecPrzLire);
     if (pbEvasione) {
         q = -q;
         ve = -ve;

@@ -1,6 +1,7 @@
 #include "importiprogressivi.h"
 
 #include "apperror.h"
+#include "calcoli.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,4 +69,11 @@ Currency QuotaImpegno(Currency qta, Currency ordinata, Currency valore)
     if (qta == ordinata || ordinata.isZero())
         return valore;
     return valore.mulDiv(qta.units(), ordinata.units(), RoundMode::HalfEven);
+}
+
+Currency ValoreImpegno(Currency qta, Currency ordinata, Currency valore, bool scorporo, const Variant &aliquota,
+                       int16_t decimali)
+{
+    const Currency quota = QuotaImpegno(qta, ordinata, valore);
+    return scorporo ? ScorporaIva(Variant(quota), aliquota, decimali).toCurrency() : quota;
 }

@@ -6,6 +6,9 @@
 // whatever the size of the stored values (no binary floating point on the way).
 #include "currency.h"
 #include "decimal.h"
+#include "variant.h"
+
+#include <cstdint>
 
 // A value of a movement row (a floating-point field) as the posting adds it: the number the
 // run-time shows for it (15 significant digits), exact from there on. Overflow (6) beyond any
@@ -28,3 +31,8 @@ Currency SommaProgressivo(Currency valore, const DecimalNumber &movimento, int d
 // is `valore`: the whole value when the quantity is the ordered one or nothing was ordered, else
 // its share to the ten-thousandth (halves to even), exact.
 Currency QuotaImpegno(Currency qta, Currency ordinata, Currency valore);
+
+// What a commitment moves of a line's values: the share above, net of VAT at `aliquota` where the
+// values include it (`scorporo`), at `decimali` decimals.
+Currency ValoreImpegno(Currency qta, Currency ordinata, Currency valore, bool scorporo, const Variant &aliquota,
+                       int16_t decimali);

@@ -2,6 +2,7 @@
 // totals, and the stamp on exempt amounts and on payment instalments (stage 8).
 #include "sccalcpiedefat.h"
 
+#include "arrotondamento.h"
 #include "contesto.h"
 #include "gestrecordset.h"
 #include "menuclient.h"
@@ -173,8 +174,7 @@ void scCalcPiedeFat::CalcolaBolli()
             // Up to a multiple of the step; without a step, up to the currency's decimals.
             const double passo = m_w.luArrotondBollo.toDouble();
             rata = passo > 0 ? Currency::fromDouble(UtilGenerali::ArrotondaValore(Variant(rata), QStringLiteral("S"), passo))
-                             : Currency::fromDouble(UtilGenerali::ArrotondaValore(Variant(rata), QStringLiteral("S"), 1.0,
-                                                                                   -m_w.liNumDec));
+                             : Currency::fromDouble(arrotondaDecimali(Variant(rata), m_w.liNumDec, QStringLiteral("S")));
             if (rata < m_w.luBolloRB[2])
                 rata = m_w.luBolloRB[2];
             aggiungi(rata * numScad);

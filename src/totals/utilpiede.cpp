@@ -19,7 +19,7 @@ bool tipoEsente(const QString &tipoIva)
 
 Currency arrotonda(Currency v, int16_t decimali)
 {
-    return decimali >= 4 ? v : v.rounded(decimali < 0 ? 0 : decimali, RoundMode::HalfAway);
+    return v.rounded(decimali, RoundMode::HalfAway);
 }
 
 Currency arrotonda(double v, int16_t decimali)

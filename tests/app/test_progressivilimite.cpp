@@ -33,10 +33,10 @@ QString conta(EvasioneReale &r, const QString &sql)
 }
 
 // The company of a case: the order type "OC" made a cash sale when asked, orders of customer 2 of
-// the lines given, and the progressive `campo` of the row `riga` set to `valore` (with more
-// committed by other orders, so that a release keeps a value).
+// the lines given (with the header fields `testata`), and the progressive `campo` of the row `riga`
+// set to `valore` (with more committed by other orders, so that a release keeps a value).
 void prepara(EvasioneReale &r, bool cassa, const std::vector<std::vector<suite::LineInput>> &ordini,
-             const QString &campo, const QString &riga, const QString &valore)
+             const QString &campo, const QString &riga, const QString &valore, const suite::FieldValues &testata = {})
 {
     if (cassa)
         r.esegui(QStringLiteral("UPDATE FattDocumenti SET MagCausaleRientro = 'VEN' WHERE FattDocumento = 'OC'"));
@@ -44,6 +44,7 @@ void prepara(EvasioneReale &r, bool cassa, const std::vector<std::vector<suite::
         suite::OrderInput o;
         o.cliente = 2;
         o.righe = righe;
+        o.extra = testata;
         r.ordine(o);
     }
     r.esegui("UPDATE ArticoliProg SET QtaImpCli = QtaImpCli + 100, " + campo + " = " + valore + " WHERE " + riga);
@@ -156,6 +157,7 @@ TEST_P(ProgressiviLimite, AnOrderTheCheckLetsThroughIsPostedExactly)
         suite::LineInput riga;
         QString progressivo;
         int64_t prima, dopo;
+        suite::FieldValues testata{};
     };
     const Esatto casi[] = {
         // 922,337,203,685,377.5805 + 100.00 = ...477.5805, at two decimals ...477.58
@@ -170,6 +172,17 @@ TEST_P(ProgressiviLimite, AnOrderTheCheckLetsThroughIsPostedExactly)
         // 2 x 10.00 released: down to the bottom exactly
         {"DDT, impegno fino al minimo", {}, {.articolo = art(1), .qta = 2, .prezzo = 10}, "ValImpCli", kMin + 200'000,
          kMin},
+        // prices including VAT: a return of 1 x -12.20 at 22 % gives back its value net of VAT,
+        // 12.20 / 1.22 = 10.00 (the gross 12.20 never reaches the progressive): up to the top
+        // exactly
+        {"DDT di un reso a prezzi ivati, impegno fino al massimo", {},
+         {.articolo = art(1), .qta = -1, .prezzo = 12.2, .iva = "22"}, "ValImpCli", kMax - 100'000, kMax,
+         {{"PrezziIvati", "S"}}},
+        // the cash sale's movement row takes the same line net of VAT: 922,337,203,685,467.5805 +
+        // 10.00 = ...477.5805, at two decimals ...477.58
+        {"corrispettivo a prezzi ivati, scarico fino al massimo", corrispettivo,
+         {.articolo = art(1), .qta = 1, .prezzo = 12.2, .iva = "22"}, "ValScarico", kMax - 100'002,
+         9223372036854775800, {{"PrezziIvati", "S"}}},
     };
     for (const Esatto &k : casi) {
         SCOPED_TRACE(k.nome);
@@ -177,7 +190,7 @@ TEST_P(ProgressiviLimite, AnOrderTheCheckLetsThroughIsPostedExactly)
         if (!r.pronta())
             return;
         const QString riga = QStringLiteral("Anno = 2024 AND Magazzino = '01' AND Articolo = 'ART00001'");
-        prepara(r, k.argomenti == corrispettivo, {{k.riga}}, k.progressivo, riga, letterale(r, k.prima));
+        prepara(r, k.argomenti == corrispettivo, {{k.riga}}, k.progressivo, riga, letterale(r, k.prima), k.testata);
         const auto vale = [&](int64_t unita) {
             QString sql = "SELECT COUNT(*) FROM ArticoliProg WHERE " + riga + " AND " + k.progressivo + " = " +
                           letterale(r, unita);

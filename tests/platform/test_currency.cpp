@@ -86,7 +86,9 @@ TEST(Currency, FromDecimalRoundsInTheModeAtTheDecimalsAsked)
         {-26751, -4, RoundMode::Down, 2, -26800},
         {123456789, -8, RoundMode::HalfEven, 4, 12346},
         {15, -1, RoundMode::HalfAway, 0, 20000},
-        {15, -1, RoundMode::HalfAway, -3, 20000},  // fewer than none: whole units
+        {15, -1, RoundMode::HalfAway, -3, 0},      // fewer than none: a step of 10^3, as the suite rounds
+        {15, 2, RoundMode::HalfAway, -3, 20000000}, // 1500 to thousands: 2000
+        {15, 2, RoundMode::HalfAway, -30, 0},      // a step beyond the range: nothing left
         {15, -1, RoundMode::HalfAway, 9, 15000},   // more than four: four
         {12, 3, RoundMode::HalfEven, 4, 120000000},
         {1, -60, RoundMode::Up, 2, 100},
@@ -133,6 +135,9 @@ TEST(Currency, MulDivRoundsOnceInItsMode)
         {u"10", 1, 3, RoundMode::Up, 2, "3.34"},
         {u"-10", 1, 3, RoundMode::Up, 2, "-3.33"},
         {u"10", 1, 3, RoundMode::TowardZero, 0, "3"},
+        // fewer than none: to tens, as a rounding of the suite to -1 decimals
+        {u"100", 1, 8, RoundMode::HalfAway, -1, "10"},
+        {u"100", 1, 6, RoundMode::HalfAway, -1, "20"},
         // the product is exact beyond the range before it is divided
         {u"900000000000000", 3, 7, RoundMode::HalfEven, 4, "385714285714285.7143"},
     };
@@ -168,6 +173,13 @@ TEST(Currency, RoundedToDecimals)
     EXPECT_EQ(c.rounded(0, RoundMode::Up).toString(), "3");
     EXPECT_EQ((-c).rounded(0, RoundMode::Up).toString(), "-2");
     EXPECT_EQ(c.rounded(2, RoundMode::HalfEven).toString(), "2.68");
+    // fewer than none: tens, hundreds, as the suite's rounding takes -d for its exponent; more
+    // than four: the amount as it is
+    EXPECT_EQ(Currency::fromLong(125).rounded(-1).toString(), "130");
+    EXPECT_EQ(Currency::fromLong(-125).rounded(-2).toString(), "-100");
+    EXPECT_EQ(c.rounded(7).toString(), "2.675");
+    EXPECT_EQ(Currency::fromLong(900000000000000).rounded(-20, RoundMode::TowardZero).toString(), "0");
+    EXPECT_THROW(Currency::fromLong(600000000000000).rounded(-15), AppError);
 }
 
 TEST(Currency, Parse)

@@ -94,7 +94,7 @@ void impostaSuPaginazione(QWidget *form, int16_t conComPag, int16_t conComlin, i
     for (OggettoPaginazione *o : oggettiPaginazione(form, conComPag, conComlin, conLinPag, conLisPag)) {
         ignora([&] {
             if (!o)
-                throw AppError::standard(91);
+                throw AppError::standard(ErrNum::ObjectNotSet);
             o->ovLeggiPar(nome, valore);
         });
     }
@@ -171,13 +171,13 @@ void AdattaRisVid(QWidget *form, int16_t conComPag, int16_t conComlin, int16_t c
     if (vero(conComPag)) {
         OggettoPaginazione *o = formPaginata(form).ogComPag();
         if (!o)
-            throw AppError::standard(91);
+            throw AppError::standard(ErrNum::ObjectNotSet);
         o->oiAbilRW = abilRW;
     }
     if (vero(conLinPag)) {
         OggettoPaginazione *o = formPaginata(form).ogLinPag();
         if (!o)
-            throw AppError::standard(91);
+            throw AppError::standard(ErrNum::ObjectNotSet);
         o->oiAbilRW = abilRW;
         QString corrente, totale;
         o->RecCorrSuTot(corrente, totale);

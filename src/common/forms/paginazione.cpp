@@ -43,8 +43,7 @@ bool attivoEVisibile(QAction *a)
 OggettoPaginazione &oggetto(OggettoPaginazione *o, const char *nome)
 {
     if (!o)
-        throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
-                       QString::fromLatin1(nome));
+        throw AppError::standard(ErrNum::ObjectNotSet, QString::fromLatin1(nome));
     return *o;
 }
 

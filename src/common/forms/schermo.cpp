@@ -1,5 +1,6 @@
 #include "schermo.h"
 
+#include "arrotondamento.h"
 #include "utilgenerali.h"
 
 #include <QGuiApplication>
@@ -99,7 +100,7 @@ double LeggiRisSchermo(int16_t &larghezza, int16_t &altezza)
     const float x = static_cast<float>(larghezza) / 800.0f;
     const float y = static_cast<float>(altezza) / 600.0f;
     const Variant minimo = UtilGenerali::Minimo({Variant(static_cast<double>(x)), Variant(static_cast<double>(y))});
-    const double fattore = UtilGenerali::ArrotondaValore(minimo, QStringLiteral("A"), 1, -2);
+    const double fattore = arrotondaDecimali(minimo, 2);
     return fattore == 0 ? 1.0 : fattore;
 }
 

@@ -100,8 +100,7 @@ void addebito(scEvaOrdVen &eva, const ServizioAddebito &servizio, bool conIva, c
     QString testo;
     try {
         if (!servizio)
-            throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
-                           QStringLiteral("scEvaOrdVen"));
+            throw AppError::standard(ErrNum::ObjectNotSet, QStringLiteral("scEvaOrdVen"));
         const QString conto = campo(u"GruppoCli") + QLatin1Char('-') + campo(u"MastroCli") + QLatin1Char('-') +
                               campo(u"ContoCli");
         servizio(eva.msTabSpese, eva.oiAnno, t.numRif, QString(), t.segno, QString(), conto, QString(),

@@ -11,7 +11,7 @@
 #include "scevaordven.h"
 #include "sqlrighe.h"
 #include "textcompare.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "ultimerighe.h"
 #include "utilgenerali.h"
 
@@ -72,7 +72,8 @@ QString SqlRigheControllo(scEvaOrdVen &eva, bool pbRipri)
     QStringList campi{QStringLiteral("OrdVenDett.*")};
     if (LivelliGestiti(eva))
         campi << QStringLiteral("OrdVenLiv.*");
-    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("TabIva.TipoIva") << QStringLiteral("Articoli.Articolo")
+    campi << QStringLiteral("TabIva.Iva") << QStringLiteral("TabIva.TipoIva") << QStringLiteral("TabIva.Aliquota")
+          << QStringLiteral("Articoli.Articolo")
           << QStringLiteral("Articoli.ArtMag");
     if (eva.obEvasManule)
         campi << QStringLiteral("OrdVenEvaDett.QtaDaEva") << QStringLiteral("OrdVenEvaDett.ValUnitario");
@@ -360,14 +361,9 @@ void SegnaRigheOrdine(scEvaOrdVen &eva)
     // lines another program holds past the wait for locks are marked again, as they are converted
     RiprovaSuConflitto(
         [&] {
-            IniziaTransazione();
-            try {
-                eva.SegnaDettagli();
-            } catch (...) {
-                AnnullaTransazione();
-                throw;
-            }
-            ConfermaTransazione();
+            TransazioneComune segni(true);
+            eva.SegnaDettagli();
+            segni.conferma();
         },
         [] {});
 }

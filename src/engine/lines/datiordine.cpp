@@ -278,6 +278,7 @@ private:
         m.qtaImpegno = std::max(std::fabs(m.qta), std::fabs(aperta));
         m.scorporo = IvaDaScorporare(rs.LeggiCampo(c, u"TabIva.TipoIva").text(),
                                      m_ordine.LeggiCampo(m_eva.msAliasOrd, u"OrdVenTest.PrezziIvati").text());
+        m.aliquota = rs.LeggiCampo(c, u"TabIva.Aliquota");
         m.valEuro = valore("ValEuro");
         m.valLire = valore("ValLire");
         if (!m_soloASaldo) {

@@ -1,6 +1,7 @@
 #include "importiriga.h"
 #include "scritturariga.h"
 
+#include "arrotondamento.h"
 #include "calcoli.h"
 #include "confrontaarrotondati.h"
 #include "contesto.h"
@@ -37,7 +38,7 @@ double RicalcolaTotale(const Variant &prezzo, double qta, const QString &scontoT
 {
     const Variant sconto = CalcScontoComposto(scontoTot, nullptr, 0.0, 6);
     const Variant importo = CalcImportoRiga(prezzo, Variant(qta), sconto, gbArrUnitIntermedio, numDecGest);
-    return UtilGenerali::ArrotondaValore(importo, QStringLiteral("A"), 1.0, -numDec);
+    return arrotondaDecimali(importo, numDec);
 }
 
 void ConvertiTotale(double totale, const CambioRiga &cambio, Variant &valLire, Variant &valEuro)

@@ -1,6 +1,8 @@
 #include "progressiviordine.h"
 
 #include "apperror.h"
+#include "arrotondamento.h"
+#include "calcoli.h"
 #include "contesto.h"
 #include "controllidocumento.h"
 #include "currency.h"
@@ -19,8 +21,7 @@
 
 namespace {
 
-constexpr Int128 kMassimo = std::numeric_limits<int64_t>::max();
-constexpr Int128 kMinimo = std::numeric_limits<int64_t>::min();
+constexpr Int128 kMassimo = Currency::MaxUnits;
 // How far from the edge a stored amount must be for a run not to look at it again: 100,000
 // billion, more than any run moves.
 constexpr Int128 kMargine = Int128{100'000'000'000'000} * Currency::Scale;
@@ -46,25 +47,31 @@ struct Spostamento {
     QString dove;
 };
 
-// The most a line may move a value of magnitude `d` as the conversion takes it: the value itself
-// or, where VAT is taken out of it at `decimali` decimals, the gross value rounded away from zero
-// there (the net value is no more).
-DecimalNumber alPiu(DecimalNumber d, bool scorporo, int decimali)
+// A move as the posting works it out, in magnitude; nullopt where the posting finds it beyond any
+// currency amount.
+template <typename Calcolo>
+std::optional<DecimalNumber> modulo(Calcolo &&calcolo)
 {
-    if (scorporo && d.exponent < -decimali) {
-        d.mantissa = divideRounded(d.mantissa, pow10Int(-decimali - d.exponent), RoundMode::Up);
-        d.exponent = -decimali;
+    try {
+        DecimalNumber d = calcolo();
+        if (d.mantissa < 0)
+            d.mantissa = -d.mantissa;
+        return d;
+    } catch (const AppError &e) {
+        if (e.number() != ErrNum::Overflow)
+            throw;
+        return std::nullopt;
     }
-    return d;
 }
 
-// A value of a movement row as the posting adds it, in magnitude; nullopt where no currency
-// amount can hold it.
-std::optional<DecimalNumber> importoRiga(double v, bool scorporo, int decimali)
+// A value of a movement row as the posting adds it: net of VAT at the movement row's decimals
+// where the conversion takes the VAT out, as it does.
+std::optional<DecimalNumber> importoRiga(const MovimentoArticolo &m, double v, int decimali)
 {
-    if (!std::isfinite(v) || std::fabs(v) >= 1e19)
-        return std::nullopt;
-    return alPiu(ImportoRigaMovimento(std::fabs(v)), scorporo, decimali);
+    return modulo([&] {
+        const double netto = m.scorporo ? ScorporaIva(Variant(v), m.aliquota, decimali).toDouble() : v;
+        return ImportoRigaMovimento(netto);
+    });
 }
 
 // One progressive row as stored, read on its key and kept with what the order does to it.
@@ -382,9 +389,9 @@ private:
         for (RigaProgressivi &r : m_righe) {
             if (r.anno != m_annoMovimento || !stessa(r, codice, m.articolo, livello1, livello2))
                 continue;
-            sposta(r, campo, verso * segno(m.movEuro), importoRiga(m.movEuro, m.scorporo, giNumDecPrzEuro), m.dove);
-            sposta(r, campo + QStringLiteral("Lire"), verso * segno(m.movLire),
-                   importoRiga(m.movLire, m.scorporo, giNumDecPrzLire), m.dove);
+            sposta(r, campo, verso * segno(m.movEuro), importoRiga(m, m.movEuro, giNumDecPrzEuro), m.dove);
+            sposta(r, campo + QStringLiteral("Lire"), verso * segno(m.movLire), importoRiga(m, m.movLire, giNumDecPrzLire),
+                   m.dove);
             if (aCosto) {
                 const auto [lire, euro] = costoUnitario(m);
                 sposta(r, QStringLiteral("ValScaUC"), 0, valoreACosto(euro, giNumDecImpEuro, m.qtaMagazzino), m.dove);
@@ -437,30 +444,28 @@ private:
         return {lire, euro};
     }
 
-    // The share of an order value that the release of the line's commitment moves, at most: of
-    // the larger of the quantity taken and the quantity left open, as the release works it out.
+    // The value that the release of the line's commitment moves, at most: the share of the larger
+    // of the quantity taken and the quantity left open, net of VAT, as the release works it out.
     static std::optional<DecimalNumber> quotaImpegno(const MovimentoArticolo &m, double valore, int decimali)
     {
         const auto importo = [](double v) { return Currency::fromDoubleIf(std::fabs(v)); };
         const auto q = importo(m.qtaImpegno), ordinata = importo(m.ordinata), v = importo(valore);
         if (!q || !ordinata || !v)
             return std::nullopt;
-        const Currency quota = QuotaImpegno(*q, *ordinata, *v);
-        return alPiu(DecimalNumber{quota.units(), -4}, m.scorporo, decimali);
+        return modulo([&] { return ValoreImpegno(*q, *ordinata, *v, m.scorporo, m.aliquota, decimali).toDecimal(); });
     }
 
-    // The issue valued at cost, at most: the unit cost and the quantity in the stock unit as the
-    // posting rounds them (at the amount and the quantity decimals), rounded up, multiplied.
+    // The issue valued at cost, at most: the largest unit cost and the quantity in the stock unit
+    // rounded as the posting rounds them (at the amount and the quantity decimals), multiplied as
+    // the posting multiplies them.
     static std::optional<DecimalNumber> valoreACosto(double unitario, int decimali, double qta)
     {
-        if (!std::isfinite(unitario) || !std::isfinite(qta) || std::fabs(unitario) >= 1e15 ||
-            std::fabs(qta) >= 1e15 || std::fabs(unitario * qta) >= 1e18)
+        if (!std::isfinite(unitario) || !std::isfinite(qta))
             return std::nullopt;
-        const DecimalNumber u = alPiu(ImportoRigaMovimento(std::fabs(unitario)), true, decimali);
-        const DecimalNumber q = alPiu(ImportoRigaMovimento(std::fabs(qta)), true, giNumDecQta);
-        DecimalNumber p{u.mantissa * q.mantissa, u.exponent + q.exponent};
-        p.normalize();
-        return p;
+        return modulo([&] {
+            return ProdottoMovimento(arrotondaDecimali(std::fabs(unitario), decimali),
+                                     arrotondaDecimali(std::fabs(qta), giNumDecQta));
+        });
     }
 
     // The first stored value the order would take out of range, or that is out of range already.
@@ -491,7 +496,7 @@ private:
                 alto = std::max(alto, Int128{0});
                 basso = std::min(basso, Int128{0});
             }
-            if (alto > kMassimo || basso < kMinimo)
+            if (!Currency::inRange(alto) || !Currency::inRange(basso))
                 return false;
         }
         return true;

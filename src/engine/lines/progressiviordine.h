@@ -4,6 +4,8 @@
 // whether it would take one of them beyond the range of a currency amount. Such an order is
 // refused before anything of it is written: the stored values would overflow half-way through it
 // on one engine, or be stored out of range on another.
+#include "variant.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -21,6 +23,7 @@ struct MovimentoArticolo {
     double valEuro = 0, valLire = 0; // the order's values of the whole ordered quantity
     double movEuro = 0, movLire = 0; // the values the movement row takes (before VAT is taken out)
     bool scorporo = false;       // VAT is taken out of the values the progressives take
+    Variant aliquota;            // at this rate (TabIva.Aliquota)
     double qta = 0;              // the quantity moved
     double qtaMagazzino = 0;     // the same in the article's stock unit
 };

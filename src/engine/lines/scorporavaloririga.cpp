@@ -4,7 +4,6 @@
 #include "arrotondamento.h"
 #include "calcoli.h"
 #include "contesto.h"
-#include "textcompare.h"
 #include "utilgenerali.h"
 
 #include <cmath>
@@ -18,11 +17,6 @@ double Numero(const Variant &v)
 }
 
 } // namespace
-
-bool IvaDaScorporare(const QString &tipoIva, const QString &prezziIvati)
-{
-    return (textEquals(tipoIva, u"0") || textEquals(tipoIva, u"1")) && textEquals(prezziIvati, u"S");
-}
 
 void ScorporaValoriRiga(const Variant &qta, const QString &tipoIva, const Variant &aliquota,
                         const QString &prezziIvati, int16_t decImporto, int16_t decUnitario,

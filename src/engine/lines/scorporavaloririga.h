@@ -2,14 +2,12 @@
 // The amounts of a line net of VAT, as a stock movement carries them: the VAT is taken out of a
 // line priced VAT-inclusive when its VAT code is taxable, and the unit value follows from the
 // net amount. Reads and writes no table.
+#include "calcoli.h"
 #include "variant.h"
 
 #include <QString>
 #include <cstdint>
 
-// Whether amounts of a line with this VAT kind, on an order with this prices-include-VAT flag,
-// carry VAT to take out: kind "0" or "1" with "S" (letter case ignored).
-bool IvaDaScorporare(const QString &tipoIva, const QString &prezziIvati);
 
 // VAT kind "0" or "1" with prices including VAT ("S"): the amount, its lire and its euro twin net
 // of VAT, at the order currency's, the lire and the euro decimals; otherwise the three as given.

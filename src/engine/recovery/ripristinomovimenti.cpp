@@ -6,7 +6,7 @@
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "serviziEvasione.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 
 #include <algorithm>
 
@@ -71,17 +71,12 @@ bool movimentoSenzaRighe(const Chiave &mov)
 // transaction. Its order, if its lines were taken, gets a movement of its own afterwards.
 void eliminaMovimentoVuoto(const Chiave &mov)
 {
-    IniziaTransazione();
-    try {
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from MovMagTes") + chiaveMovimento(mov));
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(CodiceBlocco::Movimento())
-                                            + QStringLiteral(" AND Anno = ") + N(mov.anno) + QStringLiteral(" AND NumReg = ")
-                                            + N(mov.numero) + QStringLiteral(" AND Utente = ") + T(ggMenuClient->NomeUtente()));
-        ConfermaTransazione();
-    } catch (...) {
-        AnnullaTransazione();
-        throw;
-    }
+    TransazioneComune insieme(true);
+    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from MovMagTes") + chiaveMovimento(mov));
+    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(CodiceBlocco::Movimento())
+                                        + QStringLiteral(" AND Anno = ") + N(mov.anno) + QStringLiteral(" AND NumReg = ")
+                                        + N(mov.numero) + QStringLiteral(" AND Utente = ") + T(ggMenuClient->NomeUtente()));
+    insieme.conferma();
 }
 
 // The movement of order `o` completed in the engine's recovery mode with the lines the run had

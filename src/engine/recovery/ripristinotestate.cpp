@@ -6,7 +6,7 @@
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "ripristinoordini.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 #include <algorithm>
@@ -58,27 +58,22 @@ bool senzaRighe(const Tipologia &t, const Chiave &doc, bool registrato)
 void rilasciaDocumento(const scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc, bool elimina)
 {
     const QString chiave = chiaveDocumento(doc);
-    IniziaTransazione();
-    try {
-        if (elimina) {
-            QStringList tabelle{t.liv, t.dett, t.spese, t.testa};
-            if (t.testa == QLatin1String("FatTest"))
-                tabelle.insert(3, QStringLiteral("FatTestFe"));
-            for (const QString &tabella : tabelle)
-                ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + tabella + chiave);
-        }
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(t.tipoLock)
-                                            + QStringLiteral(" AND Anno = ") + N(doc.anno)
-                                            + QStringLiteral(" AND NumReg = ") + N(doc.numero));
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from DocDaElab Where Utente = ") + T(ggMenuClient->NomeUtente())
-                                            + QStringLiteral(" AND Programma = ") + T(eva.ProgrammaRun())
-                                            + QStringLiteral(" AND Anno = ") + N(doc.anno)
-                                            + QStringLiteral(" AND NumReg = ") + N(doc.numero));
-        ConfermaTransazione();
-    } catch (...) {
-        AnnullaTransazione();
-        throw;
+    TransazioneComune insieme(true);
+    if (elimina) {
+        QStringList tabelle{t.liv, t.dett, t.spese, t.testa};
+        if (t.testa == QLatin1String("FatTest"))
+            tabelle.insert(3, QStringLiteral("FatTestFe"));
+        for (const QString &tabella : tabelle)
+            ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + tabella + chiave);
     }
+    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(t.tipoLock)
+                                        + QStringLiteral(" AND Anno = ") + N(doc.anno)
+                                        + QStringLiteral(" AND NumReg = ") + N(doc.numero));
+    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from DocDaElab Where Utente = ") + T(ggMenuClient->NomeUtente())
+                                        + QStringLiteral(" AND Programma = ") + T(eva.ProgrammaRun())
+                                        + QStringLiteral(" AND Anno = ") + N(doc.anno)
+                                        + QStringLiteral(" AND NumReg = ") + N(doc.numero));
+    insieme.conferma();
 }
 
 // A document removed for good leaves its number unused when a later one of the year is there (a

@@ -17,8 +17,7 @@ void ImpostaFrmEvaManu(FabbricaEvasioneManuale f) { fabbrica() = std::move(f); }
 FormEvasioneManuale &frmEvaManu()
 {
     if (!fabbrica())
-        throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
-                       QStringLiteral("frmEvaManu"));
+        throw AppError::standard(ErrNum::ObjectNotSet, QStringLiteral("frmEvaManu"));
     return fabbrica()();
 }
 

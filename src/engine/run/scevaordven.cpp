@@ -40,8 +40,7 @@ ServiziEvasione &scEvaOrdVen::servizi()
 {
     ServiziEvasione *s = m_servizi ? m_servizi : g_serviziPredefiniti;
     if (!s)
-        throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
-                       QStringLiteral("scEvaOrdVen"));
+        throw AppError::standard(ErrNum::ObjectNotSet, QStringLiteral("scEvaOrdVen"));
     return *s;
 }
 

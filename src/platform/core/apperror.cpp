@@ -21,6 +21,7 @@ QString standardErrorText(int32_t number)
     case ErrNum::DivByZero: return QStringLiteral("Divisione per zero");
     case ErrNum::TypeMismatch: return QStringLiteral("Tipo non corrispondente");
     case ErrNum::FileNotFound: return QStringLiteral("Impossibile trovare il file");
+    case ErrNum::ObjectNotSet: return QStringLiteral("Variabile oggetto o variabile del blocco With non impostata");
     case ErrNum::InvalidNull: return QStringLiteral("Utilizzo non valido di Null");
     case ErrNum::ObjectRequired: return QStringLiteral("Necessario oggetto");
     default: return {};

@@ -16,6 +16,7 @@ inline constexpr int32_t DivByZero = 11;
 inline constexpr int32_t TypeMismatch = 13;
 inline constexpr int32_t InvalidNull = 94;
 inline constexpr int32_t FileNotFound = 53;
+inline constexpr int32_t ObjectNotSet = 91;    // an object variable that holds nothing
 inline constexpr int32_t ObjectRequired = 424;
 } // namespace ErrNum
 

@@ -7,19 +7,22 @@
 
 namespace {
 
-constexpr Int128 kMassimo = std::numeric_limits<int64_t>::max();
-constexpr Int128 kMinimo = std::numeric_limits<int64_t>::min();
-
-bool inRange(Int128 units)
-{
-    return units <= kMassimo && units >= kMinimo;
-}
+constexpr Int128 kMassimo = Currency::MaxUnits;
 
 int64_t checked(Int128 units)
 {
-    if (!inRange(units))
+    if (!Currency::inRange(units))
         throw AppError::standard(ErrNum::Overflow);
     return static_cast<int64_t>(units);
+}
+
+// The decimals a rounding keeps: `d` decimals is a step of 10^-d, so below zero tens, hundreds
+// (as the suite's rounding takes -d for its exponent), beyond four the amount's own
+// ten-thousandths; below -15 the step passes the whole range as -15's does: the amount comes to 0
+// or overflows.
+int decimaliTenuti(int d)
+{
+    return d < -15 ? -15 : (d > 4 ? 4 : d);
 }
 
 Int128 magnitude(Int128 v)
@@ -31,7 +34,7 @@ Int128 magnitude(Int128 v)
 // nullopt beyond the range. No intermediate leaves 128 bits.
 std::optional<Int128> unitsOf(Int128 mantissa, int exponent, RoundMode mode, int decimals)
 {
-    const int d = decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);
+    const int d = decimaliTenuti(decimals);
     if (mantissa == 0)
         return Int128{0};
     // mantissa x 10^scale is the value in units of 10^-d
@@ -53,7 +56,7 @@ std::optional<Int128> unitsOf(Int128 mantissa, int exponent, RoundMode mode, int
             return std::nullopt;
     }
     n *= pow10Int(4 - d);
-    if (!inRange(n))
+    if (!Currency::inRange(n))
         return std::nullopt;
     return n;
 }
@@ -120,9 +123,10 @@ QString Currency::toString() const
 
 Currency Currency::rounded(int decimals, RoundMode mode) const
 {
-    if (decimals >= 4)
+    const int d = decimaliTenuti(decimals);
+    if (d == 4)
         return *this;
-    const Int128 den = pow10Int(4 - decimals);
+    const Int128 den = pow10Int(4 - d);
     const Int128 n = divideRounded(m_units, den, mode);
     return Currency(checked(n * den));
 }
@@ -131,8 +135,7 @@ Currency Currency::mulDiv(int64_t numerator, int64_t denominator, RoundMode mode
 {
     if (denominator == 0)
         throw AppError::standard(ErrNum::DivByZero);
-    const int d = decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);
-    const Int128 step = pow10Int(4 - d);
+    const Int128 step = pow10Int(4 - decimaliTenuti(decimals));
     Int128 num = static_cast<Int128>(m_units) * numerator;
     Int128 den = static_cast<Int128>(denominator) * step;
     if (den < 0) {

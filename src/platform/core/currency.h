@@ -13,13 +13,18 @@
 class Currency {
 public:
     static constexpr int64_t Scale = 10000;
+    // The range, in ten-thousandths.
+    static constexpr int64_t MaxUnits = INT64_MAX, MinUnits = INT64_MIN;
+    static constexpr bool inRange(Int128 units) { return units <= MaxUnits && units >= MinUnits; }
 
     constexpr Currency() = default;
     static constexpr Currency fromUnits(int64_t units) { return Currency(units); }
     // An exact count of ten-thousandths, such as a sum or product worked out wider.
     static Currency fromExactUnits(Int128 units);
     static Currency fromLong(int64_t whole);
-    // The exact decimal rounded in the mode to `decimals` decimals (0 to 4).
+    // Each rounding below takes `decimals` as the suite does: a step of 10^-decimals (tens for
+    // -1), at most four decimals.
+    // The exact decimal rounded in the mode to `decimals` decimals.
     static Currency fromDecimal(const DecimalNumber &d, RoundMode mode = RoundMode::HalfEven, int decimals = 4);
     // The double as the run-time shows it (15 significant digits), then to four decimals,
     // halves to even as the run-time's own conversion does.
@@ -34,10 +39,10 @@ public:
     DecimalNumber toDecimal() const { return DecimalNumber{m_units, -4}; }
     QString toString() const; // "-1234.5" style: "." decimal point, no trailing zeros
 
-    // Rounded to `decimals` decimals (0..4) in the given mode; exact.
+    // Rounded to `decimals` decimals in the given mode; exact.
     Currency rounded(int decimals, RoundMode mode = RoundMode::HalfAway) const;
     // This amount x numerator / denominator, exact, then rounded in the mode to `decimals`
-    // decimals (0 to 4). A denominator of 0 raises division by zero (11).
+    // decimals. A denominator of 0 raises division by zero (11).
     Currency mulDiv(int64_t numerator, int64_t denominator, RoundMode mode, int decimals = 4) const;
 
     constexpr bool isZero() const { return m_units == 0; }

@@ -4,7 +4,6 @@
 // option 64 sends the text unchanged), settings read and written by Impostazione, the DAO-like
 // schema view of Database, and nested transactions.
 #include "databasedao.h"
-#include "motoredb.h"
 #include "nomi.h"
 #include "variant.h"
 

@@ -19,6 +19,6 @@ void prepara(const QSqlDatabase &db);
 // A failure of such a connection in the server's words, as the library says its own: the first
 // line of what the server said, without the driver's trailer (the driver's words when the
 // server said nothing).
-QString testoGuasto(const QSqlError &e, MotoreDb motore);
+QString testoGuasto(const QSqlError &e);
 
 } // namespace ConnessioniQt

@@ -39,7 +39,6 @@ void BeginTrans(const Variant &areaDiLavoro = Variant(static_cast<int16_t>(0)), 
 void CommitTrans(const Variant &areaDiLavoro = Variant(static_cast<int16_t>(0)), bool opzione = true);
 void Rollback(const Variant &areaDiLavoro = Variant(static_cast<int16_t>(0)), bool opzione = true);
 void ImpostaAreaDiLavoro(ConnessioneDb *connessione);
-ConnessioneDb *AreaDiLavoro();
 // Called by ConnessioneDb itself.
 void registraConnessione(ConnessioneDb *connessione);
 void dimenticaConnessione(ConnessioneDb *connessione);

@@ -98,8 +98,6 @@ void Rollback(const Variant &, bool)
 
 void ImpostaAreaDiLavoro(ConnessioneDb *connessione) { gArea = connessione; }
 
-ConnessioneDb *AreaDiLavoro() { return area(); }
-
 void registraConnessione(ConnessioneDb *connessione)
 {
     if (!area()) gArea = connessione;

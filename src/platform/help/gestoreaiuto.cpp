@@ -88,8 +88,7 @@ ConnessioneDb &GestoreAiuto::db() const
     // The second opening of the database serves the same data: decodes use the first.
     const std::shared_ptr<ConnessioneDb> &db = m_impostazioni.connessione ? m_impostazioni.connessione : m_impostazioni.dao;
     if (!db)
-        throw AppError(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"),
-                       QStringLiteral("GestoreAiuto"));
+        throw AppError::standard(ErrNum::ObjectNotSet, QStringLiteral("GestoreAiuto"));
     return *db;
 }
 
@@ -198,7 +197,7 @@ Variant GestoreAiuto::MostraAiuto(const QString &tipo, QObject *codice, QObject 
     if (!t)
         throw erroreTipo(tipo);
     if (!m_finestra)
-        throw AppError(91, QStringLiteral("Finestra di aiuto non disponibile"), QStringLiteral("GestoreAiuto"));
+        throw AppError(ErrNum::ObjectNotSet, QStringLiteral("Finestra di aiuto non disponibile"), QStringLiteral("GestoreAiuto"));
 
     ImmaginiAiuto immagini;
     const Variant mostra = m_parametri.ovLeggiPar(QStringLiteral("MostraImg"));

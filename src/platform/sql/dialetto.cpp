@@ -17,6 +17,7 @@ namespace {
 class DialettoSqlite final : public Dialetto {
 public:
     MotoreDb motore() const override { return MotoreDb::SQLite; }
+    bool nomiMinuscoli() const override { return false; }
     Traduzione scrivi(const Albero &a, Catalogo &c) const override { return scrittura::ScrittoreSqlite(a, *this, c).traduci(); }
     // The collation of the left side decides; a text column carries NOCASE itself.
     bool senzaMaiuscoleSu(const LatoTesto &l) const override
@@ -79,6 +80,7 @@ public:
 class DialettoPostgres final : public Dialetto {
 public:
     MotoreDb motore() const override { return MotoreDb::PostgreSQL; }
+    bool nomiMinuscoli() const override { return true; }
     Traduzione scrivi(const Albero &a, Catalogo &c) const override { return scrittura::ScrittorePostgres(a, *this, c).traduci(); }
     // A citext on either side decides: every side that is neither a text column nor a literal
     // becomes one, and a literal on the left against another literal.
@@ -138,7 +140,7 @@ public:
 
 QString Dialetto::nome(QStringView n) const
 {
-    return nomeSql(n, motore());
+    return nomeSql(n, nomiMinuscoli());
 }
 
 const Dialetto &dialetto(MotoreDb motore)

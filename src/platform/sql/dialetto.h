@@ -86,6 +86,8 @@ public:
     virtual QVariant valutaLegata(const Currency &c) const = 0;
     virtual QVariant dataLegata(const Date &d, bool conOra) const = 0;
     virtual QMetaType tipoLegato(TipoCampo tipo) const = 0;
+    // Whether the engine folds unquoted names to lower case (the schema's names are so).
+    virtual bool nomiMinuscoli() const = 0;
     // A name (table, column, alias) as the engine needs it written.
     QString nome(QStringView nome) const;
 };

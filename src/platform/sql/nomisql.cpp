@@ -77,7 +77,7 @@ bool nomeDaQuotare(QStringView nome)
     return n < static_cast<qsizetype>(kLunghezze) && riservata(std::string_view(minuscolo, static_cast<size_t>(n)));
 }
 
-QString nomeSql(QStringView nome, MotoreDb motore)
+QString nomeSql(QStringView nome, bool minuscole)
 {
     if (!nomeDaQuotare(nome)) return nome.toString();
     QString s;
@@ -85,8 +85,8 @@ QString nomeSql(QStringView nome, MotoreDb motore)
     s.append(QLatin1Char('"'));
     for (const QChar c : nome) {
         char16_t u = c.unicode();
-        // PostgreSQL folds unquoted ASCII letters to lower case: the schema's names are so.
-        if (motore == MotoreDb::PostgreSQL && u >= 'A' && u <= 'Z') u = static_cast<char16_t>(u + 32);
+        // Quoted, the name keeps the case the engine gave the schema's unquoted names.
+        if (minuscole && u >= 'A' && u <= 'Z') u = static_cast<char16_t>(u + 32);
         if (u == '"') s.append(QLatin1Char('"'));
         s.append(QChar(u));
     }

@@ -6,8 +6,6 @@
 
 namespace scrittura {
 
-bool nomeE(QStringView nome, const char *f) { return nome.compare(QLatin1String(f), Qt::CaseInsensitive) == 0; }
-
 const std::vector<Fonte> &Scrittore::fonti(int si)
 {
     const size_t k = static_cast<size_t>(si);

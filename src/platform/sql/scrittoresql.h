@@ -285,6 +285,5 @@ void Scrittore::usaDueVolte(int e, TipoJet come, Corpo corpo)
 }
 
 bool eConfronto(Op o);
-bool nomeE(QStringView nome, const char *f);
 
 } // namespace scrittura

@@ -283,7 +283,7 @@ bool AttivaForm(const QString &nomeForm, bool primaAttivazione, const QString &k
         }
         return true;
     } catch (const AppError &e) {
-        if (e.number() == kErrFormNonVisualizzabile || e.number() == kErrOggettoNonImpostato)
+        if (e.number() == kErrFormNonVisualizzabile || e.number() == ErrNum::ObjectNotSet)
             return false;
         SegnalaErrore(e);
         RichiediChiusura(false);
