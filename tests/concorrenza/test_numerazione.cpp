@@ -26,18 +26,6 @@ namespace {
 constexpr int16_t kAnno = 2024;
 constexpr int kOrdini = 40;
 
-bool attendi(const std::function<bool()> &fatto)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!fatto()) {
-        if (t.elapsed() > kAttesaMassimaMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 QStringList leggi(const QString &sql)
 {
     GestRecordset rs;
@@ -151,7 +139,7 @@ TEST_P(NumerazioneContinua, ARetryGivesUpNoNumberWhileOthersNumberPastIt)
             if (!pg) {
                 // The file's write lock held while the runs write: they wait for it, then go on.
                 QSqlQuery o(osservatore);
-                EXPECT_TRUE(attendi([&] {
+                EXPECT_TRUE(attendiFinche([&] {
                     return finita(0) || (o.exec(QStringLiteral("SELECT COUNT(*) FROM DdtTest")) && o.next() &&
                                          o.value(0).toInt() > 0);
                 }));
@@ -166,7 +154,7 @@ TEST_P(NumerazioneContinua, ARetryGivesUpNoNumberWhileOthersNumberPastIt)
             // number their documents; the holder commits once they are done, or well within the
             // run's attempts.
             QSet<QString> richieste;
-            EXPECT_TRUE(attendi([&] {
+            EXPECT_TRUE(attendiFinche([&] {
                 if (const std::pair<int, QString> ora = trattenuto(osservatore, pidAltrui); ora.first != 0)
                     richieste.insert(ora.second);
                 riprovato = richieste.size() >= 2;

@@ -128,19 +128,6 @@ const QStringList kCancello{
     QStringLiteral("CREATE TRIGGER cancello BEFORE UPDATE ON LockGest FOR EACH ROW WHEN (NEW.Tipo = 'D' AND NEW.Stato = '2' "
                    "AND NEW.Utente = 'utente1') EXECUTE FUNCTION cancello()")};
 
-// Until `fatto`; false when it did not come before the limit that catches a hang.
-bool attendi(const std::function<bool()> &fatto)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!fatto()) {
-        if (t.elapsed() > kAttesaMassimaMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 bool esegui(QSqlDatabase &d, const QString &sql, int *righe = nullptr)
 {
     QSqlQuery q(d);
@@ -232,16 +219,16 @@ Trattenimento trattieni(const ScratchDb &db, const Caso &c, std::promise<void> &
                 esegui(altra, sql);
         pronto.set_value();
         if (alCancello) {
-            EXPECT_TRUE(attendi([&] { return attesaSuLock(osservatore, pidCancello).pid != 0 || finiti; }));
+            EXPECT_TRUE(attendiFinche([&] { return attesaSuLock(osservatore, pidCancello).pid != 0 || finiti; }));
             for (const QString &sql : p.prendi)
                 esegui(altra, sql);
             esegui(cancello, QStringLiteral("SELECT pg_advisory_unlock(69)"));
         }
         AttesaSuLock prima;
-        attendi([&] { return (prima = attesaSuLock(osservatore, pidAltra)).pid != 0 || finiti; });
+        attendiFinche([&] { return (prima = attesaSuLock(osservatore, pidAltra)).pid != 0 || finiti; });
         t.incontrato = prima.pid != 0;
         if (t.incontrato)
-            attendi([&] {
+            attendiFinche([&] {
                 const AttesaSuLock ora = attesaSuLock(osservatore, pidAltra);
                 t.riprovato = ora.pid != 0 && (ora.pid != prima.pid || ora.inizio != prima.inizio);
                 return t.riprovato || finiti;
