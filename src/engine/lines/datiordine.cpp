@@ -22,6 +22,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace sqlEva;
@@ -123,6 +124,8 @@ public:
         }
         if (OltreLimiteGestito(m_totaleOrdine))
             return QStringLiteral("importi dell'ordine oltre il limite gestito");
+        if (OltreLimiteGestito(m_ivaOrdine))
+            return QStringLiteral("IVA dell'ordine oltre il limite gestito");
         if (!m_eva.obEvACorrisp) {
             if (auto m = documento())
                 return m;
@@ -343,8 +346,31 @@ private:
 
     // The amounts the line gets, as the conversion works them out: the order's own when the line
     // goes whole, else recomputed for the quantity delivered; their twins at the document's rate.
+    // The line's VAT code, for the VAT its amount bears.
+    static std::pair<QString, Variant> aliquota(const GestRecordset &rs, const QString &c)
+    {
+        return {rs.LeggiCampo(c, u"OrdVenDett.Iva").text(), rs.ValoreCampo(c, u"TabIva.Aliquota")};
+    }
+
+    // The VAT an amount bears at its code's rate, added to the order's: a VAT beyond the limit
+    // would stop the footer of the document, which would then be left without its totals.
+    std::optional<QString> iva(double importo, const std::pair<QString, Variant> &codice)
+    {
+        if (codice.first.trimmed().isEmpty() || codice.second.isBlank())
+            return std::nullopt;
+        const double aliquota = numero(codice.second);
+        const double imposta = std::fabs(importo) * std::fabs(aliquota) / 100;
+        if (!std::isfinite(aliquota) || OltreLimiteGestito(imposta))
+            return QStringLiteral("IVA oltre il limite gestito (codice ") + codice.first.trimmed()
+                   + QStringLiteral(", aliquota ") + QLocale(QLocale::Italian, QLocale::Italy).toString(aliquota, 'g', 17)
+                   + QStringLiteral("%)");
+        m_ivaOrdine += imposta;
+        return std::nullopt;
+    }
+
     std::optional<QString> importi(bool copia, const Variant &totale, const Variant &lire, const Variant &euro,
-                                   const Variant &prezzo, double qta, const QString &sconto)
+                                   const Variant &prezzo, double qta, const QString &sconto,
+                                   const std::pair<QString, Variant> &codiceIva)
     {
         try {
             double valore = 0;
@@ -360,6 +386,8 @@ private:
             }
             if (OltreLimiteGestito(valore) || OltreLimiteGestito(numero(valLire)) || OltreLimiteGestito(numero(valEuro)))
                 return oltreLimiteImporto();
+            if (auto m = iva(valore, codiceIva))
+                return m;
             m_totaleOrdine += std::fabs(valore);
             m_ultimoLire = numero(valLire);
             m_ultimoEuro = numero(valEuro);
@@ -380,7 +408,7 @@ private:
         m_ultimaQta = daEvadere;
         return importi(PrendeImportiOrdine(daEvadere, qta, m_eva.mbDaOrdAperto), valore(u"OrdVenDett.ValTotale"),
                        valore(u"OrdVenDett.ValLire"), valore(u"OrdVenDett.ValEuro"), prezzo, daEvadere,
-                       rs.LeggiCampo(c, u"OrdVenDett.ScontoTot").text());
+                       rs.LeggiCampo(c, u"OrdVenDett.ScontoTot").text(), aliquota(rs, c));
     }
 
     std::optional<QString> importiLivello(const GestRecordset &rs, const QString &c)
@@ -399,7 +427,8 @@ private:
         const Variant prezzo = valore(m_eva.mbDaOrdAperto ? u"OrdVenEvaDett.ValUnitario" : u"OrdVenLiv.ValUnitario");
         m_ultimaQta = qta;
         return importi(copia, valore(u"OrdVenLiv.ValTotale"), valore(u"OrdVenLiv.ValLire"),
-                       valore(u"OrdVenLiv.ValEuro"), prezzo, qta, rs.LeggiCampo(c, u"OrdVenDett.ScontoTot").text());
+                       valore(u"OrdVenLiv.ValEuro"), prezzo, qta, rs.LeggiCampo(c, u"OrdVenDett.ScontoTot").text(),
+                       aliquota(rs, c));
     }
 
     // Level rows on an article that the company keeps without levels: its stock and commitments
@@ -437,7 +466,7 @@ private:
     std::optional<QString> spese()
     {
         const Variant anno = ordine(u"OrdVenTest.Anno"), numRif = ordine(u"OrdVenTest.NumRif");
-        QString sql = QStringLiteral("Select OrdVenSpese.Spesa, OrdVenSpese.Importo, OrdVenSpese.Iva, TabIva.Iva")
+        QString sql = QStringLiteral("Select OrdVenSpese.Spesa, OrdVenSpese.Importo, OrdVenSpese.Iva, TabIva.Iva, TabIva.Aliquota")
                       + QStringLiteral(" From OrdVenSpese left join TabIva on OrdVenSpese.Iva = TabIva.Iva")
                       + QStringLiteral(" Where OrdVenSpese.Anno = ") + UtilGenerali::SqlValore(anno, 2)
                       + QStringLiteral(" And OrdVenSpese.NumRif = ") + UtilGenerali::SqlValore(numRif, 3);
@@ -456,6 +485,8 @@ private:
             const QString iva = rs.LeggiCampo(a, u"OrdVenSpese.Iva").text();
             if (!trovato && !iva.trimmed().isEmpty() && rs.ValoreCampo(a, u"TabIva.Iva").isBlank())
                 trovato = in(dove, QStringLiteral("codice IVA inesistente (") + iva + QStringLiteral(")"));
+            if (!trovato)
+                trovato = in(dove, this->iva(numero(importo), {iva, rs.ValoreCampo(a, u"TabIva.Aliquota")}));
             if (!trovato)
                 m_totaleOrdine += std::fabs(numero(importo));
         }
@@ -522,6 +553,7 @@ private:
     CambioRiga m_cambio;
     bool m_conCambio = false;
     double m_totaleOrdine = 0; // what the order brings to its document, in the order's currency
+    double m_ivaOrdine = 0;    // the VAT of it, at the codes' rates
     std::vector<Livello> m_livelli;
     std::optional<std::set<int32_t>> m_righeConLivelli; // read when first asked
     // the quantity and the twins of the values the last line or level takes
