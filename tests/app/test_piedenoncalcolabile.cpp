@@ -1,9 +1,9 @@
-// An order whose VAT, at its code's rate, would be beyond the amounts the program manages (VAT
-// code "X1" at 1,000,000,000,000 %, as a rate typed without its decimal point could be): the
-// footer of its document could not be computed, and the document would wait for a recovery that
-// meets the same error. With evasord_run on a SQLite file and on PostgreSQL, the order is
-// refused by name before anything of it is written; the user runs again at once, and once the
-// rate is corrected the order is fulfilled. Prices net of VAT, euro.
+// An order whose VAT or percentage expense would be beyond the amounts the program manages (VAT
+// code "X1" at 1,000,000,000,000 %, or the packing "IMB" at as much of the goods, as a rate typed
+// without its decimal point could be): the footer of its document could not be computed, and the
+// document would wait for a recovery that meets the same error. With evasord_run on a SQLite file
+// and on PostgreSQL, the order is refused by name before anything of it is written; the user runs
+// again at once, and once the rate is corrected the order is fulfilled. Prices net of VAT, euro.
 #include "evasionereale.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@
 namespace {
 
 const QString kTotali = QStringLiteral("TotMerce, TotSpese, TotImpon, TotIva, TotDocum, ImponRitAcc");
-const QString kRifiuto = QStringLiteral("IVA oltre il limite gestito (codice X1, aliquota 1.000.000.000.000%)");
+const QString kIvaX1 = QStringLiteral("IVA oltre il limite gestito (codice X1, aliquota 1.000.000.000.000%)");
+const QString kAliquotaCorretta = QStringLiteral("UPDATE TabIva SET Aliquota = 22 WHERE Iva = 'X1'");
 
 // Everything a refused order could have changed: its lines, state and expenses, and the
 // committed quantities and values of the articles.
@@ -32,15 +33,16 @@ void nienteInSospeso(EvasioneReale &r)
 
 class PiedeNonCalcolabile : public ::testing::TestWithParam<MotoreDb> {};
 
-TEST_P(PiedeNonCalcolabile, AnOrderWhoseVatWouldStopTheFooterIsRefusedBeforeAnythingIsWritten)
+TEST_P(PiedeNonCalcolabile, AnOrderWhoseFooterWouldOverflowIsRefusedBeforeAnythingIsWritten)
 {
     struct Caso {
         const char *nome;
         bool notaAperta;           // an earlier run left customer 6 an open note of 100.00 at 22 %
         suite::OrderInput ordine;  // customer 6's
-        const char *dove;          // what the refusal names
+        QString rifiuto;           // what the refusal says after the order's name
         QStringList note;          // NumRif and the six totals of the notes after the refusals
-        QStringList noteCorrette;  // the same once the rate is 22 %
+        QString correzione;        // the rate corrected
+        QStringList noteCorrette;  // the notes then
     };
     suite::OrderInput riga;
     riga.cliente = 6;
@@ -49,14 +51,23 @@ TEST_P(PiedeNonCalcolabile, AnOrderWhoseVatWouldStopTheFooterIsRefusedBeforeAnyt
     spesa.cliente = 6;
     spesa.righe = {{.articolo = art(2), .qta = 1, .prezzo = 100, .iva = "22"}};
     spesa.spese = {{.spesa = "TRA", .importo = 100000, .iva = "X1"}};
+    suite::OrderInput imballo;
+    imballo.cliente = 6;
+    imballo.righe = {{.articolo = art(1), .qta = 1, .prezzo = 100000, .iva = "22"}};
+    imballo.spese = {{.spesa = "IMB", .percentuale = 1e12}};
     const Caso casi[] = {
         // 100,000.00 at 1e12 % is a VAT of 1e15, beyond 9,000 billion; at 22 %: 22,000.00
-        {"riga", false, riga, "riga 1", {}, {"1 100000 0 100000 22000 122000 0"}},
+        {"riga", false, riga, "riga 1: " + kIvaX1, {}, kAliquotaCorretta, {"1 100000 0 100000 22000 122000 0"}},
         // the transport of 100,000.00 at X1; at 22 %: goods 100.00, VAT 22.00 + 22,000.00
-        {"spesa", false, spesa, "spesa TRA", {}, {"1 100 100000 100100 22022 122122 0"}},
+        {"spesa", false, spesa, "spesa TRA: " + kIvaX1, {}, kAliquotaCorretta, {"1 100 100000 100100 22022 122122 0"}},
+        // 1e12 % of 100,000.00 is 1e15; at 2 %: 2,000.00, taxable 102,000.00, VAT 22,440.00
+        {"spesa a percentuale", false, imballo,
+         "spesa IMB: importo oltre il limite gestito (percentuale 1.000.000.000.000%)", {},
+         "UPDATE OrdVenSpese SET Percentuale = 2", {"1 100000 2000 102000 22440 124440 0"}},
         // the open note keeps its line and totals; at 22 % the order joins it: goods 100,100.00,
         // VAT 22.00 + 22,000.00
-        {"nota aperta", true, riga, "riga 1", {"1 100 0 100 22 122 0"}, {"1 100100 0 100100 22022 122122 0"}},
+        {"nota aperta", true, riga, "riga 1: " + kIvaX1, {"1 100 0 100 22 122 0"}, kAliquotaCorretta,
+         {"1 100100 0 100100 22022 122122 0"}},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
@@ -76,7 +87,7 @@ TEST_P(PiedeNonCalcolabile, AnOrderWhoseVatWouldStopTheFooterIsRefusedBeforeAnyt
         }
         EXPECT_EQ(r.ordine(k.ordine), numero);
         const QStringList ordiniPrima = ordini(r);
-        const QString rifiuto = QStringLiteral("Ordine n.rif %1 anno 2024 non evaso, %2: ").arg(numero).arg(k.dove) + kRifiuto;
+        const QString rifiuto = QStringLiteral("Ordine n.rif %1 anno 2024 non evaso, ").arg(numero) + k.rifiuto;
 
         // refused each time, and the next run is not held back by the first
         for (int volta = 1; volta <= 2; ++volta) {
@@ -90,12 +101,51 @@ TEST_P(PiedeNonCalcolabile, AnOrderWhoseVatWouldStopTheFooterIsRefusedBeforeAnyt
             nienteInSospeso(r);
         }
 
-        r.esegui("UPDATE TabIva SET Aliquota = 22 WHERE Iva = 'X1'");
+        r.esegui(k.correzione);
         EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
         EXPECT_EQ(r.righe("SELECT NumRif, " + kTotali + " FROM DdtTest ORDER BY NumRif"), k.noteCorrette);
         EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest WHERE NumRif = " + QString::number(numero)), QStringList{"E"});
         nienteInSospeso(r);
     }
+}
+
+// A note registered by a run that stopped while closing it (the database refused to remove its
+// registration), whose VAT code's rate is then typed wrong: the recovery names the note and the
+// footer's error and keeps it registered, so every run of the user waits; once the rate is
+// corrected the recovery completes it with its totals and the user runs again.
+TEST_P(PiedeNonCalcolabile, ARecoveryMeetingAFooterItCannotComputeCompletesItOnceTheDataIsCorrected)
+{
+    EvasioneReale r(GetParam());
+    if (!r.pronta())
+        return;
+    r.esegui("INSERT INTO TabIva (Iva, TipoIva, Aliquota, DescrizioneBreve) VALUES ('X1', 'I', 22, 'Errata')");
+    suite::OrderInput o;
+    o.cliente = 6;
+    o.righe = {{.articolo = art(1), .qta = 1, .prezzo = 100000, .iva = "X1"}};
+    r.ordine(o);
+    r.rifiutaScritture(QStringLiteral("DocDaElab"), QStringLiteral("DELETE"), QString());
+    QString giornale;
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 1) << giornale.toStdString();
+    r.accettaScritture(QStringLiteral("DocDaElab"));
+    EXPECT_EQ(r.righe("SELECT Anno, NumReg FROM DocDaElab"), QStringList{"2024 1"});
+
+    // 100,000.00 at 1e12 %: a VAT of 1e15, which no amount can hold
+    r.esegui("UPDATE TabIva SET Aliquota = 1e12 WHERE Iva = 'X1'");
+    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 1) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains("Doc. n.rif 1 anno 2024: errori nel calcolo del piede, totali non scritti"))
+        << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains("Overflow")) << giornale.toStdString();
+    EXPECT_EQ(r.righe("SELECT Anno, NumReg FROM DocDaElab"), QStringList{"2024 1"});
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 1) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains("Risultano delle elaborazioni interrotte")) << giornale.toStdString();
+
+    // at 22 %: 100,000.00, VAT 22,000.00
+    r.esegui(kAliquotaCorretta);
+    EXPECT_EQ(r.eseguiRun({"--recupera"}, &giornale), 0) << giornale.toStdString();
+    EXPECT_EQ(r.righe("SELECT NumRif, " + kTotali + " FROM DdtTest"), QStringList{"1 100000 0 100000 22000 122000 0"});
+    EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"E"});
+    nienteInSospeso(r);
+    EXPECT_EQ(r.eseguiRun({}, &giornale), 4) << giornale.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PiedeNonCalcolabile, kBothEngines, engineParamName);

@@ -466,8 +466,10 @@ private:
     std::optional<QString> spese()
     {
         const Variant anno = ordine(u"OrdVenTest.Anno"), numRif = ordine(u"OrdVenTest.NumRif");
-        QString sql = QStringLiteral("Select OrdVenSpese.Spesa, OrdVenSpese.Importo, OrdVenSpese.Iva, TabIva.Iva, TabIva.Aliquota")
-                      + QStringLiteral(" From OrdVenSpese left join TabIva on OrdVenSpese.Iva = TabIva.Iva")
+        QString sql = QStringLiteral("Select OrdVenSpese.Spesa, OrdVenSpese.Importo, OrdVenSpese.Percentuale, OrdVenSpese.Iva,"
+                                     " TabIva.Iva, TabIva.Aliquota, Spese.TipoAddebito")
+                      + QStringLiteral(" From (OrdVenSpese left join TabIva on OrdVenSpese.Iva = TabIva.Iva)")
+                      + QStringLiteral(" left join Spese on OrdVenSpese.Spesa = Spese.Spesa")
                       + QStringLiteral(" Where OrdVenSpese.Anno = ") + UtilGenerali::SqlValore(anno, 2)
                       + QStringLiteral(" And OrdVenSpese.NumRif = ") + UtilGenerali::SqlValore(numRif, 3);
         if (m_eva.obEvasManule)
@@ -478,6 +480,8 @@ private:
         GestRecordset rs;
         const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(), sql, false, dbOpenSnapshot);
         std::optional<QString> trovato;
+        // a percentage expense is charged on the goods
+        const double merce = m_totaleOrdine;
         for (; !trovato && !rs.Eof(a); rs.MoveNext(a)) {
             const QString dove = QStringLiteral("spesa ") + rs.LeggiCampo(a, u"OrdVenSpese.Spesa").text();
             const Variant importo = rs.ValoreCampo(a, u"OrdVenSpese.Importo");
@@ -485,10 +489,19 @@ private:
             const QString iva = rs.LeggiCampo(a, u"OrdVenSpese.Iva").text();
             if (!trovato && !iva.trimmed().isEmpty() && rs.ValoreCampo(a, u"TabIva.Iva").isBlank())
                 trovato = in(dove, QStringLiteral("codice IVA inesistente (") + iva + QStringLiteral(")"));
+            double valore = numero(importo);
+            if (!trovato && textEquals(rs.LeggiCampo(a, u"Spese.TipoAddebito").text(), u"P")) {
+                const double perc = numero(rs.ValoreCampo(a, u"OrdVenSpese.Percentuale"));
+                valore = merce * std::fabs(perc) / 100;
+                if (!std::isfinite(valore) || OltreLimiteGestito(valore))
+                    trovato = in(dove, QStringLiteral("importo oltre il limite gestito (percentuale ")
+                                           + QLocale(QLocale::Italian, QLocale::Italy).toString(perc, 'g', 17)
+                                           + QStringLiteral("%)"));
+            }
             if (!trovato)
-                trovato = in(dove, this->iva(numero(importo), {iva, rs.ValoreCampo(a, u"TabIva.Aliquota")}));
+                trovato = in(dove, this->iva(valore, {iva, rs.ValoreCampo(a, u"TabIva.Aliquota")}));
             if (!trovato)
-                m_totaleOrdine += std::fabs(numero(importo));
+                m_totaleOrdine += std::fabs(valore);
         }
         if (!m_eva.obEvasManule)
             m_eva.mOrdineSenzaSpese = {static_cast<int16_t>(anno.toInteger()), numRif.toLong(), rs.NessunRecord(a)};
