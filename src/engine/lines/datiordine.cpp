@@ -344,8 +344,6 @@ private:
         return m_righeConLivelli->contains(rigLiv);
     }
 
-    // The amounts the line gets, as the conversion works them out: the order's own when the line
-    // goes whole, else recomputed for the quantity delivered; their twins at the document's rate.
     // The line's VAT code, for the VAT its amount bears.
     static std::pair<QString, Variant> aliquota(const GestRecordset &rs, const QString &c)
     {
@@ -368,6 +366,8 @@ private:
         return std::nullopt;
     }
 
+    // The amounts the line gets, as the conversion works them out: the order's own when the line
+    // goes whole, else recomputed for the quantity delivered; their twins at the document's rate.
     std::optional<QString> importi(bool copia, const Variant &totale, const Variant &lire, const Variant &euro,
                                    const Variant &prezzo, double qta, const QString &sconto,
                                    const std::pair<QString, Variant> &codiceIva)
