@@ -173,7 +173,8 @@ TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
 // (no menu entry), beside documents registered under another menu entry that comes first by name:
 // another user's, or the user's own of another year. The recovery completes the run's documents
 // under the entry they are registered with, as an undisturbed run leaves them, and touches the
-// others nothing; the user's own of another year it names, for a recovery of their own.
+// others nothing; the user's own of another year it names, for a recovery of their own. A year
+// the request does not say as a number (lost, or kept as text) is the year of the run's date.
 TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
 {
     const auto regolaN = [](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); };
@@ -183,9 +184,12 @@ TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
     struct Caso {
         const char *utente;
         int anno;
+        const char *annoRichiesta; // what is done to the request's year, after the WHERE that finds it
     };
-    for (const Caso c : {Caso{"altro", 2024}, Caso{"mario", 2023}}) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.utente)).arg(c.anno).toStdString());
+    for (const Caso c : {Caso{"altro", 2024, nullptr}, Caso{"mario", 2023, nullptr},
+                         Caso{"mario", 2023, "DELETE FROM AppoggioTemp"},
+                         Caso{"mario", 2023, "UPDATE AppoggioTemp SET Valorenumero = NULL, Valorestringa = '2024'"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.utente)).arg(c.anno).arg(QLatin1String(c.annoRichiesta)).toStdString());
         auto db = nuovaDitta(regolaN);
         ASSERT_TRUE(db);
         QSqlDatabase q = db->open(QStringLiteral("controllo"));
@@ -193,6 +197,8 @@ TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
         const auto run = avvia(argomenti(*db, QStringLiteral("DDT")));
         ASSERT_TRUE(stalloUcciso(*db, q, *run, QStringLiteral("DdtDett"))) << fine(*run).giornale.toStdString();
         richiestaDellaVersionePrecedente(q);
+        if (c.annoRichiesta)
+            righeQuery(q, QLatin1String(c.annoRichiesta) + QStringLiteral(" WHERE IdCampo = 'oiAnno'"));
         const QString altra = QStringLiteral("%1 AAAEVA %2 1").arg(QLatin1String(c.utente)).arg(c.anno);
         righeQuery(q, QStringLiteral("INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) VALUES "
                                      "('%1', 'AAAEVA', %2, 1, CURRENT_TIMESTAMP, 'C')")
