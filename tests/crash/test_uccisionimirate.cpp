@@ -18,12 +18,13 @@ protected:
                                             : Documenti{QStringLiteral("DdtTest"), QStringLiteral("DdtDett")};
     }
 
-    // The company's documents as the test compares them: the number of each, its customer and
-    // how many lines it has, by number.
+    // The company's documents as the test compares them: the number of each, its customer, how
+    // many lines it has and its totals, by number.
     static QStringList elenco(const QSqlDatabase &q, const Documenti &d)
     {
         return testi(q, QStringLiteral("SELECT t.NumRif, t.GruppoCli || t.MastroCli || t.ContoCli, (SELECT COUNT(*) FROM %2 r"
-                                       " WHERE r.Anno = t.Anno AND r.NumRif = t.NumRif) FROM %1 t ORDER BY t.NumRif")
+                                       " WHERE r.Anno = t.Anno AND r.NumRif = t.NumRif), t.TotMerce, t.TotDocum FROM %1 t"
+                                       " ORDER BY t.NumRif")
                                .arg(d.testa, d.dett));
     }
 
@@ -79,10 +80,15 @@ protected:
 
     // Every order its own document (rule "N"), the `n`-th open order (0-based) killed after its
     // document was stored and before its first line; with `perdiRegistrazione` the document's
-    // registration is then lost.
+    // registration is then lost, and with it the charges a new invoice gets when registered (as
+    // an older version left it).
     void uccisoPrimaDellaRiga(size_t n, bool perdiRegistrazione)
     {
-        const auto regolaN = [](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); };
+        // every customer paying by bank receipts with their charge, so that each invoice has one
+        const auto regolaN = [](QSqlDatabase &q) {
+            righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N', Pagamento = 'RB306090'"));
+            righeQuery(q, QStringLiteral("UPDATE PianoConti SET SpeseBan = 'S'"));
+        };
         const QString nota = QString::number(n + 1);
         for (const QString tipo : {QStringLiteral("DDT"), QStringLiteral("FAT")}) {
             SCOPED_TRACE(tipo.toStdString());
@@ -99,8 +105,10 @@ protected:
                     EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM %1 WHERE OrdNumRif = %2").arg(d.testa, numero)),
                               QStringList{nota});
                     EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM %1 WHERE NumRif = %2").arg(d.dett, nota)), 0);
-                    if (perdiRegistrazione)
+                    if (perdiRegistrazione) {
                         righeQuery(q, QStringLiteral("DELETE FROM DocDaElab WHERE NumReg = ") + nota);
+                        righeQuery(q, QStringLiteral("DELETE FROM %1Spese WHERE NumRif = %2").arg(d.testa.left(3), nota));
+                    }
                 });
         }
     }
