@@ -147,9 +147,7 @@ void leggiFamiglia(const Famiglia &f, Consegnato &c, QStringList &guasti)
         if (f.righeArticolo && !documentiConRighe.count(k))
             guasti << QStringLiteral("%1 %2/%3 senza righe").arg(f.testa).arg(k.first).arg(k.second);
     }
-    // Delivery notes and invoices are numbered without a gap in each year.
-    if (!f.righeArticolo)
-        return;
+    // Delivery notes, invoices and posted movements are numbered without a gap in each year.
     for (auto k = testate.begin(); k != testate.end(); ++k) {
         const auto prima = k == testate.begin() ? testate.end() : std::prev(k);
         const int atteso = prima != testate.end() && prima->first == k->first ? prima->second + 1 : 1;

@@ -37,7 +37,8 @@ OrdiniPrima fotografaOrdini();
 //   quantities still open on the orders of its article and levels, and its issued quantity
 //   grown by exactly the quantities of the posted stock movements (cash sales);
 // - one header per document and movement number, no two lines of a document on one row
-//   number, no document header without lines.
+//   number, no document header without lines, the documents and the posted movements of each
+//   year numbered from 1 without a gap.
 QStringList verificaInvarianti(const OrdiniPrima &prima, int16_t anno);
 
 // The rows the runs left in LockGest and DocDaElab, one text each, and the requests they left

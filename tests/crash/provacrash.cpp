@@ -284,18 +284,19 @@ void ProvaCrash::guasto(const QSqlDatabase &q, const QString &tabella, const QSt
                  .arg(scritte));
 }
 
-void ProvaCrash::guastoSe(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const
+void ProvaCrash::guastoSe(const QSqlDatabase &q, const QString &tabella, const QString &condizione,
+                          const QString &evento) const
 {
     const QStringList sql =
         GetParam() == MotoreDb::SQLite
-            ? QStringList{QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON %1 WHEN %2"
+            ? QStringList{QStringLiteral("CREATE TRIGGER guasto BEFORE %3 ON %1 WHEN %2"
                                          " BEGIN SELECT RAISE(ABORT, 'guasto di prova'); END")
-                              .arg(tabella, condizione)}
+                              .arg(tabella, condizione, evento)}
             : QStringList{QStringLiteral("CREATE FUNCTION guasto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %1"
                                          " THEN RAISE EXCEPTION 'guasto di prova'; END IF; RETURN NEW; END $$")
                               .arg(condizione),
-                          QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION guasto()")
-                              .arg(tabella)};
+                          QStringLiteral("CREATE TRIGGER guasto BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION guasto()")
+                              .arg(tabella, evento)};
     for (const QString &istruzione : sql)
         righeQuery(q, istruzione);
 }

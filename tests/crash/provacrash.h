@@ -86,8 +86,10 @@ protected:
     // The database refuses, with "guasto di prova", a row of `tabella` that comes from order
     // `numRif` once `scritte` such rows are there.
     void guasto(const QSqlDatabase &q, const QString &tabella, const QString &numRif, int scritte) const;
-    // The same for any new row of `tabella` for which `condizione` (on NEW) holds.
-    void guastoSe(const QSqlDatabase &q, const QString &tabella, const QString &condizione) const;
+    // The same for any new row of `tabella` for which `condizione` (on NEW) holds; with
+    // `evento` "UPDATE", for any change of a row to which it holds (OLD named too).
+    void guastoSe(const QSqlDatabase &q, const QString &tabella, const QString &condizione,
+                  const QString &evento = QStringLiteral("INSERT")) const;
     void togliGuasto(const QSqlDatabase &q, const QString &tabella) const;
 
     // On SQLite, the file's integrity check.

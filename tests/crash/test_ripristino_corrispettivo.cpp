@@ -185,9 +185,9 @@ TEST_P(RipristinoCorrispettivo, OrdersOfTwoYearsWithOneNumberKeepTheirOwnMovemen
     chiudi(q);
 }
 
-// An order of a non-stock article and a description line, stopped at the lock of its new
-// movement: the header goes with the lock, the order's lines stay marked for the run. The
-// recovery converts them, which moves no stock: no movement header is left without rows.
+// An order of a non-stock article and a description line, stopped while its first line is
+// converted: the order's lines stay marked for the run. The recovery converts them, which moves
+// no stock: no movement header is left without rows.
 TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockLeavesNoEmptyMovement)
 {
     int32_t numRif = 0;
@@ -203,9 +203,11 @@ TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockLeavesNoEmptyMovement)
     const FotoOrdini prima(q);
     const QString n = QString::number(numRif);
 
-    guastoSe(q, QStringLiteral("LockGest"), QStringLiteral("NEW.Tipo = 'M' AND NEW.PadreNumReg = ") + n);
+    // stopped on its first line's quantity, its lines taken for the run
+    guastoSe(q, QStringLiteral("OrdVenDett"), QStringLiteral("NEW.QtaEvasa > OLD.QtaEvasa AND NEW.NumRif = ") + n,
+             QStringLiteral("UPDATE"));
     fermataDalGuasto(esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo)));
-    togliGuasto(q, QStringLiteral("LockGest"));
+    togliGuasto(q, QStringLiteral("OrdVenDett"));
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la fermata";
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM OrdVenDett WHERE FlagStato = '4' AND NumRif = ") + n), 2);
 
@@ -284,6 +286,44 @@ TEST_P(RipristinoCorrispettivo, AMovementTheRecoveryCannotFinishIsNamedAndKeptFo
         movimentoFinito(q, QStringLiteral("2024"), numRif);
         chiudi(q);
     }
+}
+
+// An order sold for cash whose lines move no stock (articles kept out of stock) is fulfilled
+// without a movement: none is numbered for it and removed again, which would leave its number
+// unused once another program numbered a movement after it (here, one numbered as soon as the
+// run takes its first movement's lock).
+TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockTakesNoMovementNumber)
+{
+    auto db = nuovaDitta([](QSqlDatabase &q) {
+        righeQuery(q, QStringLiteral("UPDATE Articoli SET ArtMag = 'N' WHERE Articolo IN (SELECT Articolo FROM OrdVenDett"
+                                     " WHERE NumRif = %1)")
+                          .arg(ordineAperto(q, 0)));
+    });
+    if (!db)
+        return;
+    QSqlDatabase q = db->open(QStringLiteral("controllo"));
+    const QString altro = QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (NEW.Anno, NEW.NumReg + 1, "
+                                         "'2024-12-31')");
+    if (GetParam() == MotoreDb::SQLite) {
+        righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest WHEN NEW.Tipo = 'M' AND NEW.NumReg = 1"
+                                     " BEGIN %1; END")
+                          .arg(altro));
+    } else {
+        righeQuery(q, QStringLiteral("CREATE FUNCTION altro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.Tipo = 'M'"
+                                     " AND NEW.NumReg = 1 THEN %1; END IF; RETURN NEW; END $$")
+                          .arg(altro));
+        righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest FOR EACH ROW EXECUTE FUNCTION altro()"));
+    }
+    const Esito e = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo));
+    EXPECT_EQ(e.codice, 0) << e.giornale.toStdString();
+    const int movimenti = righe(q, QStringLiteral("SELECT NumReg FROM MovMagTes"));
+    QStringList numeri;
+    for (int n = 1; n <= movimenti; ++n)
+        numeri << QString::number(n);
+    EXPECT_EQ(testi(q, QStringLiteral("SELECT NumReg FROM MovMagTes ORDER BY NumReg")), numeri);
+    EXPECT_EQ(ordiniAperti(q), 0);
+    EXPECT_EQ(righe(q, QStringLiteral("SELECT Tipo FROM LockGest")), 0);
+    chiudi(q);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RipristinoCorrispettivo, kBothEngines, engineParamName);

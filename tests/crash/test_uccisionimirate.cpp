@@ -18,12 +18,13 @@ protected:
                                             : Documenti{QStringLiteral("DdtTest"), QStringLiteral("DdtDett")};
     }
 
-    // The company's documents as the test compares them: the number of each, its customer and
-    // how many lines it has, by number.
+    // The company's documents as the test compares them: the number of each, its customer, how
+    // many lines it has and its totals, by number.
     static QStringList elenco(const QSqlDatabase &q, const Documenti &d)
     {
         return testi(q, QStringLiteral("SELECT t.NumRif, t.GruppoCli || t.MastroCli || t.ContoCli, (SELECT COUNT(*) FROM %2 r"
-                                       " WHERE r.Anno = t.Anno AND r.NumRif = t.NumRif) FROM %1 t ORDER BY t.NumRif")
+                                       " WHERE r.Anno = t.Anno AND r.NumRif = t.NumRif), t.TotMerce, t.TotDocum FROM %1 t"
+                                       " ORDER BY t.NumRif")
                                .arg(d.testa, d.dett));
     }
 
@@ -79,10 +80,15 @@ protected:
 
     // Every order its own document (rule "N"), the `n`-th open order (0-based) killed after its
     // document was stored and before its first line; with `perdiRegistrazione` the document's
-    // registration is then lost.
+    // registration is then lost, and with it the charges a new invoice gets when registered (as
+    // an older version left it).
     void uccisoPrimaDellaRiga(size_t n, bool perdiRegistrazione)
     {
-        const auto regolaN = [](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); };
+        // every customer paying by bank receipts with their charge, so that each invoice has one
+        const auto regolaN = [](QSqlDatabase &q) {
+            righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N', Pagamento = 'RB306090'"));
+            righeQuery(q, QStringLiteral("UPDATE PianoConti SET SpeseBan = 'S'"));
+        };
         const QString nota = QString::number(n + 1);
         for (const QString tipo : {QStringLiteral("DDT"), QStringLiteral("FAT")}) {
             SCOPED_TRACE(tipo.toStdString());
@@ -99,8 +105,10 @@ protected:
                     EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM %1 WHERE OrdNumRif = %2").arg(d.testa, numero)),
                               QStringList{nota});
                     EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM %1 WHERE NumRif = %2").arg(d.dett, nota)), 0);
-                    if (perdiRegistrazione)
+                    if (perdiRegistrazione) {
                         righeQuery(q, QStringLiteral("DELETE FROM DocDaElab WHERE NumReg = ") + nota);
+                        righeQuery(q, QStringLiteral("DELETE FROM %1Spese WHERE NumRif = %2").arg(d.testa.left(3), nota));
+                    }
                 });
         }
     }
@@ -173,7 +181,8 @@ TEST_P(UccisioneMirata, ANumberTheRecoveryCannotKeepIsNamed)
 // (no menu entry), beside documents registered under another menu entry that comes first by name:
 // another user's, or the user's own of another year. The recovery completes the run's documents
 // under the entry they are registered with, as an undisturbed run leaves them, and touches the
-// others nothing; the user's own of another year it names, for a recovery of their own.
+// others nothing; the user's own of another year it names, for a recovery of their own. A year
+// the request does not say as a number (lost, or kept as text) is the year of the run's date.
 TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
 {
     const auto regolaN = [](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); };
@@ -183,9 +192,12 @@ TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
     struct Caso {
         const char *utente;
         int anno;
+        const char *annoRichiesta; // what is done to the request's year, after the WHERE that finds it
     };
-    for (const Caso c : {Caso{"altro", 2024}, Caso{"mario", 2023}}) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.utente)).arg(c.anno).toStdString());
+    for (const Caso c : {Caso{"altro", 2024, nullptr}, Caso{"mario", 2023, nullptr},
+                         Caso{"mario", 2023, "DELETE FROM AppoggioTemp"},
+                         Caso{"mario", 2023, "UPDATE AppoggioTemp SET Valorenumero = NULL, Valorestringa = '2024'"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.utente)).arg(c.anno).arg(QLatin1String(c.annoRichiesta)).toStdString());
         auto db = nuovaDitta(regolaN);
         ASSERT_TRUE(db);
         QSqlDatabase q = db->open(QStringLiteral("controllo"));
@@ -193,6 +205,8 @@ TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
         const auto run = avvia(argomenti(*db, QStringLiteral("DDT")));
         ASSERT_TRUE(stalloUcciso(*db, q, *run, QStringLiteral("DdtDett"))) << fine(*run).giornale.toStdString();
         richiestaDellaVersionePrecedente(q);
+        if (c.annoRichiesta)
+            righeQuery(q, QLatin1String(c.annoRichiesta) + QStringLiteral(" WHERE IdCampo = 'oiAnno'"));
         const QString altra = QStringLiteral("%1 AAAEVA %2 1").arg(QLatin1String(c.utente)).arg(c.anno);
         righeQuery(q, QStringLiteral("INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) VALUES "
                                      "('%1', 'AAAEVA', %2, 1, CURRENT_TIMESTAMP, 'C')")

@@ -45,7 +45,7 @@ const std::vector<ValoreSalvato> &criteri()
         {RichiestaSalvata::kAnno, TipoAppoggio::Numero, [](const E &e) { return V(e.oiAnno); }, [](E &e, const V &v) { e.oiAnno = v.toInteger(); }},
         {"obEvasManule", TipoAppoggio::Numero, [](const E &e) { return V(e.obEvasManule); },
          [](E &e, const V &v) { e.obEvasManule = v.toBool(); }},
-        {"otDataEvasione", TipoAppoggio::Data, [](const E &e) { return V(e.otDataEvasione); },
+        {RichiestaSalvata::kDataEvasione, TipoAppoggio::Data, [](const E &e) { return V(e.otDataEvasione); },
          [](E &e, const V &v) { e.otDataEvasione = v.toDate(); }},
         {"osFattDocOrd", TipoAppoggio::Testo, [](const E &e) { return V(e.osFattDocOrd); },
          [](E &e, const V &v) { e.osFattDocOrd = v.text(); }},
@@ -223,6 +223,10 @@ int16_t ImportaAppoggioTemp(scEvaOrdVen &eva, const QString &psTerminaleMenu)
 {
     for (const ValoreSalvato &c : criteri())
         c.scrivi(eva, LeggiAppoggioTemp(eva, psTerminaleMenu, RichiestaSalvata::IdProgramma(), QString::fromLatin1(c.nome), c.tipo));
+    // The run's documents are of its date's year: a year not kept as a number (an older
+    // version's request) is read there, never as "any year".
+    if (eva.oiAnno <= 0 && !eva.otDataEvasione.isEmptyMarker())
+        eva.oiAnno = static_cast<int16_t>(eva.otDataEvasione.year());
     // The menu entry's identity, as its documents are registered: the entry without its first blank.
     QString programma = VoceRegistrata(LeggiAppoggioTemp(eva, psTerminaleMenu, RichiestaSalvata::IdProgramma(),
                                                          QString::fromLatin1(RichiestaSalvata::kProgramma), TipoAppoggio::Testo)

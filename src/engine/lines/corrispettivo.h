@@ -14,6 +14,7 @@ struct Corrispettivo {
     QString aliasMovDett; // MovMagDettApp: the row of the current line once written
     QString aliasMovLiv;  // MovMagLivApp
     int32_t righe = 0;    // RigReg of the last movement row written
+    bool movimento = true; // the order has its movement (none is made for an order that moves no stock)
 };
 
 // The amounts of a movement row in the order's currency and its lire and euro twins.

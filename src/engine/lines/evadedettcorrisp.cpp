@@ -3,11 +3,13 @@
 #include "corrispettivo.h"
 #include "evasionedettagli.h"
 
+#include "apperror.h"
 #include "blocchi.h"
 #include "comunirighe.h"
 #include "confrontaarrotondati.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "errori.h"
 #include "importiriga.h"
 #include "marcatorirun.h"
 #include "registrazionemovimento.h"
@@ -152,6 +154,25 @@ bool riprendiRiga(scEvaOrdVen &eva, Corrispettivo &c)
     return true;
 }
 
+// Whether the cursor's line gives a movement row.
+bool muoveMagazzino(scEvaOrdVen &eva, const QString &cur)
+{
+    GestRecordset &recs = eva.mgRecs();
+    return Flag(recs, cur, u"OrdVenDett.TipoRiga", u"A") && Flag(recs, cur, u"Articoli.ArtMag", u"S") &&
+           !NienteDaConsegnare(eva, cur);
+}
+
+// Whether any line of the cursor gives a movement row; the cursor left on its first line.
+bool qualcheRigaMuoveMagazzino(scEvaOrdVen &eva, const QString &cur)
+{
+    GestRecordset &recs = eva.mgRecs();
+    bool muove = false;
+    for (recs.MoveFirst(cur); !recs.Eof(cur) && !muove; recs.MoveNext(cur))
+        muove = muoveMagazzino(eva, cur);
+    recs.MoveFirst(cur);
+    return muove;
+}
+
 // One line of the cursor, in its own transaction: its movement row when it moves stock, the
 // order line's quantity, state and committed quantities, its run marker; then its levels. A line
 // with levels is written whole or not at all (the line's and levels' transactions nest in one),
@@ -176,8 +197,11 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
         IniziaTransazione();
         c.conv.transazioneAperta = true;
         // A line with nothing left to deliver is only closed: it moves no stock.
-        if (Flag(recs, cur, u"OrdVenDett.TipoRiga", u"A") && Flag(recs, cur, u"Articoli.ArtMag", u"S") &&
-            !NienteDaConsegnare(eva, cur)) {
+        if (muoveMagazzino(eva, cur)) {
+            // read again since the order was looked at: its movement is the recovery's to make
+            if (!c.movimento)
+                throw AppError(ErrDb::OdbcFallito, QStringLiteral("Riga da scaricare in un ordine senza movimento di magazzino"),
+                               QStringLiteral("EvadeDettCorrisp"));
             scriviRigaMovimento(eva, c, riga);
             rigaPropria = true;
         }
@@ -238,7 +262,7 @@ void fineOrdine(scEvaOrdVen &eva, Corrispettivo &c, bool &pbEsci)
             pbEsci = true;
             return;
         }
-    } else {
+    } else if (c.movimento) {
         CancellaTestMovMag(eva, recs, eva.msRidMovTes, eva.msAliasLockMov, eva.msAliasTesDoc, true,
                            QStringLiteral("NumMovim"), QStringLiteral("AnnoMovim"));
     }
@@ -270,26 +294,31 @@ void EvadeDettCorrisp(scEvaOrdVen &eva, bool &pbEsci, bool pbRipri)
     try {
         if (!pbRipri) {
             SegnaRigheOrdine(eva);
-            CreaTestMovMag(eva, pbEsci);
         } else {
             // The rows added go on from those the movement has, posted or not.
             c.righe = ultimaRigaMovimento(eva);
         }
-        if (pbEsci)
-            return;
 
         eva.msFase = QStringLiteral("Evasione dettagli a corrispettivo");
         const QString sql = eva.PrepSqlDett(0, pbRipri);
         eva.msFase = QStringLiteral("Evasione dettagli: preparazione dei recordset");
         c.conv.aliasCursore = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kCursore, sql, false, dbOpenDynaset);
+        // A movement is numbered only for an order that moves stock: one made and removed again
+        // would leave its number unused once another program numbered past it.
+        if (!pbRipri) {
+            c.movimento = !recs.NessunRecord(c.conv.aliasCursore) && qualcheRigaMuoveMagazzino(eva, c.conv.aliasCursore);
+            if (c.movimento)
+                CreaTestMovMag(eva, pbEsci);
+        }
+        if (pbEsci) {
+            chiudi(eva, c);
+            return;
+        }
         if (recs.NessunRecord(c.conv.aliasCursore)) {
-            // Nothing to convert: the movement goes with its lock, the order stays as it was.
-            // A resumed movement is posted with the rows it has, if any.
+            // Nothing to convert: the order stays as it was. A resumed movement is posted with
+            // the rows it has, if any.
             if (pbRipri)
                 fineOrdine(eva, c, pbEsci);
-            else
-                CancellaTestMovMag(eva, recs, eva.msRidMovTes, eva.msAliasLockMov, eva.msAliasTesDoc, true,
-                                   QStringLiteral("NumMovim"), QStringLiteral("AnnoMovim"));
         } else {
             c.conv.numDec = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDec").toInteger();
             c.conv.numDecGest = recs.LeggiCampo(eva.msAliasOrd, u"Monete.NumDecGest").toInteger();

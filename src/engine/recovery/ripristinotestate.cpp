@@ -6,6 +6,7 @@
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "ripristinoordini.h"
+#include "spesebanca.h"
 #include "transazionecomune.h"
 #include "utilgenerali.h"
 
@@ -110,15 +111,50 @@ std::optional<Chiave> ordineDellaTestata(const Tipologia &t, const Chiave &doc, 
     return padri.front();
 }
 
-// Registers a header of the run that holds lines and was not registered (a run of an older
-// version stored its lines apart from the registration): the closing then gives it its totals.
-void registraPerLaChiusura(const scEvaOrdVen &eva, const Chiave &doc)
+// The charges a new invoice gets with its registration (bank charge, stamp duty of its payment
+// terms), for an invoice the dead run stored and never registered: a row it has already is
+// brought in line with the same terms, a missing one added. A charge that fails is said and
+// the invoice goes on without it, as in a run.
+void addebitiDellaNuovaFattura(scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc)
 {
+    if (t.tipoLock != CodiceBlocco::Fattura())
+        return;
+    const std::vector<std::vector<Variant>> testa = valori(
+        QStringLiteral("Select GruppoCli, MastroCli, ContoCli, Pagamento, Moneta, Iva, FattDocumento from ") + t.testa +
+            chiaveDocumento(doc),
+        7);
+    if (testa.empty())
+        return;
+    const std::vector<Variant> &h = testa.front();
+    const std::vector<std::vector<Variant>> tipo = valori(
+        QStringLiteral("Select Segno from FattDocumenti Where FattDocumento = ") + T(h[6].text()), 1);
+    const QString segno = tipo.empty() ? QString() : tipo.front().front().text();
+    const QString conto = h[0].text() + QLatin1Char('-') + h[1].text() + QLatin1Char('-') + h[2].text();
+    const QString pagamento = h[3].text(), moneta = h[4].text();
+    for (const bool banca : {true, false}) {
+        int32_t errore = 0;
+        QString testo;
+        // the same terms before and after: a row of the charge is kept, else added
+        const auto servizio = banca ? AggiungiSpeseBanca : AggiungiBolliDoc;
+        servizio(t.spese, doc.anno, doc.numero, segno, segno, conto, conto, pagamento, pagamento, moneta, moneta,
+                 banca ? h[5].text() : QString(), errore, testo, std::nullopt);
+        if (errore > 0)
+            eva.AccodaErroreEva(errore, testo);
+    }
+}
+
+// Registers a header of the run that was not registered (a run of an older version stored it
+// apart from the registration), with a new invoice's charges: the closing then gives it its totals.
+void registraPerLaChiusura(scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc)
+{
+    TransazioneComune insieme(true);
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) "
                                                    "Values (") +
                                         T(ggMenuClient->NomeUtente()) + QLatin1Char(',') + T(eva.ProgrammaRun()) +
                                         QLatin1Char(',') + N(doc.anno) + QLatin1Char(',') + N(doc.numero) + QLatin1Char(',') +
                                         UtilGenerali::SqlValore(Variant(Date::now()), 7) + QStringLiteral(",'C')"));
+    addebitiDellaNuovaFattura(eva, t, doc);
+    insieme.conferma();
 }
 
 } // namespace
@@ -161,7 +197,7 @@ bool liberaTestateNonRegistrate(scEvaOrdVen &eva, const std::vector<Chiave> &ord
                     giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: ripresa per l'ordine %1/%2")
                                                                       .arg(o->anno)
                                                                       .arg(o->numero));
-                    registraPerLaChiusura(eva, doc);
+                    registraPerLaChiusura(eva, t, doc);
                     ripresi.push_back(*o);
                     continue;
                 }
@@ -172,7 +208,7 @@ bool liberaTestateNonRegistrate(scEvaOrdVen &eva, const std::vector<Chiave> &ord
                 numeroLasciato(eva, t, doc);
             } else if (t.tipoLock == propria.tipoLock && doc.anno == eva.oiAnno) {
                 giornale(QStringLiteral("ripristino"), nome + QStringLiteral(" non registrata: registrata per la chiusura"));
-                registraPerLaChiusura(eva, doc);
+                registraPerLaChiusura(eva, t, doc);
             } else {
                 eva.msFase = FaseRipristino();
                 eva.AccodaErroreEva(0, nomeTipologia(t) + QStringLiteral(" n.rif %1 anno %2 con righe e senza totali, di "

@@ -12,6 +12,7 @@ inline QString IdProgramma() { return QStringLiteral("scEvaOrdVen"); }
 
 // Criteria.
 inline constexpr const char *kAnno = "oiAnno";
+inline constexpr const char *kDataEvasione = "otDataEvasione";
 inline constexpr const char *kTipoDocEva = "osTipoDocEva";
 inline constexpr const char *kCorrispettivo = "obEvACorrisp";
 inline constexpr const char *kSoloASaldo = "obSoloASaldo";

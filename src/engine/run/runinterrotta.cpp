@@ -87,6 +87,8 @@ QString descrizione(const QString &utente)
             parti << QStringLiteral("in ") + voce(RichiestaSalvata::kTipoDocEva).text().trimmed();
         if (voce(RichiestaSalvata::kAnno).toLong() > 0)
             anno = QString::number(voce(RichiestaSalvata::kAnno).toLong());
+        else if (const Variant data = voce(RichiestaSalvata::kDataEvasione); !data.isEmpty())
+            anno = QString::number(data.toDate().year()); // the year of the run's date, as the recovery reads it
         programma = voce(RichiestaSalvata::kProgramma).text();
     } else {
         // the request lost (an older version's run): what it left says the year and entry
