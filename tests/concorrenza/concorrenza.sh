@@ -16,8 +16,10 @@ export EVASORD_CONC_SEME=${4:-1}
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 
 cmake --build "$build" --target test_concorrenza_evasione evasord_run
-filtro='Engines/Concorrenza.*'
-[ -n "${EVASORD_PG_HOST:-}" ] || filtro='Engines/Concorrenza.*/SQLite'
+# The rounds, then the holds: each record kind of each kind of run held by another program on
+# PostgreSQL, and the SQLite file's write lock held while the runs work.
+filtro='Engines/Concorrenza.*:Engines/NumerazioneContinua.*:PostgreSQL/Trattenute.*:SQLite/TenutaDelFile.*'
+[ -n "${EVASORD_PG_HOST:-}" ] || filtro='Engines/Concorrenza.*/SQLite:Engines/NumerazioneContinua.*/SQLite:SQLite/TenutaDelFile.*'
 
 echo "concorrenza: $EVASORD_CONC_GIRI rounds of $EVASORD_CONC_ORDINI orders, seed $EVASORD_CONC_SEME"
 log=$(mktemp)
@@ -29,6 +31,8 @@ set -e
 grep -E "gave up|^\[ +(OK|FAILED) +\]" "$log" || true
 # A program gives up only on an order another program holds (overlapping ranges); any other
 # give-up fails its test.
+echo "concorrenza: holds: $(grep -cE "^\[ +OK +\] (PostgreSQL/Trattenute|SQLite/TenutaDelFile)" "$log") passed," \
+     "$(grep -cE "^\[ +FAILED +\] (PostgreSQL/Trattenute|SQLite/TenutaDelFile).*ms\)$" "$log") failed"
 echo "concorrenza: $(grep -c "gave up" "$log") rounds, $(grep -E "gave up" "$log" | grep -vc ": 0 of") with a program that gave up on an order another held;" \
      "$(( $(date +%s) - start )) s; full output in $log"
 exit $rc
