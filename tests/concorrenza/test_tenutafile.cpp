@@ -261,10 +261,10 @@ std::string nomeCaso(const ::testing::TestParamInfo<Fine> &i)
     return nome(i.param).toStdString();
 }
 
-// Off until they pass (--gtest_also_run_disabled_tests). On a loaded machine a run may stop at
-// its start, before the hold, with "database is locked" in "Controllo elaborazioni in corso"
-// while the others write. With the file held past every attempt, the delivery-note run and the
-// cash sale still wait after 10 minutes, where the invoice run has stopped.
+// Off until they pass (--gtest_also_run_disabled_tests). A run that reaches its end while the
+// file is held gives up removing its mark after one wait for locks and ends, the mark left for
+// the next run. With the file held past every attempt, the delivery-note run and the cash sale
+// still wait after 10 minutes, where the invoice run has stopped.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SQLite, TenutaDelFile, ::testing::Values(Fine::Conferma, Fine::Annulla, Fine::Morte), nomeCaso);
 INSTANTIATE_TEST_SUITE_P(DISABLED_SQLiteOltre, TenutaDelFile, ::testing::Values(Fine::OltreITentativi), nomeCaso);
 
