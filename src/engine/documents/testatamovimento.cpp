@@ -7,6 +7,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "errori.h"
+#include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "scrivitestatamov.h"
 #include "textcompare.h"
@@ -77,19 +78,29 @@ void CreaTestMovMag(scEvaOrdVen &eva, bool &pbEsci)
         QString gestione = CodiceBlocco::Gestione();
         QString utenteLock;
         // The header and its lock stand together: a stop in between would leave a header that
-        // no lock names, which no recovery finds. (The lock asks nothing of the user.)
-        TransazioneComune transazione(true);
-        const int16_t esito = ScriviTestataMov(
-            gestione, eva.oiAnno, Variant(eva.otDataEvasione), numRif, rs, eva.mlNumRegMov, eva.miAnnoMov, utenteLock,
-            eva.msRidMovTes, eva.msCausaleCorr, testo(u"OrdVenTest.MagazzProv"), destinazione, gruppo, mastro, conto,
-            testo(u"OrdVenTest.Listino"), moneta, CodiceBlocco::Ordine(), eva.osFattDocOrd, cambio,
-            testo(u"OrdVenTest.PreDoc"), numDoc, eva.msAliasLockMov, rs.ValoreCampo(ord, u"OrdVenTest.DataDoc"),
-            QString(), QString());
-        if (esito != EsitoBlocco::Preso) {
-            pbEsci = true;
-            rinunciaAlMovimento(eva, esito, utenteLock);
-        }
-        transazione.conferma();
+        // no lock names, which no recovery finds. (The lock asks nothing of the user.) A number
+        // another program is storing at that moment, held past the wait for locks, is asked
+        // again as any held record is: the next attempt numbers afresh.
+        RiprovaSuConflitto(
+            [&] {
+                TransazioneComune transazione(true);
+                const int16_t esito = ScriviTestataMov(
+                    gestione, eva.oiAnno, Variant(eva.otDataEvasione), numRif, rs, eva.mlNumRegMov, eva.miAnnoMov,
+                    utenteLock, eva.msRidMovTes, eva.msCausaleCorr, testo(u"OrdVenTest.MagazzProv"), destinazione,
+                    gruppo, mastro, conto, testo(u"OrdVenTest.Listino"), moneta, CodiceBlocco::Ordine(),
+                    eva.osFattDocOrd, cambio, testo(u"OrdVenTest.PreDoc"), numDoc, eva.msAliasLockMov,
+                    rs.ValoreCampo(ord, u"OrdVenTest.DataDoc"), QString(), QString());
+                if (esito != EsitoBlocco::Preso) {
+                    pbEsci = true;
+                    rinunciaAlMovimento(eva, esito, utenteLock);
+                }
+                transazione.conferma();
+            },
+            [&] {
+                if (!eva.msAliasLockMov.isEmpty())
+                    ggRecLock().Chiudi(eva.msAliasLockMov);
+                eva.msAliasLockMov.clear();
+            });
     } catch (const AppError &e) {
         eva.AccodaErroreEva(e.number(), e.description());
         pbEsci = true;

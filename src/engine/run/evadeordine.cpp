@@ -12,6 +12,7 @@
 #include "serviziEvasione.h"
 #include "spesestaging.h"
 #include "textcompare.h"
+#include "transazionecomune.h"
 #include "transazioni.h"
 
 using namespace sqlEva;
@@ -70,9 +71,16 @@ void scEvaOrdVen::EvadeOrdine(bool &pbEsci)
         const Variant anno = rs.LeggiCampo(msAliasOrd, u"OrdVenTest.Anno");
         const Variant numRif = rs.LeggiCampo(msAliasOrd, u"OrdVenTest.NumRif");
         if (!obEvasManule) {
-            // Every expense of the order is staged as selected (the order is locked by this run).
-            ggDbAzienda->Esegui(gsNomeConn, SqlCancellaSpeseStaging(anno, numRif));
-            ggDbAzienda->Esegui(gsNomeConn, SqlSpeseInStaging(ggMenuClient->NomeUtente(), anno, numRif));
+            // Every expense of the order is staged as selected (the order is locked by this run);
+            // a SQLite file another program holds past the wait for locks is asked again.
+            RiprovaSuConflitto(
+                [&] {
+                    TransazioneComune insieme(true);
+                    ggDbAzienda->Esegui(gsNomeConn, SqlCancellaSpeseStaging(anno, numRif));
+                    ggDbAzienda->Esegui(gsNomeConn, SqlSpeseInStaging(ggMenuClient->NomeUtente(), anno, numRif));
+                    insieme.conferma();
+                },
+                [] {});
         }
 
         mbSegnaConTestata = !mbOrdineSoloASaldo && !obEvACorrisp;

@@ -8,6 +8,7 @@
 #include "errori.h"
 #include "gestrecordset.h"
 #include "letteralisql.h"
+#include "riprovaconflitti.h"
 #include "sessioneprocesso.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
@@ -15,6 +16,7 @@
 
 #include <QSysInfo>
 #include <algorithm>
+#include <optional>
 
 using namespace sqlEva;
 
@@ -122,10 +124,12 @@ OccupanteSegno SegnoRun::prendi(const QString &utente, bool ripristino)
     const QString identita = IdentitaSessione();
     const int32_t numero = numeroSegno(utente);
     int16_t posto = 0;
+    int conflitti = 0;
     for (int tentativi = 0; tentativi < 4 * kPosti && posto < kPosti; ++tentativi) {
         QString chiave, utenteLock, gestione = CodiceBlocco::Gestione(), varie = identita, stato;
         int16_t esito = EsitoBlocco::Errore;
-        {
+        std::optional<AppError> errore;
+        try {
             TransazioneComune insieme(true);
             esito = BloccaRecord(ripristino ? kStatoRipristino : kStatoRun, CodiceBlocco::Run(), posto, numero, true, false, chiave,
                                  kDescrizione, utenteLock, gestione, varie, false, QString(), 0, 0, 0, stato)
@@ -138,12 +142,23 @@ OccupanteSegno SegnoRun::prendi(const QString &utente, bool ripristino)
                 m_numero = numero;
                 return std::nullopt;
             }
+            if (esito == EsitoBlocco::Errore)
+                errore = AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
+        } catch (const AppError &e) {
+            errore = e;
         }
         ggRecLock().Chiudi(chiave);
+        // The table (a SQLite file: the whole file) held by another program past the wait for
+        // locks is asked again, as any held record is.
+        if (errore && EConflitto(UtilGenerali::NumeroErrore(*errore)) && ++conflitti < kTentativiConflitto) {
+            PausaDopoConflitto(conflitti);
+            --tentativi;
+            continue;
+        }
         // A mark that could not be read or written is no place taken: the run stops, in the
         // database's words, rather than go on where its recovery would not see it.
-        if (esito == EsitoBlocco::Errore)
-            throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
+        if (errore)
+            throw *errore;
         // stored by another program in between: read again what holds the place
         if (esito == EsitoBlocco::Conteso)
             continue;
