@@ -188,20 +188,6 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
     transazione.conferma();
 }
 
-// "E" when no article line of the current order is left open, else "P".
-QString statoOrdine(scEvaOrdVen &eva)
-{
-    GestRecordset &recs = eva.mgRecs();
-    GestRecordset aperte;
-    const QString alias = aperte.Apri(*ggDbAzienda, gsNomeConn, QString(),
-                                      scEvaOrdVen::SqlRigheArticoloAperte(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"),
-                                                                          recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")),
-                                      false, dbOpenSnapshot);
-    const QString stato = aperte.NessunRecord(alias) ? QStringLiteral("E") : QStringLiteral("P");
-    aperte.Chiudi(alias);
-    return stato;
-}
-
 void scriviStatoOrdine(scEvaOrdVen &eva)
 {
     // An open order stays open whatever its lines.
@@ -213,7 +199,8 @@ void scriviStatoOrdine(scEvaOrdVen &eva)
     // is read again and written again, as the other orders' states are.
     RiprovaSuConflitto(
         [&] {
-            const QString stato = statoOrdine(eva);
+            // "E" when no article line of the order is left open, else "P".
+            const QString stato = eva.RigheArticoloAperte() ? QStringLiteral("P") : QStringLiteral("E");
             recs.Edit(eva.msAliasOrd);
             recs.ScriviCampo(eva.msAliasOrd, u"OrdVenTest.Stato", Variant(stato));
             recs.Update(eva.msAliasOrd);
