@@ -173,8 +173,7 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
         eva.msFase = FaseCreazione(eva, false);
         RigaInConversione riga;
         quantita(eva, cur, riga);
-        IniziaTransazione();
-        c.conv.transazioneAperta = true;
+        TransazioneComune transazioneRiga(true);
         // A line with nothing left to deliver is only closed: it moves no stock.
         if (Flag(recs, cur, u"OrdVenDett.TipoRiga", u"A") && Flag(recs, cur, u"Articoli.ArtMag", u"S") &&
             !NienteDaConsegnare(eva, cur)) {
@@ -182,6 +181,7 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
             rigaPropria = true;
         }
         ScriviStatoRiga(eva, c.conv, riga);
+        transazioneRiga.conferma();
     }
     if (conLivelli)
         EvadoLivelliCorrisp(eva, c, rigaPropria);
@@ -297,13 +297,6 @@ void EvadeDettCorrisp(scEvaOrdVen &eva, bool &pbEsci, bool pbRipri)
                 fineOrdine(eva, c, pbEsci);
         }
     } catch (const AppError &e) {
-        if (c.conv.transazioneAperta) {
-            try {
-                AnnullaTransazione();
-            } catch (const AppError &) {
-                // The failure reported is the one that stopped the conversion.
-            }
-        }
         eva.AccodaErroreEva(e.number(), e.description());
         pbEsci = true;
     }
