@@ -8,7 +8,7 @@
 #include "dialoghi.h"
 #include "gestrecordset.h"
 #include "textcompare.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -99,14 +99,10 @@ ControlloEvaManu::EsitoPrelievo ControlloEvaManu::PrelevaOrdine(const OrdineDaPr
     }
     // The order's rows go in whole or not at all.
     try {
-        IniziaTransazione();
+        TransazioneComune transazione(true);
         stadia(o);
-        ConfermaTransazione();
+        transazione.conferma();
     } catch (const AppError &e) {
-        try {
-            AnnullaTransazione();
-        } catch (const AppError &) {
-        }
         try {
             RilasciaOrdine(o.anno, o.numRif);
         } catch (const AppError &) {

@@ -1,7 +1,7 @@
 #pragma once
 // A transaction around writes that stand or fall together, the inner transactions of lines and
 // levels nesting in it: rolled back unless confirmed, so a stop anywhere inside leaves none of
-// them. Opened only when asked.
+// them. Opened only when asked, at once or where the writes begin.
 #include "apperror.h"
 #include "transazioni.h"
 
@@ -11,6 +11,13 @@ public:
     {
         if (m_aperta)
             IniziaTransazione();
+    }
+    void apri()
+    {
+        if (m_aperta)
+            return;
+        IniziaTransazione();
+        m_aperta = true;
     }
     ~TransazioneComune()
     {
@@ -29,6 +36,14 @@ public:
         if (m_aperta)
             ConfermaTransazione();
         m_aperta = false;
+    }
+    // Given up on purpose: a failure of the rollback is the caller's.
+    void annulla()
+    {
+        if (m_aperta) {
+            m_aperta = false;
+            AnnullaTransazione();
+        }
     }
 
 private:

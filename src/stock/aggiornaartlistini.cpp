@@ -153,6 +153,8 @@ void AggiornaArtListini(const QString &psArticolo, const QString &psLivello1, co
 {
     // A savepoint inside the posting's transaction: a failure undoes only this list's writes,
     // and the transaction around it stays usable (PostgreSQL aborts it on any failed statement).
+    // It is the company connection's alone, not every connection's of the working area that a
+    // TransazioneComune takes: hence its own begin and rollback.
     bool aperta = false;
     try {
         ggDbAzienda->BeginTrans(gsNomeConn);

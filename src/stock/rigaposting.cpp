@@ -3,22 +3,13 @@
 #include "contestoposting.h"
 #include "dialoghi.h"
 #include "errori.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 namespace {
 
 constexpr int32_t kTentativiAutomatici = 10;
 const QString kACapo = QStringLiteral("\r\n");
-
-void annulla()
-{
-    try {
-        AnnullaTransazione();
-    } catch (...) {
-        // The engine has dropped the transaction already; nothing of the row is left.
-    }
-}
 
 void mostraTentativo(const QString &testo, int32_t numero, int32_t tentativo)
 {
@@ -45,12 +36,11 @@ std::optional<RigaNonEseguita> EseguiRigaInTransazione(bool disaggiorna, const Q
     int32_t contatore = disaggiorna ? 0 : 1;
     for (;;) {
         try {
-            IniziaTransazione();
+            TransazioneComune transazione(true);
             passi();
-            ConfermaTransazione();
+            transazione.conferma();
             return std::nullopt;
         } catch (const AppError &e) {
-            annulla();
             const int32_t numero = UtilGenerali::NumeroErrore(e);
             if (numero != ErrDb::Bloccato && numero != ErrDb::ModificatoDaAltri)
                 return RigaNonEseguita{e, false};
@@ -77,12 +67,11 @@ void EseguiInTransazione(const std::function<void()> &lavoro)
 {
     for (int32_t tentativo = 1;; ++tentativo) {
         try {
-            IniziaTransazione();
+            TransazioneComune transazione(true);
             lavoro();
-            ConfermaTransazione();
+            transazione.conferma();
             return;
         } catch (const AppError &e) {
-            annulla();
             const int32_t numero = UtilGenerali::NumeroErrore(e);
             if ((numero != ErrDb::Bloccato && numero != ErrDb::ModificatoDaAltri) || tentativo == kTentativiAutomatici)
                 throw;

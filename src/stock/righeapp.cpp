@@ -5,7 +5,7 @@
 #include "dialoghi.h"
 #include "gestrecordset.h"
 #include "testoerrore.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 #include <QRegularExpression>
@@ -53,10 +53,10 @@ void CancellaRigheApp(int16_t piAnnoRegMov, int32_t plNumRegMov, const std::opti
 int16_t CopiaRigheApp(int16_t piAnnoRegMov, int32_t plNumRegMov, const QString &psTabApp, const QString &psTabella)
 {
     const QString condizione = condizioneMovimento(piAnnoRegMov, plNumRegMov);
-    bool inTransazione = false;
     try {
         if (!nomeTabella(psTabApp) || !nomeTabella(psTabella))
             throw AppError(ErrNum::InvalidCall, QStringLiteral("Nome File non valido"));
+        TransazioneComune transazione(false);
         {
             GestRecordset rs;
             const QString app =
@@ -64,8 +64,7 @@ int16_t CopiaRigheApp(int16_t piAnnoRegMov, int32_t plNumRegMov, const QString &
                         false, dbOpenSnapshot);
             if (rs.NessunRecord(app))
                 return 0;
-            IniziaTransazione();
-            inTransazione = true;
+            transazione.apri();
             const QString tab =
                 rs.Apri(*ggDbAzienda, gsNomeConn, QString(), QStringLiteral("Select * from ") + psTabella + condizione,
                         false, dbOpenDynaset);
@@ -77,15 +76,9 @@ int16_t CopiaRigheApp(int16_t piAnnoRegMov, int32_t plNumRegMov, const QString &
                 throw AppError(ErrNum::InvalidCall,
                                QStringLiteral("Copia delle righe in %1 non riuscita").arg(psTabella));
         }
-        ConfermaTransazione();
+        transazione.conferma();
         return 0;
     } catch (const AppError &e) {
-        if (inTransazione) {
-            try {
-                AnnullaTransazione();
-            } catch (...) {
-            }
-        }
         TestoErrore(e);
         return 1;
     }

@@ -150,7 +150,8 @@ bool scCalcPiedeFat::DettaglioInIva(const Recordset &righe, const CampiDettaglio
     const QString tipoIva = testo(f.tipoIva);
 
     const bool rigaLivello = f.livelli && !testo(f.livello1).isEmpty();
-    const Currency valore = arrotonda(numero(rigaLivello ? f.livValTotale : f.valTotale), f.dec);
+    const Currency valore =
+        Currency::fromDouble(arrotondaDecimali(numero(rigaLivello ? f.livValTotale : f.valTotale), f.dec));
 
     if (!ogIve.obEsiste(chiave)) {
         scIva &nuova = ogIve.AddIva(chiave);

@@ -76,11 +76,11 @@ void controparti(scIva &iva, bool ivati, int16_t dec)
         Currency r1, r2, r3, r4, r5;
         for (scControPCDCComp &q : cp.ocCdcCompetenza) {
             figure(q, iva.odAliquota, iva.obIvaEsente, ivati, dec);
-            r1 = arrotonda(r1 + q.odImpon, dec);
-            r2 = arrotonda(r2 + q.odImpos, dec);
-            r3 = arrotonda(r3 + q.odTotImpoImpos, dec);
-            r4 = arrotonda(r4 + q.odIvaOmaggioT, dec);
-            r5 = arrotonda(r5 + q.odImpOmaggioT, dec);
+            r1 = (r1 + q.odImpon).rounded(dec);
+            r2 = (r2 + q.odImpos).rounded(dec);
+            r3 = (r3 + q.odTotImpoImpos).rounded(dec);
+            r4 = (r4 + q.odIvaOmaggioT).rounded(dec);
+            r5 = (r5 + q.odImpOmaggioT).rounded(dec);
         }
         cp.odImpon = r1;
         cp.odImpos = r2;

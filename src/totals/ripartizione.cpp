@@ -175,7 +175,7 @@ void scCalcPiedeFat::RipartisciIvaSpese()
             scIva &f = ogIve.ogIva(primaIva);
             f.odSVal += p.odSVal;
             f.odSValPerSco += p.odSValPerSco;
-            const Currency q = arrotonda(p.odSValSpese, dec), qs = arrotonda(p.odSValSpesePerSco, dec);
+            const Currency q = p.odSValSpese.rounded(dec), qs = p.odSValSpesePerSco.rounded(dec);
             f.odSValSpese += q;
             f.odSValSpesePerSco += qs;
             f.odSpeseRipart += q + qs;

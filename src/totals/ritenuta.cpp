@@ -2,6 +2,7 @@
 // pension-fund contribution of the document's pension-fund expense rows.
 #include "sccalcpiedefat.h"
 
+#include "arrotondamento.h"
 #include "calcoli.h"
 #include "confrontaarrotondati.h"
 #include "contesto.h"
@@ -34,7 +35,7 @@ void scCalcPiedeFat::CalcRitAcc(double pdPercRitAcc, int16_t piNumDec)
     odTotImpRitAcc = nidificato.odTotEsente + nidificato.odTotImponibile;
     odTotImpRitAccEff = odTotImpRitAcc;
     const Variant ritenuta = CalcRitenuta(odTotImpRitAccEff, pdPercRitAcc, piNumDec);
-    odRitAcc = arrotonda(ritenuta.toDouble(), piNumDec);
+    odRitAcc = Currency::fromDouble(arrotondaDecimali(ritenuta.toDouble(), piNumDec));
 }
 
 void scCalcPiedeFat::CalcolaRitenuta()
@@ -64,15 +65,15 @@ void scCalcPiedeFat::CalcolaRitenuta()
         const QString conto = testoSpesa(QStringLiteral("spese.gruppo")) + testoSpesa(QStringLiteral("spese.Mastro")) +
                               testoSpesa(QStringLiteral("spese.conto"));
         const QString rifStampa = testoSpesa(QStringLiteral("Spese.RifStampa"));
-        const Currency massimo = arrotonda(numeroSpesa(s + "ImportoMax"), dec);
-        const Currency minimo = arrotonda(numeroSpesa(s + "ImportoMin"), dec);
+        const Currency massimo = Currency::fromDouble(arrotondaDecimali(numeroSpesa(s + "ImportoMax"), dec));
+        const Currency minimo = Currency::fromDouble(arrotondaDecimali(numeroSpesa(s + "ImportoMin"), dec));
         if (!conRitenuta)
             CalcRitAcc(m_w.ldPercRitAcc, dec); // the base of the contribution
 
         Currency contributo;
         if (uguale(testoSpesa(QStringLiteral("Spese.TipoAddebito")), QLatin1String("I")) && !obCassaPrevNoImpon) {
             if (fissoAddebitato(m_w.luTotMerceNetta, minimo, massimo))
-                contributo = arrotonda(numeroSpesa(s + "Importo"), dec);
+                contributo = Currency::fromDouble(arrotondaDecimali(numeroSpesa(s + "Importo"), dec));
             ouPercCassaPrev = importo(g.LeggiCampo(a, QStringLiteral("Spese.Percentuale")));
         } else {
             ouPercCassaPrev = importo(g.LeggiCampo(a, s + "Percentuale"));

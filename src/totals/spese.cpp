@@ -2,6 +2,7 @@
 // expense totals and the stamp settings of a stamp expense row.
 #include "sccalcpiedefat.h"
 
+#include "arrotondamento.h"
 #include "calcoli.h"
 #include "contesto.h"
 #include "gestrecordset.h"
@@ -102,8 +103,8 @@ void scCalcPiedeFat::LeggiSpese()
 
             const QString rifStampa = testoSpesa(QStringLiteral("Spese.RifStampa"));
             const QString tipo = testoSpesa(QStringLiteral("Spese.TipoAddebito"));
-            const Currency massimo = arrotonda(numeroSpesa(s + "ImportoMax"), dec);
-            const Currency minimo = arrotonda(numeroSpesa(s + "ImportoMin"), dec);
+            const Currency massimo = Currency::fromDouble(arrotondaDecimali(numeroSpesa(s + "ImportoMax"), dec));
+            const Currency minimo = Currency::fromDouble(arrotondaDecimali(numeroSpesa(s + "ImportoMin"), dec));
             Currency spesa;
             const bool perc = uguale(tipo, QLatin1String("P")), peso = uguale(tipo, QLatin1String("S"));
             if (perc || peso) {
@@ -120,7 +121,7 @@ void scCalcPiedeFat::LeggiSpese()
                     spesa = minimo;
                 ogSpesePerc.setImporto(QString::number(UtilGenerali::ValoreLong(g.LeggiCampo(a, s + "Riga"))), true, spesa);
             } else if (fissoAddebitato(m_w.luTotMerceNetta, minimo, massimo)) {
-                spesa = arrotonda(numeroSpesa(s + "Importo"), dec);
+                spesa = Currency::fromDouble(arrotondaDecimali(numeroSpesa(s + "Importo"), dec));
             }
 
             const QString chiave = PreparaIvaSpesa(conto);

@@ -1,6 +1,5 @@
 #include "utilpiede.h"
 
-#include "arrotondamento.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 #include "vettorechiavi.h"
@@ -15,16 +14,6 @@ bool tipoEsente(const QString &tipoIva)
 {
     return tipoIva == QLatin1String("2") || tipoIva == QLatin1String("3") || tipoIva == QLatin1String("4") ||
            tipoIva == QLatin1String("5");
-}
-
-Currency arrotonda(Currency v, int16_t decimali)
-{
-    return v.rounded(decimali, RoundMode::HalfAway);
-}
-
-Currency arrotonda(double v, int16_t decimali)
-{
-    return Currency::fromDouble(arrotondaDecimali(v, decimali));
 }
 
 Currency prodotto(const DecimalNumber &a, const DecimalNumber &b, int esponenteDivisore, int16_t decimali)

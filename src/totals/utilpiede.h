@@ -23,10 +23,6 @@ inline bool eS(const QString &a) { return uguale(a, QLatin1String("S")); }
 // A VAT type that makes a code exempt: "2", "3", "4" or "5".
 bool tipoEsente(const QString &tipoIva);
 
-// The amount rounded to `decimali` decimals, exact halves away from zero.
-Currency arrotonda(Currency v, int16_t decimali);
-// A number as the database gives it, read as the decimal the run-time shows, then rounded.
-Currency arrotonda(double v, int16_t decimali);
 // a x b / 10^esponenteDivisore, rounded to `decimali` decimals (halves away from zero), exact.
 Currency prodotto(const DecimalNumber &a, const DecimalNumber &b, int esponenteDivisore, int16_t decimali);
 // v / divisore, rounded to `decimali` decimals (halves away from zero), exact; divisore > 0.

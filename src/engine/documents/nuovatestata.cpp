@@ -122,6 +122,8 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
             // no other user numbers past a header that may yet go. Each attempt takes a fresh
             // number: a number stored meanwhile by another user makes the store fail on the
             // table's key (or wait for that user's transaction), and so does any other failure.
+            // Not a TransazioneComune: it outlives this function, held by its level in the caller's
+            // TestataInCorso, and is undone down to that level however many a retry left above.
             IniziaTransazione();
             t.livelloNuova = ggDbAzienda->LivelloTransazioni(gsNomeConn);
             rs.AddNew(alias);

@@ -92,9 +92,9 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
                    QStringLiteral(" OR isnull(PercRitAcc))"));
     else
         c.aggiungi(QStringLiteral(" AND PercRitAcc=") + UtilGenerali::SqlValore(percRitAcc, 5));
-    if (textEquals(eva.msRagOrd, u"C"))
+    if (UnisceStessoContratto(eva.msRagOrd))
         c.ugualeOrdine(QStringLiteral("Contratto"));
-    if (textEquals(eva.msRagOrd, u"O"))
+    if (UnisceStessoOrdine(eva.msRagOrd))
         c.aggiungi(QStringLiteral(" AND OrdAnno=") +
                    UtilGenerali::SqlValore(Variant(c.ordine(u"OrdVenTest.Anno").toInteger()), 2) +
                    QStringLiteral(" AND OrdNumRif=") +

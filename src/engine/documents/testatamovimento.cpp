@@ -12,7 +12,6 @@
 #include "scrivitestatamov.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
-#include "transazioni.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -111,24 +110,14 @@ void CancellaTestMovMag(scEvaOrdVen &eva, GestRecordset &pgRecs, QString &psMovT
                         const QString & /*psRidDocTest*/, bool pbFatRiep, const QString & /*psCamNumMovim*/,
                         const QString & /*psCamAnnoMovim*/)
 {
-    bool inTransazione = false;
     try {
-        IniziaTransazione();
-        inTransazione = true;
+        TransazioneComune transazione(true);
         if (pbFatRiep) {
             pgRecs.Delete(psMovTes);
             SbloccaRecord(psLocMov, false);
         }
-        ConfermaTransazione();
-        inTransazione = false;
+        transazione.conferma();
     } catch (const AppError &e) {
-        if (inTransazione) {
-            try {
-                AnnullaTransazione();
-            } catch (const AppError &) {
-                // The failure reported is the one that stopped the release.
-            }
-        }
         eva.AccodaErroreEva(e.number(), e.description());
     }
     ggRecLock().Chiudi(psLocMov);

@@ -45,7 +45,6 @@ struct ConversioneRighe {
     int32_t ultimoRigDet = 0; // RigDet and RigLiv of the last row added
     int32_t ultimoRigLiv = 0;
     bool pbRipri = false;
-    bool transazioneAperta = false; // set while a line's or a level's transaction is open
     LegamiRaee raee;
 };
 

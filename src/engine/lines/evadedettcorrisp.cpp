@@ -194,8 +194,7 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
         eva.msFase = FaseCreazione(eva, false);
         RigaInConversione riga;
         quantita(eva, cur, riga);
-        IniziaTransazione();
-        c.conv.transazioneAperta = true;
+        TransazioneComune transazioneRiga(true);
         // A line with nothing left to deliver is only closed: it moves no stock.
         if (muoveMagazzino(eva, cur)) {
             // read again since the order was looked at: its movement is the recovery's to make
@@ -206,24 +205,11 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
             rigaPropria = true;
         }
         ScriviStatoRiga(eva, c.conv, riga);
+        transazioneRiga.conferma();
     }
     if (conLivelli)
         EvadoLivelliCorrisp(eva, c, rigaPropria);
     transazione.conferma();
-}
-
-// "E" when no article line of the current order is left open, else "P".
-QString statoOrdine(scEvaOrdVen &eva)
-{
-    GestRecordset &recs = eva.mgRecs();
-    GestRecordset aperte;
-    const QString alias = aperte.Apri(*ggDbAzienda, gsNomeConn, QString(),
-                                      scEvaOrdVen::SqlRigheArticoloAperte(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"),
-                                                                          recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")),
-                                      false, dbOpenSnapshot);
-    const QString stato = aperte.NessunRecord(alias) ? QStringLiteral("E") : QStringLiteral("P");
-    aperte.Chiudi(alias);
-    return stato;
 }
 
 void scriviStatoOrdine(scEvaOrdVen &eva)
@@ -237,7 +223,8 @@ void scriviStatoOrdine(scEvaOrdVen &eva)
     // is read again and written again, as the other orders' states are.
     RiprovaSuConflitto(
         [&] {
-            const QString stato = statoOrdine(eva);
+            // "E" when no article line of the order is left open, else "P".
+            const QString stato = eva.RigheArticoloAperte() ? QStringLiteral("P") : QStringLiteral("E");
             recs.Edit(eva.msAliasOrd);
             recs.ScriviCampo(eva.msAliasOrd, u"OrdVenTest.Stato", Variant(stato));
             recs.Update(eva.msAliasOrd);
@@ -339,13 +326,6 @@ void EvadeDettCorrisp(scEvaOrdVen &eva, bool &pbEsci, bool pbRipri)
                 fineOrdine(eva, c, pbEsci);
         }
     } catch (const AppError &e) {
-        if (c.conv.transazioneAperta) {
-            try {
-                AnnullaTransazione();
-            } catch (const AppError &) {
-                // The failure reported is the one that stopped the conversion.
-            }
-        }
         eva.AccodaErroreEva(e.number(), e.description());
         pbEsci = true;
     }

@@ -105,14 +105,14 @@ void rigaOrdine(scEvaOrdVen &eva, ConversioneRighe &c)
 }
 
 // The document line of the cursor's line, with the delivery state line before or after it, in
-// the line's transaction, which the line's state then commits.
-void scriviRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &riga, int16_t &piRigheCreate)
+// the line's transaction, which the caller commits after the line's state.
+void scriviRiga(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &riga, int16_t &piRigheCreate,
+                TransazioneComune &transazioneRiga)
 {
     eva.msFase = FaseCreazione(eva, false);
     // The state line before the article line goes with it: a stop in between would leave it
     // alone, and a resumption would write it a second time.
-    IniziaTransazione();
-    c.transazioneAperta = true;
+    transazioneRiga.apri();
     ScriviRigaStato(eva, c, piRigheCreate, riga, PosizioneStato::Prima);
     NumeraNuovaRiga(eva, c, piRigheCreate);
     riga.rigDet = c.ultimoRigDet;
@@ -140,16 +140,17 @@ bool evadoRiga(scEvaOrdVen &eva, ConversioneRighe &c, int16_t &piRigheCreate)
     if (c.pbRipri && Flag(recs, cur, u"OrdVenDett.FlagStato", MarcatoreRun::RigaScritta())) {
         riprendiRiga(eva, c, riga);
     } else {
+        TransazioneComune transazioneRiga(false);
         if (SoloChiusura(eva, cur)) {
             rigaPropria = false;
             riga.qtaProv = 0; // nothing is delivered, however small the staged quantity
             // The order line is closed and its commitment released together, or not at all.
-            IniziaTransazione();
-            c.transazioneAperta = true;
+            transazioneRiga.apri();
         } else {
-            scriviRiga(eva, c, riga, piRigheCreate);
+            scriviRiga(eva, c, riga, piRigheCreate, transazioneRiga);
         }
         ScriviStatoRiga(eva, c, riga);
+        transazioneRiga.conferma();
     }
     if (conLivelli)
         EvadoLivelliRiga(eva, c, riga, rigaPropria);
@@ -274,13 +275,6 @@ void EvadoOrdDett(scEvaOrdVen &eva, bool &pbEsci, int16_t &piRigheCreate, bool p
         eva.AccodaErroreEva(e.number(), eDatabasePerso(UtilGenerali::NumeroErrore(e))
                                             ? e.description()
                                             : ordineInErrore(eva, rigaInCorso) + e.description());
-        if (c.transazioneAperta) {
-            try {
-                AnnullaTransazione();
-            } catch (const AppError &) {
-                // The failure reported is the one that stopped the conversion.
-            }
-        }
         pbEsci = true;
         return;
     }

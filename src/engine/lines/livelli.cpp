@@ -4,7 +4,7 @@
 #include "marcatorirun.h"
 #include "scevaordven.h"
 #include "statoriga.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ bool soloChiusura(scEvaOrdVen &eva, const QString &cur)
 
 void trasferisciLivello(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione &riga, bool rigaPropria)
 {
-    IniziaTransazione();
-    c.transazioneAperta = true;
+    TransazioneComune transazione(true);
     riga.livQta = 0;
     riga.livQtaProv = 0;
     // A line without a document row of its own is one whose levels are all only closed.
@@ -27,8 +26,7 @@ void trasferisciLivello(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConversione
         ScriviLivelloDocumento(eva, c, riga);
     if (!OrdineAperto(eva))
         AggiornaLivelloOrdine(eva, c, c.aliasCursore, riga.livQtaProv);
-    ConfermaTransazione();
-    c.transazioneAperta = false;
+    transazione.conferma();
 }
 
 } // namespace

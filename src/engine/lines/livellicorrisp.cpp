@@ -10,7 +10,7 @@
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
 #include "sommaesatta.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 #include <optional>
@@ -131,15 +131,13 @@ void EvadoLivelliCorrisp(scEvaOrdVen &eva, Corrispettivo &c, bool rigaPropria)
         totali.aggiungi(*l);
         if (giaTrasferito)
             return;
-        IniziaTransazione();
-        c.conv.transazioneAperta = true;
+        TransazioneComune transazione(true);
         // Under a line that moves no stock of its own (not a stock article) no level does.
         if (rigaPropria)
             scriviRigaLivello(eva, c, *l);
         if (!OrdineAperto(eva))
             AggiornaLivelloOrdine(eva, c.conv, cur, l->qtaPresa);
-        ConfermaTransazione();
-        c.conv.transazioneAperta = false;
+        transazione.conferma();
     });
 
     if (!OrdineAperto(eva))

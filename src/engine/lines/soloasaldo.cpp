@@ -5,7 +5,7 @@
 #include "comunirighe.h"
 #include "menuclient.h"
 #include "scevaordven.h"
-#include "transazioni.h"
+#include "transazionecomune.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -84,7 +84,6 @@ void EvadeDettSoloASaldo(scEvaOrdVen &eva, bool &pbEsci)
 {
     if (OrdineAperto(eva))
         return;
-    bool transazioneAperta = false;
     try {
         eva.msFase = QStringLiteral("Evasione dettagli solo a saldo");
         const QString sql = eva.PrepSqlDett(0, false);
@@ -94,8 +93,7 @@ void EvadeDettSoloASaldo(scEvaOrdVen &eva, bool &pbEsci)
         const QString cur = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kSoloASaldo, sql, false, dbOpenDynaset);
         if (!recs.NessunRecord(cur)) {
             stadioBlocco(eva, QStringLiteral("5"));
-            IniziaTransazione();
-            transazioneAperta = true;
+            TransazioneComune transazione(true);
             for (recs.MoveFirst(cur); !recs.Eof(cur) && !pbEsci; recs.MoveNext(cur)) {
                 eva.msFase = QStringLiteral("Evasione dettagli: Evasione dei dettagli Solo a Saldo");
                 // An automatic order with nothing to deliver closes its article lines only: its
@@ -104,18 +102,10 @@ void EvadeDettSoloASaldo(scEvaOrdVen &eva, bool &pbEsci)
                     chiudiRiga(eva, cur);
             }
             stadioBlocco(eva, QStringLiteral("6"));
-            ConfermaTransazione();
-            transazioneAperta = false;
+            transazione.conferma();
             eva.mbRigheChiuse = true;
         }
     } catch (const AppError &e) {
-        if (transazioneAperta) {
-            try {
-                AnnullaTransazione();
-            } catch (const AppError &) {
-                // The failure reported is the one that stopped the closing.
-            }
-        }
         eva.AccodaErroreEva(e.number(), e.description());
         pbEsci = true;
     }

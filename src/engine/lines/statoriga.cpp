@@ -8,7 +8,6 @@
 #include "comunirighe.h"
 #include "scevaordven.h"
 #include "sqlrighe.h"
-#include "transazioni.h"
 #include "utilgenerali.h"
 
 void ScriviStatoRiga(scEvaOrdVen &eva, ConversioneRighe &c, const RigaInConversione &riga)
@@ -29,8 +28,6 @@ void ScriviStatoRiga(scEvaOrdVen &eva, ConversioneRighe &c, const RigaInConversi
     recs.Edit(ord);
     recs.ScriviCampo(ord, u"FlagStato", Variant(conLivelli ? MarcatoreRun::RigaScritta() : MarcatoreRun::Libero()));
     recs.Update(ord);
-    ConfermaTransazione();
-    c.transazioneAperta = false;
 }
 
 void ControllaDettaglioEvaso(scEvaOrdVen &eva, const QString &psROrdDetAgg, const QString &psROrdDet,

@@ -5,7 +5,7 @@ class scEvaOrdVen;
 struct ConversioneRighe;
 struct RigaInConversione;
 
-// Inside the line's transaction, which it commits: the order line's fulfilled quantity, state
+// Inside the line's transaction, which the caller then commits: the order line's fulfilled quantity, state
 // and committed quantities (an article line of an order that is not open, without levels to
 // walk), then its FlagStato: "B" when its levels follow, else "0".
 void ScriviStatoRiga(scEvaOrdVen &eva, ConversioneRighe &c, const RigaInConversione &riga);

@@ -13,7 +13,6 @@
 #include "spesestaging.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
-#include "transazioni.h"
 
 using namespace sqlEva;
 
@@ -156,17 +155,12 @@ void scEvaOrdVen::PostEvasioneDett(int16_t piRigheCreate, bool &pbEsci)
     const bool conLock = !msAliasLockOrd.isEmpty();
     RiprovaSuConflitto(
         [&] {
-            IniziaTransazione();
-            try {
-                PostEvasioneDettInTransazione(piRigheCreate, pbEsci);
-            } catch (...) {
-                AnnullaTransazione();
-                throw;
-            }
+            TransazioneComune transazione(true);
+            PostEvasioneDettInTransazione(piRigheCreate, pbEsci);
             if (pbEsci)
-                AnnullaTransazione();
+                transazione.annulla();
             else
-                ConfermaTransazione();
+                transazione.conferma();
         },
         [&] {
             // the order's row read again (another program's change since is kept), and its lock

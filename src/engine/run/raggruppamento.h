@@ -9,10 +9,15 @@
 
 #include <QString>
 
+// Whether an order of rule `ragOrd` joins only a document of the same order, or of the same
+// contract.
+inline bool UnisceStessoOrdine(const QString &ragOrd) { return textEquals(ragOrd, u"O"); }
+inline bool UnisceStessoContratto(const QString &ragOrd) { return textEquals(ragOrd, u"C"); }
+
 // Whether an order of rule `ragOrd` may join an open document.
 inline bool UnisceDocumentoAperto(const QString &ragOrd)
 {
-    return textEquals(ragOrd, u"S") || textEquals(ragOrd, u"O") || textEquals(ragOrd, u"C");
+    return textEquals(ragOrd, u"S") || UnisceStessoOrdine(ragOrd) || UnisceStessoContratto(ragOrd);
 }
 
 // The terms of an open document of `tabella`: its Stato empty or Null.

@@ -86,6 +86,9 @@ public:
     static QString SqlSpeseInStaging(const QString &psUtente, const Variant &pvAnno, const Variant &pvNumRif);
     // The order's article lines (types "A" and "M") left open.
     static QString SqlRigheArticoloAperte(const Variant &pvAnno, const Variant &pvNumRif);
+    // Whether an article line of the current order is left open (the run's and the cash sale's
+    // order state).
+    bool RigheArticoloAperte();
     // True when the run went through to its end (every order converted, the documents closed);
     // false when it was refused, stopped by an error or is already running.
     bool LanciaEvasioneOrdVen(bool pbDaOrdAperto = false);
@@ -245,8 +248,6 @@ private:
     static QString livelliDelloStaging();
     // OrdVenTest.Stato of the order as the database has it now.
     static QString StatoOrdineAttuale(int16_t piAnno, int32_t plNumRif);
-    // Whether an article line of the current order is left open.
-    bool RigheArticoloAperte();
     // The order's lines held by the line conversion closed.
     void LasciaRigheOrdine();
 
