@@ -1,7 +1,7 @@
 #pragma once
 // The literal forms the program's statements put values in: text, date, 16-bit and 32-bit
-// numbers, each through the database library for the company connection's engine. The run's
-// libraries and the picking window's use these, none of their own.
+// numbers, each through the database library for the company connection's engine. Every library
+// above the shell writes its literals through these, none of its own.
 #include "utilgenerali.h"
 #include "variant.h"
 
