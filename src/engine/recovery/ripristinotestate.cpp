@@ -118,7 +118,7 @@ void registraPerLaChiusura(const scEvaOrdVen &eva, const Chiave &doc)
                                                    "Values (") +
                                         T(ggMenuClient->NomeUtente()) + QLatin1Char(',') + T(eva.ProgrammaRun()) +
                                         QLatin1Char(',') + N(doc.anno) + QLatin1Char(',') + N(doc.numero) + QLatin1Char(',') +
-                                        UtilGenerali::SqlValore(Variant(Date::now()), 7) + QStringLiteral(",'C')"));
+                                        D(Date::now()) + QStringLiteral(",'C')"));
 }
 
 } // namespace
