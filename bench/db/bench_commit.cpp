@@ -4,6 +4,7 @@
 // synchronous setting of SQLite, for the choice of the file's settings.
 #include "banco.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 
 #include <QSqlError>
@@ -34,7 +35,7 @@ void bloccoGrezzo(QSqlDatabase db, int numero)
 void bloccoLibreria(ConnessioneDb &c, const QString &n, GestRecordset &g, int numero)
 {
     using UtilGenerali::SqlValore;
-    const QString dove = QStringLiteral(" Where Tipo = 'F' AND Anno = 2024 AND NumReg = ") + SqlValore(Variant(numero), 3);
+    const QString dove = QStringLiteral(" Where Tipo = 'F' AND Anno = 2024 AND NumReg = ") + sqlEva::L(numero);
     const QString a = g.Apri(c, n, QStringLiteral("L"), QStringLiteral("Select * from LockGest") + dove, false, dbOpenDynaset);
     Recordset &r = g.Recordset(a);
     r.AddNew();

@@ -13,8 +13,8 @@ namespace {
 QString selezioneOrdini()
 {
     using UtilGenerali::SqlValore;
-    const auto T = [](const char *s) { return SqlValore(Variant(s), 8, dialetto(MotoreDb::SQLite)); };
-    const auto D = [](int a, int m, int g) { return SqlValore(Variant(Date::fromYmd(a, m, g)), 7, dialetto(MotoreDb::SQLite)); };
+    const auto T = [](const char *s) { return SqlValore(Variant(s), vbString, dialetto(MotoreDb::SQLite)); };
+    const auto D = [](int a, int m, int g) { return SqlValore(Variant(Date::fromYmd(a, m, g)), vbDate, dialetto(MotoreDb::SQLite)); };
     return QStringLiteral("Select OrdVenTest.*, Monete.*") + ",FattDocumenti.*, NoteFisse1.*,NoteFisse2.*,NoteFisse3.*" +
            ",PianoConti.Bolli, PianoConti.SpeseBan, PianoConti.StRifOrd" + ",PianoConti.Descrizione,PianoConti.PrezzoDDT,Pianoconti.RagDDT" +
            ",PianoConti.StRifCli,PianoConti.RagRB, PianoConti.FECodIPA, PianoConti.IndAmm, PianoConti.DicIntenti" +

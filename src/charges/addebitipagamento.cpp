@@ -3,6 +3,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -13,9 +14,9 @@ namespace {
 // The document's rows of one expense.
 QString righeSpesa(int16_t anno, int32_t numRif, const QString &spesa)
 {
-    return QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" And NumRif = ") +
-           UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" And Spesa = ") +
-           UtilGenerali::SqlValore(Variant(spesa), 8);
+    return QStringLiteral(" Where Anno = ") + sqlEva::I(anno) + QStringLiteral(" And NumRif = ") +
+           sqlEva::L(numRif) + QStringLiteral(" And Spesa = ") +
+           sqlEva::T(spesa);
 }
 
 } // namespace
@@ -29,7 +30,7 @@ QString SpesaAddebitoPagamento(const QString &psPagamento)
     const QString p = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                               QStringLiteral("Select Spese.Spesa, Spese.TipoAddebito From Pagamenti Inner Join Spese") +
                                   QStringLiteral(" On Pagamenti.Spesa = Spese.Spesa Where Pagamenti.Pagamento = ") +
-                                  UtilGenerali::SqlValore(Variant(psPagamento), 8),
+                                  sqlEva::T(psPagamento),
                               false, dbOpenSnapshot);
     if (!rs.NessunRecord(p)) {
         const QString tipo = rs.LeggiCampo(p, u"Spese.TipoAddebito").text();

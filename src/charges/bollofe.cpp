@@ -4,6 +4,7 @@
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -17,8 +18,8 @@ ErroreAddebito AggiornaBolloFe(int16_t piAnno, int32_t plNumRif, const QString &
     try {
         const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                       QStringLiteral("Select * from FatTestFe") + QStringLiteral(" Where Anno = ") +
-                                          UtilGenerali::SqlValore(Variant(piAnno), 2) + QStringLiteral(" And NumRif = ") +
-                                          UtilGenerali::SqlValore(Variant(plNumRif), 3),
+                                          sqlEva::I(piAnno) + QStringLiteral(" And NumRif = ") +
+                                          sqlEva::L(plNumRif),
                                       false, dbOpenDynaset);
         if (rs.NessunRecord(alias)) {
             rs.AddNew(alias);

@@ -5,6 +5,7 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "parametri.h"
 #include "textcompare.h"
@@ -32,7 +33,7 @@ struct Lettera {
 
 QString sqlTesto(const QString &testo)
 {
-    return UtilGenerali::SqlValore(Variant(testo), 8);
+    return sqlEva::T(testo);
 }
 
 // A whole number in plain digits, nothing for 0 or an empty value.
@@ -47,12 +48,12 @@ QString numero(const Variant &v)
 // An empty date prints as nothing: an old letter without its dates must not cite a date zero.
 QString data(const Variant &v)
 {
-    return UtilGenerali::Vuoto(v, 7) ? QString() : v.toDate().toQDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return UtilGenerali::Vuoto(v, vbDate) ? QString() : v.toDate().toQDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString annoDi(const Variant &v)
 {
-    return UtilGenerali::Vuoto(v, 7) ? QString() : QString::number(v.toDate().year());
+    return UtilGenerali::Vuoto(v, vbDate) ? QString() : QString::number(v.toDate().year());
 }
 
 bool incorniciato(const QString &testo, QChar segno)
@@ -298,7 +299,7 @@ QString TestoDichIntenti(const QString &psGruppo, const QString &psMastro, const
                       sqlTesto(psGruppo) + QStringLiteral(" And Mastro = ") + sqlTesto(psMastro) +
                       QStringLiteral(" And Conto = ") + sqlTesto(psConto);
         if (codice != 0)
-            sql += QStringLiteral(" And PdcDicIntenti = ") + UtilGenerali::SqlValore(Variant(codice), 2);
+            sql += QStringLiteral(" And PdcDicIntenti = ") + sqlEva::I(codice);
         QString alias;
         bool dallaTabella = false, conStato = false;
         QString risultato;

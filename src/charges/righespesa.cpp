@@ -2,6 +2,7 @@
 #include "spesebanca.h"
 
 #include "contesto.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -16,8 +17,8 @@ void UltimaRigaSpese(const QString &psTabSpese, int16_t piAnno, int32_t plNumRif
     GestRecordset &rs = mgRecSpeBan();
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                   QStringLiteral("Select top 1 * from ") + psTabSpese + QStringLiteral(" where anno = ") +
-                                      UtilGenerali::SqlValore(Variant(piAnno), 2) + QStringLiteral(" AND NumRif = ") +
-                                      UtilGenerali::SqlValore(Variant(plNumRif), 3) +
+                                      sqlEva::I(piAnno) + QStringLiteral(" AND NumRif = ") +
+                                      sqlEva::L(plNumRif) +
                                       QStringLiteral(" order by Riga DESC"),
                                   false, dbOpenSnapshot);
     plRiga = rs.NessunRecord(alias) ? 0 : rs.LeggiCampo(alias, u"Riga").toLong();
@@ -33,9 +34,9 @@ void EsisteSpesaDoc(QString &psAliasSpese, const QString &psTabSpese, int16_t pi
     // Ordered so that "the first row of the code" is the same row on every engine.
     psAliasSpese = rs.Apri(*ggDbAzienda, gsNomeConn, psAliasSpese,
                            QStringLiteral("Select TOP 1 * from ") + psTabSpese + QStringLiteral(" where anno = ") +
-                               UtilGenerali::SqlValore(Variant(piAnno), 2) + QStringLiteral(" AND NumRif = ") +
-                               UtilGenerali::SqlValore(Variant(plNumRif), 3) + QStringLiteral(" AND Spesa = ") +
-                               UtilGenerali::SqlValore(spesa, 8) + QStringLiteral(" order by Riga"),
+                               sqlEva::I(piAnno) + QStringLiteral(" AND NumRif = ") +
+                               sqlEva::L(plNumRif) + QStringLiteral(" AND Spesa = ") +
+                               sqlEva::T(spesa) + QStringLiteral(" order by Riga"),
                            false, dbOpenDynaset);
 }
 

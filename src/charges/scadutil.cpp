@@ -4,6 +4,7 @@
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 
 #include <optional>
@@ -136,8 +137,8 @@ bool leggiCliente(GestRecordset &rs, const QString &g, const QString &m, const Q
     using UtilGenerali::SqlValore;
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                   QStringLiteral("Select * From PianoConti Where") + " PianoConti.Gruppo = " +
-                                      SqlValore(Variant(g), 8) + " And PianoConti.Mastro = " + SqlValore(Variant(m), 8) +
-                                      " And PianoConti.Conto = " + SqlValore(Variant(c), 8),
+                                      sqlEva::T(g) + " And PianoConti.Mastro = " + sqlEva::T(m) +
+                                      " And PianoConti.Conto = " + sqlEva::T(c),
                                   false, dbOpenSnapshot);
     if (rs.NessunRecord(alias))
         return false;
@@ -205,7 +206,7 @@ void CalcoloScadenze(const Date &ptDataDoc, double pdImporto, double pdIva, cons
         using UtilGenerali::SqlValore;
         const QString aliasPag = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                          QStringLiteral("Select * From Pagamenti Where Pagamenti.Pagamento = ") +
-                                             SqlValore(Variant(psPagamento), 8),
+                                             sqlEva::T(psPagamento),
                                          false, dbOpenSnapshot);
         if (rs.NessunRecord(aliasPag)) {
             fine();

@@ -5,6 +5,7 @@
 #include "apperror.h"
 #include "contesto.h"
 #include "dividiconto.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
 #include "utilgenerali.h"
@@ -48,9 +49,9 @@ bool contoAddebitato(const Addebito &a, const Insieme &s, Esito &e)
     const QString campo = QString::fromUtf16(a.flagConto);
     e.aliasConto = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                            QStringLiteral("Select PianoConti.") + campo + QStringLiteral(" from PianoConti") +
-                               QStringLiteral(" where Gruppo = ") + UtilGenerali::SqlValore(Variant(gruppo), 8) +
-                               QStringLiteral(" and Mastro = ") + UtilGenerali::SqlValore(Variant(mastro), 8) +
-                               QStringLiteral(" and Conto = ") + UtilGenerali::SqlValore(Variant(conto), 8),
+                               QStringLiteral(" where Gruppo = ") + sqlEva::T(gruppo) +
+                               QStringLiteral(" and Mastro = ") + sqlEva::T(mastro) +
+                               QStringLiteral(" and Conto = ") + sqlEva::T(conto),
                            false, dbOpenSnapshot);
     return !rs.NessunRecord(e.aliasConto) && textEquals(rs.LeggiCampo(e.aliasConto, campo).text(), u"S");
 }
@@ -75,7 +76,7 @@ Esito verifica(const Addebito &a, const Insieme &s, bool nuovo)
     e.aliasPag = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                          QStringLiteral("Select Pagamenti.*,Spese.*") + QStringLiteral(" from Pagamenti left join Spese") +
                              QStringLiteral(" on Pagamenti.Spesa = Spese.Spesa") + QStringLiteral(" where Pagamento = ") +
-                             UtilGenerali::SqlValore(Variant(s.pagamento), 8),
+                             sqlEva::T(s.pagamento),
                          false, dbOpenSnapshot);
     if (rs.NessunRecord(e.aliasPag))
         return e;

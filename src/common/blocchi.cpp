@@ -5,6 +5,7 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "errori.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "testoerrore.h"
 #include "textcompare.h"
@@ -61,9 +62,9 @@ QString testoInUso(const QString &descr, int16_t anno, int32_t numero, const QSt
 QString sqlLock(const QString &tipo, int16_t anno, int32_t numero)
 {
     return QStringLiteral("Select * from LockGest") + QStringLiteral(" Where Tipo = ") +
-           UtilGenerali::SqlValore(Variant(tipo), 8) + QStringLiteral(" AND Anno = ") +
-           UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" AND NumReg = ") +
-           UtilGenerali::SqlValore(Variant(numero), 3);
+           sqlEva::T(tipo) + QStringLiteral(" AND Anno = ") +
+           sqlEva::I(anno) + QStringLiteral(" AND NumReg = ") +
+           sqlEva::L(numero);
 }
 
 // The new lock row, stored.
@@ -210,13 +211,13 @@ QString sqlRilascio(GestRecordset &rs, const QString &chiave)
             return {};
         // An empty user name may be stored as Null or as an empty text.
         const QString diUtente = utente.text().isEmpty() ? QStringLiteral(" AND (Utente Is Null Or Utente = '')")
-                                                         : QStringLiteral(" AND Utente = ") + UtilGenerali::SqlValore(utente, 8);
+                                                         : QStringLiteral(" AND Utente = ") + sqlEva::T(utente);
         const Variant ora = rs.ValoreCampo(chiave, u"Ora");
         return QStringLiteral("Delete from LockGest Where Tipo = ") +
-               UtilGenerali::SqlValore(rs.ValoreCampo(chiave, u"Tipo"), 8) + QStringLiteral(" AND Anno = ") +
-               UtilGenerali::SqlValore(rs.ValoreCampo(chiave, u"Anno"), 2) + QStringLiteral(" AND NumReg = ") +
-               UtilGenerali::SqlValore(rs.ValoreCampo(chiave, u"NumReg"), 3) + diUtente +
-               (ora.isNull() ? QStringLiteral(" AND Ora Is Null") : QStringLiteral(" AND Ora = ") + UtilGenerali::SqlValore(ora, 7));
+               sqlEva::T(rs.ValoreCampo(chiave, u"Tipo")) + QStringLiteral(" AND Anno = ") +
+               sqlEva::I(rs.ValoreCampo(chiave, u"Anno")) + QStringLiteral(" AND NumReg = ") +
+               sqlEva::L(rs.ValoreCampo(chiave, u"NumReg")) + diUtente +
+               (ora.isNull() ? QStringLiteral(" AND Ora Is Null") : QStringLiteral(" AND Ora = ") + sqlEva::D(ora));
     } catch (const AppError &) {
         return {};
     }

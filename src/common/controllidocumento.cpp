@@ -2,6 +2,7 @@
 
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "parametri.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -52,9 +53,9 @@ bool PrefissoValido(const QString &tipoDocumento, QString &prefisso)
 bool LeggiLibroIva(int16_t anno, const QString &tipoReg, const QString &prefisso)
 {
     const QString sql = QStringLiteral("Select * from LibriIva") + QStringLiteral(" Where Anno = ")
-                        + UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" And TipoReg = ")
-                        + UtilGenerali::SqlValore(Variant(tipoReg), 8) + QStringLiteral(" And Pref = ")
-                        + UtilGenerali::SqlValore(Variant(prefisso), 8);
+                        + sqlEva::I(anno) + QStringLiteral(" And TipoReg = ")
+                        + sqlEva::T(tipoReg) + QStringLiteral(" And Pref = ")
+                        + sqlEva::T(prefisso);
     GestRecordset rs;
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(), sql, false, dbOpenSnapshot);
     const bool margine = !rs.NessunRecord(alias) && textEquals(rs.LeggiCampo(alias, u"RegimeMargine").text(), u"S");

@@ -3,6 +3,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 
 void AggiornaDateListino(const QString &articolo, QString &livello1, QString &livello2, const QString &listino,
@@ -10,7 +11,7 @@ void AggiornaDateListino(const QString &articolo, QString &livello1, QString &li
 {
     const QString l1 = NormLivello(livello1);
     const QString l2 = NormLivello(livello2);
-    const auto testo = [](const QString &t) { return UtilGenerali::SqlValore(Variant(t), 8); };
+    const auto testo = [](const QString &t) { return sqlEva::T(t); };
     const QString sql = QStringLiteral("SELECT ArtListini.* FROM ArtListini WHERE") + QStringLiteral(" Articolo = ") +
                         testo(articolo) + QStringLiteral(" and Livello1 = ") + testo(l1) +
                         QStringLiteral(" and Livello2 = ") + testo(l2) + QStringLiteral(" and Listino = ") +
@@ -31,7 +32,7 @@ void AggiornaDateListino(const QString &articolo, QString &livello1, QString &li
         return;
     }
     const Variant dataInizio(inizio);
-    const QString criterio = QStringLiteral("datainizio = ") + UtilGenerali::SqlValore(dataInizio, 7);
+    const QString criterio = QStringLiteral("datainizio = ") + sqlEva::D(dataInizio);
     rs.FindFirst(a, criterio);
     if (rs.NoMatch(a))
         return;

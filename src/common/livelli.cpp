@@ -1,6 +1,7 @@
 #include "datimagazzino.h"
 
 #include "contesto.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -15,7 +16,7 @@ bool gestioneTaglie()
 QString condizione(const QString &campo, bool usato, const std::optional<Variant> &livello)
 {
     return QStringLiteral(" And ") + campo + QStringLiteral(" = ") +
-           UtilGenerali::SqlValore(usato ? *livello : Variant(LivelloVuoto), 8);
+           sqlEva::T(usato ? *livello : Variant(LivelloVuoto));
 }
 
 } // namespace

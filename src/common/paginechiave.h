@@ -5,6 +5,7 @@
 // page costs its own rows, not those before it: each page is one range of the key (the same
 // leading columns and a greater next one), the narrowest first.
 #include "gestrecordset.h"
+#include "utilgenerali.h"
 #include "variant.h"
 
 #include <QString>
@@ -12,10 +13,10 @@
 #include <vector>
 
 // One column of a key: its expression in the statement, by which its value is read too, and
-// the type of its literal (UtilGenerali::SqlValore's: 2 and 3 numbers, 8 text).
+// the type of its literal (UtilGenerali::SqlValore's: vbInteger and vbLong numbers, vbString text).
 struct ColonnaChiave {
     QString espressione;
-    int16_t tipo = 8;
+    int16_t tipo = vbString;
 };
 
 // A key, its columns in order. A column may be Null only on a row whose leading columns no

@@ -4,6 +4,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -32,14 +33,14 @@ Variant LeggiProgArticolo(const QString &articolo, int16_t anno, const std::opti
                   QStringLiteral(", sum(QtaSCarico) As SumQtaSCarico") +
                   QStringLiteral(", sum(QtaOrdFor) As SumQtaOrdFor") +
                   QStringLiteral(", sum(QtaImpCli) As SumQtaImpCli") + QStringLiteral(" from ArticoliProg") +
-                  QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
-                  QStringLiteral(" and Articolo = ") + UtilGenerali::SqlValore(Variant(articolo), 8);
+                  QStringLiteral(" Where Anno = ") + sqlEva::I(anno) +
+                  QStringLiteral(" and Articolo = ") + sqlEva::T(articolo);
     if (magazzino && !UtilGenerali::Vuoto(Variant(magazzino->text())))
-        sql += QStringLiteral(" and Magazzino = ") + UtilGenerali::SqlValore(*magazzino, 8);
+        sql += QStringLiteral(" and Magazzino = ") + sqlEva::T(*magazzino);
     if (!livello1.isNull())
-        sql += QStringLiteral(" and Livello1 = ") + UtilGenerali::SqlValore(livello1, 8);
+        sql += QStringLiteral(" and Livello1 = ") + sqlEva::T(livello1);
     if (!livello2.isNull())
-        sql += QStringLiteral(" and Livello2 = ") + UtilGenerali::SqlValore(livello2, 8);
+        sql += QStringLiteral(" and Livello2 = ") + sqlEva::T(livello2);
 
     GestRecordset rs;
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(), sql, false, dbOpenSnapshot);

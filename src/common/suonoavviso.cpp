@@ -10,7 +10,7 @@
 
 void SuonoAvviso()
 {
-    if (UtilGenerali::Vuoto(Variant(gsBeepCome), 8, 1, false)) {
+    if (UtilGenerali::Vuoto(Variant(gsBeepCome), vbString, 1, false)) {
         suoni().BeepPredefinito();
         return;
     }

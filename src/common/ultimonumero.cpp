@@ -4,6 +4,7 @@
 
 #include "connessionedb.h"
 #include "contesto.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "utilgenerali.h"
 
@@ -19,9 +20,9 @@ Variant UltimoNumero(int16_t piAnno, const QString &psTabella, const QString &ps
         const int16_t annoAzzera = UtilGenerali::ValoreNonNullo(parametro, true, true).toInteger();
         if (annoAzzera != 0)
             sql += QStringLiteral(" where anno ") + (piAnno < annoAzzera ? QStringLiteral("<") : QStringLiteral(">=")) +
-                   UtilGenerali::SqlValore(Variant(annoAzzera), 2);
+                   sqlEva::I(annoAzzera);
     } else {
-        sql += QStringLiteral(" where anno = ") + UtilGenerali::SqlValore(Variant(piAnno), 2);
+        sql += QStringLiteral(" where anno = ") + sqlEva::I(piAnno);
     }
     GestRecordset rs;
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(), sql, false, dbOpenSnapshot);

@@ -2,6 +2,7 @@
 
 #include "contesto.h"
 #include "dialoghi.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -26,7 +27,7 @@ GestRecordset &ControlloEvaManu::mgRecManu()
 
 QString ControlloEvaManu::Utente() { return ggMenuClient->NomeUtente(); }
 
-QString ControlloEvaManu::UtenteSql() { return UtilGenerali::SqlValore(Variant(Utente()), 8); }
+QString ControlloEvaManu::UtenteSql() { return sqlEva::T(Utente()); }
 
 void ControlloEvaManu::Messaggio(const QString &testo) { frmMsgCom::msgCom(testo, QStringLiteral("&Ok")); }
 

@@ -3,14 +3,15 @@
 
 #include "contesto.h"
 #include "dialoghi.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 #include "vistaevamanu.h"
 
 QString ControlloEvaManu::SqlRigaOrdine(int16_t anno, int32_t numRif, int32_t rigDet)
 {
-    return QStringLiteral("Select * from OrdVenDett") + QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
-           QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" And RigDet = ") +
-           UtilGenerali::SqlValore(Variant(rigDet), 3);
+    return QStringLiteral("Select * from OrdVenDett") + QStringLiteral(" Where Anno = ") + sqlEva::I(anno) +
+           QStringLiteral(" And NumRif = ") + sqlEva::L(numRif) + QStringLiteral(" And RigDet = ") +
+           sqlEva::L(rigDet);
 }
 
 std::optional<DatiQtaDaDim> ControlloEvaManu::DatiQtaDaDimRiga(int16_t anno, int32_t numRif, int32_t rigDet)

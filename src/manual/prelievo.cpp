@@ -7,6 +7,7 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
 #include "utilgenerali.h"
@@ -34,8 +35,8 @@ void azzeraMarchi(int16_t anno, int32_t numRif) noexcept
 {
     try {
         esegui(QStringLiteral("Update OrdVenEvaTest Set Selez = 'N', EvadeTutto = 'N' Where Utente = ") +
-               ControlloEvaManu::UtenteSql() + QStringLiteral(" And Anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
-               QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3));
+               ControlloEvaManu::UtenteSql() + QStringLiteral(" And Anno = ") + sqlEva::I(anno) +
+               QStringLiteral(" And NumRif = ") + sqlEva::L(numRif));
     } catch (const AppError &) {
     }
 }

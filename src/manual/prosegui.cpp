@@ -4,6 +4,7 @@
 #include "confrontaarrotondati.h"
 #include "connessionedb.h"
 #include "contesto.h"
+#include "letteralisql.h"
 #include "numeridigitati.h"
 #include "parametri.h"
 #include "presentazione.h"
@@ -73,7 +74,7 @@ void ProssimoGruppo(ControlloEvaManu &c, FineProsegui &fine)
 QString ControlloEvaManu::SqlTogliRiepiloghi()
 {
     return QStringLiteral("Delete * from OrdVenEvaDett ") + QStringLiteral(" WHERE OrdVenEvaDett.Utente=") + UtenteSql() +
-           QStringLiteral(" And Livello1 = ") + UtilGenerali::SqlValore(Variant(LivelloRiepilogo()), 8);
+           QStringLiteral(" And Livello1 = ") + sqlEva::T(LivelloRiepilogo());
 }
 
 ControlloEvaManu::EsitoControlli ControlloEvaManu::ControllaRigheDaEvadere()
@@ -84,7 +85,7 @@ ControlloEvaManu::EsitoControlli ControlloEvaManu::ControllaRigheDaEvadere()
                                   QStringLiteral("Select QtaDaEva, Qta, QtaEvasa, ASaldo, Articolo, Anno, NumRif, RigDet, ") +
                                       QStringLiteral("RigLiv, Livello1, Livello2 from OrdVenEvaDett") +
                                       QStringLiteral(" Where Utente = ") + UtenteSql() +
-                                      QStringLiteral(" And Livello1 <> ") + UtilGenerali::SqlValore(Variant(LivelloRiepilogo()), 8) +
+                                      QStringLiteral(" And Livello1 <> ") + sqlEva::T(LivelloRiepilogo()) +
                                       QStringLiteral(" Order by Anno, NumRif, RigDet, Livello1, Livello2"),
                                   false, dbOpenSnapshot);
     for (; !rs.Eof(alias); rs.MoveNext(alias)) {

@@ -150,7 +150,7 @@ EsitoCella Spese(const QString &campo, const Variant &testo)
 
 double ArrotondaQtaDaEva(const Variant &testo)
 {
-    const double q = UtilGenerali::Vuoto(testo, 8, 1, false) ? 0.0 : UtilGenerali::ValoreNumerico(testo, true);
+    const double q = UtilGenerali::Vuoto(testo, vbString, 1, false) ? 0.0 : UtilGenerali::ValoreNumerico(testo, true);
     return arrotondaDecimali(q, giNumDecQta);
 }
 

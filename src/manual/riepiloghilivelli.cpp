@@ -73,7 +73,7 @@ bool AggRiepDaLiv(const RigaCorpo &r)
         if (riepilogo && ConfrontaArrotondati(Variant(UtilGenerali::ValoreNumerico(r.qtaDaEva, true)), Variant(somma), -8) == 0)
             return false;
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenEvaDett Set QtaDaEva = ") +
-                                            UtilGenerali::SqlValore(Variant(somma), 5) + dellaRiga(r) +
+                                            UtilGenerali::SqlValore(Variant(somma), vbDouble) + dellaRiga(r) +
                                             QStringLiteral(" And RigLiv = ") + L(Variant(r.rigLiv)) +
                                             QStringLiteral(" And Livello1 = ") + T(Variant(kRiepilogo)));
     } catch (const AppError &e) {
@@ -85,13 +85,13 @@ bool AggRiepDaLiv(const RigaCorpo &r)
 
 bool AggQtaRAEE(const RigaCorpo &r)
 {
-    const int32_t linkata = UtilGenerali::Vuoto(r.rigLivRAEE, 8, 1, false) ? 0 : UtilGenerali::ValoreLong(r.rigLivRAEE, true);
+    const int32_t linkata = UtilGenerali::Vuoto(r.rigLivRAEE, vbString, 1, false) ? 0 : UtilGenerali::ValoreLong(r.rigLivRAEE, true);
     if (linkata <= 0)
         return false;
     try {
         const double qta = qtaDellaLinea(r);
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenEvaDett Set ") + QStringLiteral(" QtaDaEva = ") +
-                                            UtilGenerali::SqlValore(Variant(qta), 5) + QStringLiteral(", ASaldo = ") +
+                                            UtilGenerali::SqlValore(Variant(qta), vbDouble) + QStringLiteral(", ASaldo = ") +
                                             T(Variant(r.aSaldo)) + dellaRiga(r) + QStringLiteral(" And RigLiv = ") +
                                             L(Variant(linkata)));
     } catch (const AppError &e) {

@@ -30,12 +30,12 @@ QString LoginDbSql(RifOggetto<ConnessioneDb> &conn, const QString &nomeDb, const
     const FormaConnessione forma = formaConnessione(nomeDb);
     const bool sorgenteOdbc = forma == FormaConnessione::FileDsn || forma == FormaConnessione::NomeDsn;
     if (sorgenteOdbc) {
-        if (UtilGenerali::Vuoto(conn->Impostazione(QStringLiteral("DbSqlPubPWD"), 12))) {
-            conn->Impostazione(QStringLiteral("DbSqlPubUID"), 12, LeggiParamMenu(QStringLiteral("SqlLogin")));
-            conn->Impostazione(QStringLiteral("DbSqlPubPWD"), 12, LeggiParamMenu(QStringLiteral("SqlPwd")));
+        if (UtilGenerali::Vuoto(conn->Impostazione(QStringLiteral("DbSqlPubPWD"), vbVariant))) {
+            conn->Impostazione(QStringLiteral("DbSqlPubUID"), vbVariant, LeggiParamMenu(QStringLiteral("SqlLogin")));
+            conn->Impostazione(QStringLiteral("DbSqlPubPWD"), vbVariant, LeggiParamMenu(QStringLiteral("SqlPwd")));
         }
     } else {
-        conn->Impostazione(QStringLiteral("DbAccPWD"), 12, Variant(password));
+        conn->Impostazione(QStringLiteral("DbAccPWD"), vbVariant, Variant(password));
     }
 
     for (;;) {

@@ -2,6 +2,7 @@
 
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 
 int32_t LeggiMoneta(const QString &codice, Variant *decImporti, Variant *decPrezzi, QString *operatore, QString *cee)
@@ -9,7 +10,7 @@ int32_t LeggiMoneta(const QString &codice, Variant *decImporti, Variant *decPrez
     GestRecordset rs;
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                   QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ") +
-                                      UtilGenerali::SqlValore(Variant(codice), 8),
+                                      sqlEva::T(codice),
                                   false, dbOpenSnapshot);
     int32_t prezzi = 2;
     int32_t importi = 2;

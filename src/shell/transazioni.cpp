@@ -17,7 +17,7 @@ void impostaIsolamento(Passo passo, ConnessioneDb *connessione, bool connAzienda
     try {
         ConnessioneDb &conn = connAzienda ? *ggDbAzienda : *connessione;
         const QString nome = UtilGenerali::Vuoto(Variant(nomeConn)) ? gsNomeConn : nomeConn;
-        const Variant tipoSql = conn.Impostazione(nome + QStringLiteral(":") + QStringLiteral("DbTipoSql"), 12);
+        const Variant tipoSql = conn.Impostazione(nome + QStringLiteral(":") + QStringLiteral("DbTipoSql"), vbVariant);
         if (Variant::compare(tipoSql, Variant(true)) != 0)
             return;
         if (!conn.DialettoDi(nome).isolamentoInTransazione())

@@ -116,9 +116,9 @@ Variant AggiornaArticoliCosti(const QString &psOper, GestRecordset &pgRs, const 
     // the row are re-priced from the unit value without it.
     const Variant dataReg = tes("DataReg");
     if (!disaggiorna && codice(tesTesto("MagCausali.AggCostoUlt"), u"S") && s != 0 && unitE != 0 && q > 0 &&
-        !UtilGenerali::Vuoto(dataReg, 7)) {
+        !UtilGenerali::Vuoto(dataReg, vbDate)) {
         const Variant ultimo = rs.LeggiCampo(c, u"DataCostoUltimo");
-        if (UtilGenerali::Vuoto(ultimo, 7) || !(dataReg.toDate() < ultimo.toDate())) {
+        if (UtilGenerali::Vuoto(ultimo, vbDate) || !(dataReg.toDate() < ultimo.toDate())) {
             scrivi("DataCostoUltimo", dataReg);
             scrivi("CostoUltimoLire", Variant(unitL));
             const double quota = serviziMagazzino().CalcolaQuotaSpese(

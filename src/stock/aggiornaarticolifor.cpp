@@ -3,6 +3,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "datimagazzino.h"
+#include "letteralisql.h"
 #include "servizimagazzino.h"
 #include "utilposting.h"
 
@@ -34,7 +35,7 @@ Variant AggiornaArticoliFor(GestRecordset &pgRec, const QString &psAliasTes, con
         UtilGenerali::ValoreNonNullo(rs.LeggiCampo(psAliasRiga, u"Articoli.FlagLivLis"), true, true).toInteger();
     const Variant cond = livelli ? SqlCondLivelli(flag, riga("Livello1"), riga("Livello2"), false, false)
                                  : SqlCondLivelli(flag, Variant(QString()), Variant(QString()), true, false);
-    const auto lit = [](const Variant &v) { return UtilGenerali::SqlValore(v, 8); };
+    const auto lit = [](const Variant &v) { return sqlEva::T(v); };
     posting::AliasAperti aperti(rs);
     QString a;
     aperti.segui(a);
@@ -58,7 +59,7 @@ Variant AggiornaArticoliFor(GestRecordset &pgRec, const QString &psAliasTes, con
     } else {
         // 4. An older purchase changes nothing.
         const Variant ultimo = rs.LeggiCampo(a, u"DataUltAcq");
-        if (!UtilGenerali::Vuoto(ultimo, 7) && !UtilGenerali::Vuoto(dataReg, 7) && dataReg.toDate() < ultimo.toDate())
+        if (!UtilGenerali::Vuoto(ultimo, vbDate) && !UtilGenerali::Vuoto(dataReg, vbDate) && dataReg.toDate() < ultimo.toDate())
             return zero;
         rs.Edit(a);
     }

@@ -5,6 +5,7 @@
 #include "contesto.h"
 #include "datimagazzino.h"
 #include "importiprogressivi.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "utilposting.h"
 
@@ -15,7 +16,7 @@ namespace {
 // A stored date, or nullopt when it holds none (Null, empty, the empty-date marker).
 std::optional<Date> data(const Variant &v)
 {
-    if (UtilGenerali::Vuoto(v, 7))
+    if (UtilGenerali::Vuoto(v, vbDate))
         return std::nullopt;
     return v.toDate();
 }
@@ -77,9 +78,9 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
     const Variant condLivelli = livelli ? SqlCondLivelli(0, riga("Livello1"), riga("Livello2"), false, true)
                                         : SqlCondLivelli(0, Variant(QString()), Variant(QString()), true, false);
     const QString sql = QStringLiteral("Select * from ArticoliProg") + QStringLiteral(" Where Anno = ") +
-                        UtilGenerali::SqlValore(anno, 2) + QStringLiteral(" And Magazzino = ") +
-                        UtilGenerali::SqlValore(Variant(psMagazzino), 8) + QStringLiteral(" And Articolo = ") +
-                        UtilGenerali::SqlValore(articolo, 8) + condLivelli.text();
+                        sqlEva::I(anno) + QStringLiteral(" And Magazzino = ") +
+                        sqlEva::T(psMagazzino) + QStringLiteral(" And Articolo = ") +
+                        sqlEva::T(articolo) + condLivelli.text();
     psAliasProg = rs.Apri(*ggDbAzienda, gsNomeConn, QString(), sql, false, dbOpenDynaset);
     const QString &p = psAliasProg;
     const auto prog = [&](const QString &campo) { return UtilGenerali::ValoreNumerico(rs.LeggiCampo(p, campo), true); };
@@ -222,7 +223,7 @@ int16_t AggiornaArticoliProg(const QString &psMagazzino, bool pbInvertiCarScar, 
                 // The article's own record: the row's selection does not carry its key.
                 const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                           QStringLiteral("Select * from Articoli Where Articolo = ") +
-                                              UtilGenerali::SqlValore(articolo, 8),
+                                              sqlEva::T(articolo),
                                           false, dbOpenDynaset);
                 posting::AliasAperti aperti(rs);
                 aperti.segui(a);

@@ -8,6 +8,7 @@
 #include "datimagazzino.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "utilposting.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 QString testo(const QString &t)
 {
-    return UtilGenerali::SqlValore(Variant(t), 8);
+    return sqlEva::T(t);
 }
 
 // The list row valid at the date, edited, or a new row; stored with the prices. The writes
@@ -33,7 +34,7 @@ void aggiorna(const QString &articolo, const QString &livello1, const QString &l
                 QStringLiteral("Select top 1 ArtListini.* from ArtListini") + QStringLiteral(" Where Articolo = ") +
                     testo(articolo) + QStringLiteral(" AND ArtListini.Listino = ") + testo(listino) +
                     QStringLiteral(" AND Livello1 = ") + testo(livello1) + QStringLiteral(" AND Livello2 = ") +
-                    testo(livello2) + QStringLiteral(" AND DataInizio <= ") + UtilGenerali::SqlValore(data, 7) +
+                    testo(livello2) + QStringLiteral(" AND DataInizio <= ") + sqlEva::D(data) +
                     QStringLiteral(" ORDER BY DataInizio Desc"),
                 false, dbOpenDynaset);
     // 2. Edited, or created.

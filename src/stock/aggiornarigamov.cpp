@@ -8,6 +8,7 @@
 #include "contesto.h"
 #include "conversionieuro.h"
 #include "datimagazzino.h"
+#include "letteralisql.h"
 #include "monete.h"
 #include "utilposting.h"
 
@@ -31,7 +32,7 @@ int16_t AggiornaRigaMov(const QString &psModo, bool pbRigheDefinitive, GestRecor
     const QString tipoMov = tesTesto("MagCausali.TipoMov");
     if (codice(tipoMov, u"O") || codice(tipoMov, u"D"))
         return 0;
-    if (dettaglio && !UtilGenerali::Vuoto(rs.LeggiCampo(psAliasRiga, u"Articoli.LivGruppo1"), 8, 1, false))
+    if (dettaglio && !UtilGenerali::Vuoto(rs.LeggiCampo(psAliasRiga, u"Articoli.LivGruppo1"), vbString, 1, false))
         return 0;
 
     // 2. Row table.
@@ -81,8 +82,8 @@ int16_t AggiornaRigaMov(const QString &psModo, bool pbRigheDefinitive, GestRecor
                                     : SqlCondLivelli(flagLivLis, riga("Livello1"), riga("Livello2"), false, false);
     aliasCosti = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                          QStringLiteral("Select * from ArticoliCosti") + QStringLiteral(" Where Anno = ") +
-                             UtilGenerali::SqlValore(tes("MovMagTes.Anno"), 2) + QStringLiteral(" And Articolo = ") +
-                             UtilGenerali::SqlValore(posting::ArticoloRiga(rs, psAliasRiga, psTipoRiga, t), 8) +
+                             sqlEva::I(tes("MovMagTes.Anno")) + QStringLiteral(" And Articolo = ") +
+                             sqlEva::T(posting::ArticoloRiga(rs, psAliasRiga, psTipoRiga, t)) +
                              condLivelli.text(),
                          false, dbOpenDynaset);
     double varGiacenza = 0;

@@ -7,6 +7,7 @@
 #include "datimagazzino.h"
 #include "gestrecordset.h"
 #include "importiprogressivi.h"
+#include "letteralisql.h"
 #include "parametri.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
@@ -33,17 +34,17 @@ Currency importo(const Variant &v)
 
 QString letterale(Currency c)
 {
-    return UtilGenerali::SqlValore(Variant(c), 6);
+    return UtilGenerali::SqlValore(Variant(c), vbCurrency);
 }
 
 QString testo(const QString &s)
 {
-    return UtilGenerali::SqlValore(Variant(s), 8);
+    return sqlEva::T(s);
 }
 
 QString anno(int16_t a)
 {
-    return UtilGenerali::SqlValore(Variant(a), 2);
+    return sqlEva::I(a);
 }
 
 // A stored value, Null read as 0.

@@ -3,6 +3,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "errori.h"
+#include "letteralisql.h"
 #include "mostraerraggmov.h"
 #include "rigaposting.h"
 #include "selezionimovimento.h"
@@ -130,11 +131,11 @@ EsitoPosting EseguiPassata(const PassataPosting &d, GestRecordset &pgRec, QStrin
     // 4. Each row once.
     const auto sqlRiga = [&](const ChiaveRiga &k) {
         QString sql = d.selezione + QStringLiteral(" AND ") + tabella + QStringLiteral(".RigLiv = ") +
-                      UtilGenerali::SqlValore(k.rigLiv, 3);
+                      sqlEva::L(k.rigLiv);
         if (!dettaglio)
             sql += QStringLiteral(" AND ") + tabella + QStringLiteral(".Livello1 = ") +
-                   UtilGenerali::SqlValore(k.livello1, 8) + QStringLiteral(" AND ") + tabella +
-                   QStringLiteral(".Livello2 = ") + UtilGenerali::SqlValore(k.livello2, 8);
+                   sqlEva::T(k.livello1) + QStringLiteral(" AND ") + tabella +
+                   QStringLiteral(".Livello2 = ") + sqlEva::T(k.livello2);
         return sql;
     };
     for (size_t i = 0; i < chiavi.size(); ++i) {

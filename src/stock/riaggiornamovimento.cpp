@@ -6,6 +6,7 @@
 #include "contesto.h"
 #include "errori.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "rigaposting.h"
 #include "righeapp.h"
 #include "servizimagazzino.h"
@@ -67,8 +68,8 @@ EsitoPosting ristadia(const QString &stato, int16_t anno, int32_t numReg, QStrin
 QString movimento(const QString &tabella, int16_t anno, int32_t numReg)
 {
     return QStringLiteral("Delete from ") + tabella + QStringLiteral(" Where anno = ") +
-           UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" And numreg = ") +
-           UtilGenerali::SqlValore(Variant(numReg), 3);
+           sqlEva::I(anno) + QStringLiteral(" And numreg = ") +
+           sqlEva::L(numReg);
 }
 
 // The deletions of the old rows, together or not at all.

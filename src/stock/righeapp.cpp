@@ -4,6 +4,7 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "testoerrore.h"
 #include "transazionecomune.h"
 #include "utilgenerali.h"
@@ -14,8 +15,8 @@ namespace {
 
 QString condizioneMovimento(int16_t anno, int32_t numReg)
 {
-    return QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
-           QStringLiteral(" AND NumReg = ") + UtilGenerali::SqlValore(Variant(numReg), 3);
+    return QStringLiteral(" Where Anno = ") + sqlEva::I(anno) +
+           QStringLiteral(" AND NumReg = ") + sqlEva::L(numReg);
 }
 
 bool nomeTabella(const QString &nome)
@@ -45,7 +46,7 @@ void CancellaRigheApp(int16_t piAnnoRegMov, int32_t plNumRegMov, const std::opti
         }
         QString sql = QStringLiteral("Delete from ") + nome + condizioneMovimento(piAnnoRegMov, plNumRegMov);
         if (t.perRiga && pvRigLiv)
-            sql += QStringLiteral(" AND RigLiv = ") + UtilGenerali::SqlValore(Variant(*pvRigLiv), 3);
+            sql += QStringLiteral(" AND RigLiv = ") + sqlEva::L(*pvRigLiv);
         ggDbAzienda->Esegui(gsNomeConn, sql);
     }
 }

@@ -5,6 +5,7 @@
 #include "contesto.h"
 #include "controllidocumento.h"
 #include "errori.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -14,8 +15,8 @@ constexpr int kTentativi = 10;
 QString sqlProva(int16_t anno, int32_t numero)
 {
     return QStringLiteral("select * from MovMagTes where") + QStringLiteral(" anno = ") +
-           UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" and NumReg = ") +
-           UtilGenerali::SqlValore(Variant(numero), 3);
+           sqlEva::I(anno) + QStringLiteral(" and NumReg = ") +
+           sqlEva::L(numero);
 }
 
 void annullaInCorso(GestRecordset &rs, const QString &alias) noexcept
@@ -46,7 +47,7 @@ int16_t ScriviTestataMov(QString &psGestione, int16_t piPadreAnno, const Variant
                          const std::optional<Variant> &pvDataDoc, const QString &psNumDoc,
                          const QString &psImportoSpese)
 {
-    const Variant dataReg = UtilGenerali::ConvertiTipo(pvDataReg, 7);
+    const Variant dataReg = UtilGenerali::ConvertiTipo(pvDataReg, vbDate);
     const Variant dataDoc = pvDataDoc ? *pvDataDoc : dataReg;
 
     QString messaggio;

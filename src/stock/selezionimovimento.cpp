@@ -2,6 +2,7 @@
 
 #include "connessionedb.h"
 #include "contesto.h"
+#include "letteralisql.h"
 #include "testoerrore.h"
 #include "textcompare.h"
 #include "transazioni.h"
@@ -20,8 +21,8 @@ int32_t ApriTestataCausale(int16_t piAnnoRegMov, int32_t plNumRegMov, GestRecord
                 QStringLiteral("Select MovMagTes.*,MagCausali.* from ") +
                 QStringLiteral(" MovMagTes INNER JOIN MagCausali") +
                 QStringLiteral(" ON MovMagTes.MagCausale = MagCausali.MagCausale") +
-                QStringLiteral(" Where MovMagTes.anno = ") + UtilGenerali::SqlValore(Variant(piAnnoRegMov), 2) +
-                QStringLiteral(" And MovMagTes.numreg = ") + UtilGenerali::SqlValore(Variant(plNumRegMov), 3);
+                QStringLiteral(" Where MovMagTes.anno = ") + sqlEva::I(piAnnoRegMov) +
+                QStringLiteral(" And MovMagTes.numreg = ") + sqlEva::L(plNumRegMov);
             psAliasTes = pgRec.Apri(*ggDbAzienda, gsNomeConn, QString(), sql, false, dbOpenDynaset);
         }
         return 0;
@@ -58,11 +59,11 @@ QString SqlRigheMovimento(int16_t piAnnoRegMov, int32_t plNumRegMov, const QStri
                QStringLiteral(".Anno = ") + l + QStringLiteral(".Anno)") + QStringLiteral(" AND (") + d +
                QStringLiteral(".RigLiv = ") + l + QStringLiteral(".RigLiv)") + QStringLiteral(") Inner Join Articoli");
     sql += QStringLiteral(" ON (") + d + QStringLiteral(".Articolo = Articoli.Articolo)") + QStringLiteral(" Where ") +
-           d + QStringLiteral(".Anno = ") + UtilGenerali::SqlValore(Variant(piAnnoRegMov), 2) +
+           d + QStringLiteral(".Anno = ") + sqlEva::I(piAnnoRegMov) +
            QStringLiteral(" AND ") + d + QStringLiteral(".NumReg = ") +
-           UtilGenerali::SqlValore(Variant(plNumRegMov), 3);
+           sqlEva::L(plNumRegMov);
     if (pvFlagStato)
-        sql += QStringLiteral(" AND ") + d + QStringLiteral(".FlagStato = ") + UtilGenerali::SqlValore(*pvFlagStato, 8);
+        sql += QStringLiteral(" AND ") + d + QStringLiteral(".FlagStato = ") + sqlEva::T(*pvFlagStato);
     return sql;
 }
 

@@ -4,6 +4,7 @@
 #include "contesto.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 
@@ -17,8 +18,8 @@ Variant TotaliRigheMov(const QString &psModo, int16_t piAnno, int32_t plNumReg, 
         const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                       QStringLiteral("Select sum(Qta) as TotQta") + QStringLiteral(", Sum(ValTotale) as TotVal") +
                                           QStringLiteral(" From MovMagDett") + psSuffisso + QStringLiteral(" Where Anno = ") +
-                                          UtilGenerali::SqlValore(Variant(piAnno), 2) + QStringLiteral(" And NumReg = ") +
-                                          UtilGenerali::SqlValore(Variant(plNumReg), 3),
+                                          sqlEva::I(piAnno) + QStringLiteral(" And NumReg = ") +
+                                          sqlEva::L(plNumReg),
                                       false, dbOpenSnapshot);
         // A movement without rows sums to Null: nothing to share out.
         const Variant totale = rs.ValoreCampo(alias, quantita ? u"TotQta" : u"TotVal");

@@ -3,6 +3,7 @@
 #include "arrotondamento.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 
 namespace {
@@ -18,13 +19,13 @@ QString sqlDettagli(int16_t anno, int32_t numReg, const QString &da, const QStri
                   QStringLiteral(" ON MovMagDett.Articolo = Articoli.Articolo)") + QStringLiteral(" INNER JOIN MovMagTes") +
                   QStringLiteral(" ON MovMagDett.NumReg = MovMagTes.NumReg") +
                   QStringLiteral(" AND MovMagDett.Anno = MovMagTes.Anno") + QStringLiteral(" Where MovMagDett.Anno = ") +
-                  UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" AND Articoli.LivGruppo1 Is Not Null");
+                  sqlEva::I(anno) + QStringLiteral(" AND Articoli.LivGruppo1 Is Not Null");
     if (numReg != -1)
-        sql += QStringLiteral(" and MovMagDett.NumReg = ") + UtilGenerali::SqlValore(Variant(numReg), 3);
+        sql += QStringLiteral(" and MovMagDett.NumReg = ") + sqlEva::L(numReg);
     if (!da.trimmed().isEmpty())
-        sql += QStringLiteral(" and MovMagDett.Articolo >= ") + UtilGenerali::SqlValore(Variant(da.trimmed()), 8);
+        sql += QStringLiteral(" and MovMagDett.Articolo >= ") + sqlEva::T(da.trimmed());
     if (!a.trimmed().isEmpty())
-        sql += QStringLiteral(" and MovMagDett.Articolo <= ") + UtilGenerali::SqlValore(Variant(a.trimmed()), 8);
+        sql += QStringLiteral(" and MovMagDett.Articolo <= ") + sqlEva::T(a.trimmed());
     return sql;
 }
 
@@ -33,9 +34,9 @@ QString sqlLivelli(int16_t anno, const Variant &numReg, const Variant &rigLiv)
     return QStringLiteral("Select sum(iif (QtaAggMag > 0,ValScaricoLire * QtaAggMag,ValScaricoLire)) as CostoLire") +
            QStringLiteral(", sum(iif (QtaAggMag > 0,ValScarico * QtaAggMag,ValScarico)) as Costo ") +
            QStringLiteral(", sum(QtaAggMag) as QtaTot ") + QStringLiteral(" from MovMagLiv") +
-           QStringLiteral(" Where Anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
-           QStringLiteral(" AND NumReg = ") + UtilGenerali::SqlValore(numReg, 3) + QStringLiteral(" AND RigLiv = ") +
-           UtilGenerali::SqlValore(rigLiv, 3);
+           QStringLiteral(" Where Anno = ") + sqlEva::I(anno) +
+           QStringLiteral(" AND NumReg = ") + sqlEva::L(numReg) + QStringLiteral(" AND RigLiv = ") +
+           sqlEva::L(rigLiv);
 }
 
 } // namespace

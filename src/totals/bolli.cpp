@@ -5,6 +5,7 @@
 #include "arrotondamento.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "scadutil.h"
 #include "textcompare.h"
@@ -64,7 +65,7 @@ void scCalcPiedeFat::LeggiIvaBollo(QString &psTipo, QString &psBreve, QString &p
     const QString a = tabella ? m_w.lsAliasBolli
                               : g.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                        QStringLiteral("Select * From TabIva Where TabIva.Iva = ") +
-                                           UtilGenerali::SqlValore(Variant(m_w.lsCodEseBollo), 8),
+                                           sqlEva::T(m_w.lsCodEseBollo),
                                        false, dbOpenSnapshot);
     psTipo = g.LeggiCampo(a, u"TabIva.TipoIva").text();
     psBreve = g.LeggiCampo(a, u"TabIva.DescrizioneBreve").text();

@@ -5,6 +5,7 @@
 #include "calcoli.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "utilgenerali.h"
 #include "utilpiede.h"
 
@@ -40,7 +41,7 @@ namespace {
 
 QString formatoData(const Variant &v)
 {
-    if (UtilGenerali::Vuoto(v, 7, 1, false))
+    if (UtilGenerali::Vuoto(v, vbDate, 1, false))
         return {};
     return v.toDate().toQDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -61,7 +62,7 @@ namespace {
 QString pari(const QString &espr, const Variant &v, const Variant &valori)
 {
     return QStringLiteral(" and (") + espr +
-           (UtilGenerali::ValoreNumerico(valori) == 0 ? QStringLiteral(") Is Null") : ") = " + UtilGenerali::SqlValore(v, 8));
+           (UtilGenerali::ValoreNumerico(valori) == 0 ? QStringLiteral(") Is Null") : ") = " + sqlEva::T(v));
 }
 
 } // namespace
@@ -140,7 +141,7 @@ bool scCalcPiedeFat::DettaglioInIva(const Recordset &righe, const CampiDettaglio
     const QString centro = testo(f.centro);
     const QString modo = testo(f.compModo);
     const Variant da = righe.LeggiCampo(f.compDa);
-    const QString competenza = modo.isEmpty() || UtilGenerali::Vuoto(da, 7, 1, false)
+    const QString competenza = modo.isEmpty() || UtilGenerali::Vuoto(da, vbDate, 1, false)
                                    ? QString()
                                    : modo + formatoData(da) + formatoData(righe.LeggiCampo(f.compA));
     QString chiave = testo(f.iva);
@@ -209,7 +210,7 @@ bool scCalcPiedeFat::LeggiDettagli()
     }
     oiNumSconti = 0;
 
-    const CampiDettaglio f(osTabDett, osTabLiv, mbGesTaglie && !UtilGenerali::Vuoto(Variant(osTabLiv), 8, 1, false),
+    const CampiDettaglio f(osTabDett, osTabLiv, mbGesTaglie && !UtilGenerali::Vuoto(Variant(osTabLiv), vbString, 1, false),
                            m_w.liNumDec, !odScontoPag.isZero() && !mbScoPagSuDett);
     for (; !g.Eof(gruppi); g.MoveNext(gruppi)) {
         const QString gruppo = pari(osTabDett + ".Iva", g.LeggiCampo(gruppi, f.iva), g.LeggiCampo(gruppi, u"Ive")) +

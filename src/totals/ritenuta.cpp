@@ -49,7 +49,7 @@ void scCalcPiedeFat::CalcolaRitenuta()
         odRitAcc = odTotImpRitAcc = odTotImpRitAccEff = Currency();
     }
     ouPercCassaPrev = ouTotCassaPrev = Currency();
-    if (UtilGenerali::Vuoto(Variant(osTabSpese), 8, 1, false))
+    if (UtilGenerali::Vuoto(Variant(osTabSpese), vbString, 1, false))
         return;
 
     ApriSpese();

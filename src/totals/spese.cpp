@@ -63,7 +63,7 @@ void scCalcPiedeFat::LeggiSpese()
     msFase = QStringLiteral("Lettura Spese");
     m_w.lbSpesaBolloTratte = false;
     const int16_t dec = m_w.liNumDec;
-    if (!UtilGenerali::Vuoto(Variant(osTabSpese), 8, 1, false)) {
+    if (!UtilGenerali::Vuoto(Variant(osTabSpese), vbString, 1, false)) {
         ApriSpese();
         GestRecordset &g = rs();
         const QString &a = msAliasSpese;

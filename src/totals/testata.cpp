@@ -4,6 +4,7 @@
 #include "calcoli.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "parametri.h"
 #include "transazioni.h"
@@ -96,8 +97,8 @@ void scCalcPiedeFat::PrepSqlTestaDoc(QString &psSql) const
         s += t + ".GruppoCli = PianoConti.Gruppo" + " AND " + t + ".MastroCli = PianoConti.Mastro" + " AND " + t +
              ".ContoCli = PianoConti.Conto)";
     s += QStringLiteral(" LEFT JOIN Stati ON PianoConti.Stato = Stati.Stato");
-    s += QStringLiteral(" Where") + " " + t + ".NumRif = " + SqlValore(Variant(mlNumRif), 3) + " And " + t +
-         ".Anno = " + SqlValore(Variant(miAnno), 2);
+    s += QStringLiteral(" Where") + " " + t + ".NumRif = " + sqlEva::L(mlNumRif) + " And " + t +
+         ".Anno = " + sqlEva::I(miAnno);
     psSql = s;
 }
 
@@ -124,15 +125,15 @@ void scCalcPiedeFat::PrepSqlDettDoc(SqlDettagli &pqSql, bool pbGestVuotiCauz) co
     const QString conto = d + ".gruppoven & " + d + ".MastroVen & " + d + ".contoVen";
     const QString cauzione = g ? QStringLiteral(",Articoli.Cauzione as ArtCauzione") : QStringLiteral(",'N' as ArtCauzione");
     const QString articoli = g ? QStringLiteral(") LEFT JOIN Articoli ON ") + d + ".Articolo = Articoli.Articolo" : QString();
-    const QString where = QStringLiteral(" Where") + " " + d + ".NumRif = " + SqlValore(Variant(mlNumRif), 3) + " And " + d +
-                          ".Anno = " + SqlValore(Variant(miAnno), 2);
+    const QString where = QStringLiteral(" Where") + " " + d + ".NumRif = " + sqlEva::L(mlNumRif) + " And " + d +
+                          ".Anno = " + sqlEva::I(miAnno);
     const QString riga = campi(d, {"TipoRiga", "SoggRitAcc", "Omaggio", "CentroDiCosto", "CompGiornMens", "DataCompDa",
                                    "DataCompA", "Iva", "BeneUsato", "FlScontoPag", "ScontoTot", "ValTotale", "ValUnitario",
                                    "Qta", "RigDet", "RigLiv"})
                              .mid(1);
     const QString iva = campi(QStringLiteral("TabIva"),
                               {"Aliquota", "TipoIva", "DescrizioneBreve", "Descrizione", "DescrMemo", "ApplBolloEse"});
-    const bool livelli = mbGesTaglie && !UtilGenerali::Vuoto(Variant(l), 8, 1, false);
+    const bool livelli = mbGesTaglie && !UtilGenerali::Vuoto(Variant(l), vbString, 1, false);
     QString s;
     if (livelli) {
         pqSql.campi = riga + "," + conto + " AS Conto" + campi(l, {"Livello1", "Livello2", "ValTotale", "ValUnitario", "Qta"}) +
@@ -141,8 +142,8 @@ void scCalcPiedeFat::PrepSqlDettDoc(SqlDettagli &pqSql, bool pbGestVuotiCauz) co
         s += " LEFT JOIN " + l + " ON " + d + ".RigLiv = " + l + ".RigLiv" + " AND " + d + ".NumRif = " + l + ".NumRif" +
              " AND " + d + ".Anno = " + l + ".Anno";
         s += articoli + where;
-        s += " and (" + d + ".TipoRiga = " + SqlValore(Variant(QStringLiteral("M")), 8) + " or " + d +
-             ".TipoRiga = " + SqlValore(Variant(QStringLiteral("A")), 8) + ")";
+        s += " and (" + d + ".TipoRiga = " + sqlEva::T(QStringLiteral("M")) + " or " + d +
+             ".TipoRiga = " + sqlEva::T(QStringLiteral("A")) + ")";
     } else {
         pqSql.campi = riga + "," + conto + " AS Conto" + iva + cauzione;
         s = QStringLiteral(" FROM ") + (g ? "(" : "") + d + " LEFT JOIN TabIva ON " + d + ".Iva = TabIva.Iva";
@@ -151,7 +152,7 @@ void scCalcPiedeFat::PrepSqlDettDoc(SqlDettagli &pqSql, bool pbGestVuotiCauz) co
     pqSql.daWhere = s;
     pqSql.conto = conto;
     // Level rows of one line come in key order, the same on every engine.
-    std::vector<ColonnaChiave> chiave{{d + ".RigDet", 3}, {d + ".RigLiv", 3}};
+    std::vector<ColonnaChiave> chiave{{d + ".RigDet", vbLong}, {d + ".RigLiv", vbLong}};
     if (livelli)
         chiave.insert(chiave.end(), {{l + ".Livello1", 8}, {l + ".Livello2", 8}});
     pqSql.chiave = ChiavePagine(std::move(chiave));
@@ -172,11 +173,11 @@ void scCalcPiedeFat::PrepSqlSpeseDoc(QString &psSql) const
             campi(QStringLiteral("Spese"), {"Gruppo", "Mastro", "Conto", "AddebitoIva", "RifStampa", "TipoAddebito",
                                             "SoggScontoPagam", "ImportoLire", "ImportoMin", "ImportoMax", "Percentuale"}) +
             " FROM" + " (" + s + " LEFT JOIN TabIva ON " + s + ".Iva = TabIva.Iva)" + " LEFT JOIN Spese ON " + s +
-            ".Spesa = Spese.Spesa" + " Where" + " " + s + ".Anno = " + SqlValore(Variant(miAnno), 2) + " And " + s +
-            ".NumRif = " + SqlValore(Variant(mlNumRif), 3) +
+            ".Spesa = Spese.Spesa" + " Where" + " " + s + ".Anno = " + sqlEva::I(miAnno) + " And " + s +
+            ".NumRif = " + sqlEva::L(mlNumRif) +
             (osSpesaEsclusa.isEmpty() ? QString()
                                       : " And (" + s + ".Spesa Is Null Or " + s + ".Spesa <> " +
-                                            SqlValore(Variant(osSpesaEsclusa), 8) + ")") +
+                                            sqlEva::T(osSpesaEsclusa) + ")") +
             " Order BY" + " " + s + ".Iva" +
             " ,spese.gruppo & spese.Mastro & spese.conto" +
             // tied rows in row order, so that "the last row" is the same on every engine

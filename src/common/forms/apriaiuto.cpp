@@ -57,7 +57,7 @@ bool cartellaCompleta(const QString &cartella)
 
 void preparaImmagini()
 {
-    if (UtilGenerali::Vuoto(Variant(gsImmaginiArticoli), 8, 1, false)) {
+    if (UtilGenerali::Vuoto(Variant(gsImmaginiArticoli), vbString, 1, false)) {
         ignora([] { gsImmaginiArticoli = personale(QStringLiteral("Articoli"), QStringLiteral("Immagini"), "N"); });
         if (textEquals(gsImmaginiArticoli, u"S")) {
             ignora([] {
@@ -96,9 +96,9 @@ void preparaImmagini()
 
 void passaImmagini(GestoreAiuto &aiuto)
 {
-    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("MostraImg"), 12, Variant(true)); });
+    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("MostraImg"), vbVariant, Variant(true)); });
     ignora([&] { aiuto.OggettoRicerca().ovLeggiPar(QStringLiteral("MostraImg"), Variant(true)); });
-    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("DoveMostraImg"), 12, Variant(gsImgDove)); });
+    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("DoveMostraImg"), vbVariant, Variant(gsImgDove)); });
     ignora([&] {
         const QString margine = textEquals(gsImgDove, u"A")   ? QStringLiteral("MargSopra")
                                 : textEquals(gsImgDove, u"B") ? QStringLiteral("MargSotto")
@@ -106,15 +106,15 @@ void passaImmagini(GestoreAiuto &aiuto)
                                                               : QStringLiteral("MargDestra");
         aiuto.OggettoRicerca().ogComlin().ovLeggiPar(margine, Variant(glImgSpazio));
     });
-    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("NomeColImg"), 12, Variant("Immagine")); });
-    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("DirImgArt"), 12, Variant(gsDirImgArt)); });
-    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("ImgRapVertOriz"), 12, Variant(gdImgRapVertOriz)); });
-    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("ImgDimReali"), 12, Variant(gbImgDimReali)); });
+    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("NomeColImg"), vbVariant, Variant("Immagine")); });
+    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("DirImgArt"), vbVariant, Variant(gsDirImgArt)); });
+    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("ImgRapVertOriz"), vbVariant, Variant(gdImgRapVertOriz)); });
+    ignora([&] { aiuto.ImpostaParametro(QStringLiteral("ImgDimReali"), vbVariant, Variant(gbImgDimReali)); });
 }
 
 void senzaImmagini(GestoreAiuto &aiuto)
 {
-    aiuto.ImpostaParametro(QStringLiteral("MostraImg"), 12, Variant(false));
+    aiuto.ImpostaParametro(QStringLiteral("MostraImg"), vbVariant, Variant(false));
     aiuto.OggettoRicerca().ovLeggiPar(QStringLiteral("MostraImg"), Variant(false));
 }
 
@@ -189,7 +189,7 @@ Variant ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, in
     QString colonne;
     ignora([&] { colonne = personale(QStringLiteral("Help"), chiave, ""); });
     ignora([&] {
-        if (conto && UtilGenerali::Vuoto(Variant(colonne), 8, 1, false))
+        if (conto && UtilGenerali::Vuoto(Variant(colonne), vbString, 1, false))
             colonne = personale(QStringLiteral("Help"), tipo + QStringLiteral("Campi"), "");
     });
     if (textEquals(colonne.left(4), u",No,"))

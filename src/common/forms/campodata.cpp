@@ -49,7 +49,7 @@ void ignoraErrori(F &&passo)
 int32_t ControllaData(QLineEdit *casella, const Variant &codiceData, bool mostraMessaggio, Variant *messaggio)
 {
     const QString testo = casella->text().trimmed();
-    if (UtilGenerali::Vuoto(Variant(testo), 7)) {
+    if (UtilGenerali::Vuoto(Variant(testo), vbDate)) {
         if (Variant::compare(codiceData, Variant(int16_t(-4))) == 0) {
             rifiuta(QStringLiteral("Data obbligatoria"), mostraMessaggio, messaggio);
             return kDataRifiutata;
@@ -78,7 +78,7 @@ int32_t ControllaCampoData(QLineEdit *casella, const Variant &codiceData, int16_
     } else {
         ignoraErrori([&] {
             const Variant testo(casella->text());
-            if (UtilGenerali::Vuoto(testo, 8, 1, false) || UtilGenerali::Vuoto(Variant(gsDataMinima), 8, 1, false)) {
+            if (UtilGenerali::Vuoto(testo, vbString, 1, false) || UtilGenerali::Vuoto(Variant(gsDataMinima), vbString, 1, false)) {
                 ImpostaBackColor(casella, normale.toLong());
                 return;
             }

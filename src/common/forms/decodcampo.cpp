@@ -22,7 +22,7 @@ bool vero(int16_t flag)
 // A code of blanks is no code: it never opens a lookup.
 bool codiceVuoto(QWidget *codice)
 {
-    return UtilGenerali::Vuoto(Variant(TestoControllo(codice).trimmed()), 8, 1, false);
+    return UtilGenerali::Vuoto(Variant(TestoControllo(codice).trimmed()), vbString, 1, false);
 }
 
 bool articolo(const QString &tipo)

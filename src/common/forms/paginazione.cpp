@@ -87,7 +87,7 @@ void comandi(int16_t &KeyCode, int16_t Shift, FormPaginata &f, QString &pulsante
             f.ButtonComando(salva->objectName());
             QCoreApplication::processEvents();
         }
-        if ((prima == 1 || (prima == 2 && pag.oiFlagOpe == 1)) && UtilGenerali::Vuoto(pag.VarDati(-1), 8, 1, false)
+        if ((prima == 1 || (prima == 2 && pag.oiFlagOpe == 1)) && UtilGenerali::Vuoto(pag.VarDati(-1), vbString, 1, false)
             && nuovaRicerca != 0)
             f.ButtonComando(QStringLiteral("Ricerca"));
     }

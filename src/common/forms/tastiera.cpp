@@ -51,7 +51,7 @@ Qt::CaseSensitivity sensibilita()
 std::optional<QString> chiedi(const QString &prompt, const QString &predefinito)
 {
     const std::optional<QString> r = dialoghi().InputBox(prompt, QString(), predefinito);
-    if (!r || UtilGenerali::Vuoto(Variant(*r), 8, 1, false))
+    if (!r || UtilGenerali::Vuoto(Variant(*r), vbString, 1, false))
         return std::nullopt;
     return r;
 }

@@ -27,7 +27,7 @@ const QString kAlias = QStringLiteral("EvaOrdAppoggioTemp");
 QString numero3(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 // An empty date range reads back as no date.
-Variant dataOVuoto(const Variant &v) { return UtilGenerali::Vuoto(v, 7) ? Variant::null() : v; }
+Variant dataOVuoto(const Variant &v) { return UtilGenerali::Vuoto(v, vbDate) ? Variant::null() : v; }
 
 // One saved criterion: its name, its kind, how it is read from the engine and written back.
 struct ValoreSalvato {
@@ -104,18 +104,18 @@ Variant InserAppoggioTemp(scEvaOrdVen &, const QString &psUtente, const QString 
         switch (piTipo) {
         case TipoAppoggio::Testo:
             sql += QStringLiteral(",Valorestringa)");
-            valore = UtilGenerali::SqlValore(pvValore, 8);
+            valore = T(pvValore);
             break;
         case TipoAppoggio::Numero:
             sql += QStringLiteral(",Valorenumero)");
-            valore = UtilGenerali::SqlValore(pvValore, 5);
+            valore = UtilGenerali::SqlValore(pvValore, vbDouble);
             break;
         case TipoAppoggio::Data:
             sql += QStringLiteral(",Valoredata)");
-            valore = UtilGenerali::SqlValore(UtilGenerali::Vuoto(pvValore, 7) ? Variant::null() : pvValore, 7);
+            valore = D(UtilGenerali::Vuoto(pvValore, vbDate) ? Variant::null() : pvValore);
             break;
         default: // no value column: the statement is refused
-            valore = UtilGenerali::SqlValore(pvValore, 8);
+            valore = T(pvValore);
             break;
         }
         sql += QStringLiteral(" VALUES (") + T(psUtente) + QStringLiteral(",") + T(psProgramma) + QStringLiteral(",")

@@ -152,9 +152,9 @@ void CampiTestata::trovata()
     const Variant contrattoTestata = testata(u"Contratto");
     const Variant contrattoOrdine = m_rs.ValoreCampo(m_eva.msAliasOrd, u"OrdVenTest.Contratto");
     if (diversi(contrattoTestata, contrattoOrdine)) {
-        if (UtilGenerali::Vuoto(contrattoTestata, 8, 1, false))
+        if (UtilGenerali::Vuoto(contrattoTestata, vbString, 1, false))
             scrivi(u"Contratto", contrattoOrdine);
-        else if (!UtilGenerali::Vuoto(contrattoOrdine, 8, 1, false))
+        else if (!UtilGenerali::Vuoto(contrattoOrdine, vbString, 1, false))
             scrivi(u"Contratto", Variant(QString()));
     }
     // A document of several orders names none.

@@ -7,6 +7,7 @@
 #include "bollofe.h"
 #include "codiciblocco.h"
 #include "contesto.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "riprovaconflitti.h"
 #include "sccalcpiedefat.h"
@@ -219,8 +220,8 @@ QString SqlTestataChiusura(const scEvaOrdVen &eva, int16_t anno, int32_t numRif)
                QStringLiteral(" On ") + t + QStringLiteral(".GruppoCli = Pianoconti.Gruppo") + QStringLiteral(" And ") +
                t + QStringLiteral(".MastroCli = Pianoconti.Mastro") + QStringLiteral(" And ") + t +
                QStringLiteral(".ContoCli = Pianoconti.Conto");
-    return sql + QStringLiteral(" where anno = ") + UtilGenerali::SqlValore(Variant(anno), 2) +
-           QStringLiteral(" AND NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3);
+    return sql + QStringLiteral(" where anno = ") + sqlEva::I(anno) +
+           QStringLiteral(" AND NumRif = ") + sqlEva::L(numRif);
 }
 
 void ChiudiFatBolle(scEvaOrdVen &eva, QString &psAliasDocDaElab, bool &pbEsci, AvanzamentoElab &avanzamento)

@@ -6,6 +6,7 @@
 #include "cambioordine.h"
 #include "contesto.h"
 #include "dichintenti.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
@@ -48,10 +49,10 @@ bool inFattura(const scEvaOrdVen &eva)
 
 QString criterioDocDaElab(const scEvaOrdVen &eva, int32_t numRif)
 {
-    return QStringLiteral("Utente = ") + UtilGenerali::SqlValore(Variant(ggMenuClient->NomeUtente()), 8) +
-           QStringLiteral(" AND Programma = ") + UtilGenerali::SqlValore(Variant(eva.ProgrammaRun()), 8) +
-           QStringLiteral(" AND Anno = ") + UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) +
-           QStringLiteral(" AND NumReg = ") + UtilGenerali::SqlValore(Variant(numRif), 3);
+    return QStringLiteral("Utente = ") + sqlEva::T(ggMenuClient->NomeUtente()) +
+           QStringLiteral(" AND Programma = ") + sqlEva::T(eva.ProgrammaRun()) +
+           QStringLiteral(" AND Anno = ") + sqlEva::I(eva.oiAnno) +
+           QStringLiteral(" AND NumReg = ") + sqlEva::L(numRif);
 }
 
 // The letter-of-intent note of an invoice, written again for every order it receives.
@@ -84,7 +85,7 @@ void registra(scEvaOrdVen &eva, const TestataInCorso &t)
     rs.ScriviCampo(alias, u"Programma", Variant(eva.ProgrammaRun()));
     rs.ScriviCampo(alias, u"Anno", Variant(eva.oiAnno));
     rs.ScriviCampo(alias, u"NumReg", Variant(t.numRif));
-    rs.ScriviCampo(alias, u"DataOraEvas", UtilGenerali::ConvertiTipo(Variant(Date::now()), 7));
+    rs.ScriviCampo(alias, u"DataOraEvas", UtilGenerali::ConvertiTipo(Variant(Date::now()), vbDate));
     rs.ScriviCampo(alias, u"Comando", Variant(QStringLiteral("C")));
     rs.Update(alias);
 }

@@ -19,7 +19,7 @@ QString numNota(int posizione)
 
 bool vuoto(const Variant &v)
 {
-    return UtilGenerali::Vuoto(v, 8, 1, false);
+    return UtilGenerali::Vuoto(v, vbString, 1, false);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "dialoghi.h"
 #include "errori.h"
 #include "evadoordtest.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
@@ -58,8 +59,8 @@ NumeratoreTestate ImpostaNumeratoreTestate(NumeratoreTestate n)
 void CancellaTestata(scEvaOrdVen &eva, int32_t numRif)
 {
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete from ") + eva.msTabTesta + QStringLiteral(" Where Anno = ") +
-                                        UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) +
-                                        QStringLiteral(" And NumRif = ") + UtilGenerali::SqlValore(Variant(numRif), 3));
+                                        sqlEva::I(eva.oiAnno) +
+                                        QStringLiteral(" And NumRif = ") + sqlEva::L(numRif));
 }
 
 namespace {
@@ -129,7 +130,7 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
             rs.AddNew(alias);
             rs.ScriviCampo(alias, u"Anno", Variant(eva.oiAnno));
             rs.ScriviCampo(alias, u"NumRif", Variant(numero));
-            rs.ScriviCampo(alias, u"DataRif", UtilGenerali::ConvertiTipo(Variant(eva.otDataEvasione), 7));
+            rs.ScriviCampo(alias, u"DataRif", UtilGenerali::ConvertiTipo(Variant(eva.otDataEvasione), vbDate));
             rs.Update(alias);
             rs.VaiUltimoModificato(alias);
             esito = richiediBlocco(eva, t, numero, utente);

@@ -6,6 +6,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "evadoordtest.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "parametri.h"
 #include "raggruppamento.h"
@@ -17,7 +18,7 @@ namespace {
 
 QString testo(const Variant &v)
 {
-    return UtilGenerali::SqlValore(v, 8);
+    return sqlEva::T(v);
 }
 
 class Condizione {
@@ -59,8 +60,8 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
     const QString raggrDataRif =
         LeggiParamPers(QStringLiteral("EvasioneOrd"), QStringLiteral("RaggrDataRif"), Variant(QString())).text();
     if (!textEquals(raggrDataRif, u"N"))
-        c.aggiungi(QStringLiteral(" AND DataRif =") + UtilGenerali::SqlValore(Variant(eva.otDataEvasione), 7));
-    c.aggiungi(QStringLiteral(" and Anno =") + UtilGenerali::SqlValore(Variant(eva.oiAnno), 2));
+        c.aggiungi(QStringLiteral(" AND DataRif =") + sqlEva::D(eva.otDataEvasione));
+    c.aggiungi(QStringLiteral(" and Anno =") + sqlEva::I(eva.oiAnno));
     c.uguale(QStringLiteral("FattDocumento"), eva.osTipoDocEva);
     // Without a destination code (Null or empty alike) the name and address stand for it.
     const QString indSped = c.ordine(u"OrdVenTest.IndSped").text();
@@ -83,22 +84,22 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
     for (const char16_t *campo : {u"Iva", u"Pagamento", u"PrezziIvati", u"ScontoPag", u"Banca", u"Vettore", u"Resa",
                                   u"Agente1", u"Agente2", u"Moneta"})
         c.ugualeOrdine(QString::fromUtf16(campo));
-    c.aggiungi(QStringLiteral(" AND Cambio=") + UtilGenerali::SqlValore(Variant(cambioOrdine), 5));
+    c.aggiungi(QStringLiteral(" AND Cambio=") + UtilGenerali::SqlValore(Variant(cambioOrdine), vbDouble));
     c.aggiungi(QStringLiteral(" AND Provenienza = ") + testo(Variant(QStringLiteral("O"))));
     c.uguale(QStringLiteral("Lingua"), c.ordine(u"OrdVenTest.Lingua").text());
     const Variant percRitAcc = c.ordine(u"OrdVenTest.PercRitAcc");
     if (percRitAcc.toDouble() == 0.0)
-        c.aggiungi(QStringLiteral(" AND (PercRitAcc=") + UtilGenerali::SqlValore(percRitAcc, 5) +
+        c.aggiungi(QStringLiteral(" AND (PercRitAcc=") + UtilGenerali::SqlValore(percRitAcc, vbDouble) +
                    QStringLiteral(" OR isnull(PercRitAcc))"));
     else
-        c.aggiungi(QStringLiteral(" AND PercRitAcc=") + UtilGenerali::SqlValore(percRitAcc, 5));
+        c.aggiungi(QStringLiteral(" AND PercRitAcc=") + UtilGenerali::SqlValore(percRitAcc, vbDouble));
     if (UnisceStessoContratto(eva.msRagOrd))
         c.ugualeOrdine(QStringLiteral("Contratto"));
     if (UnisceStessoOrdine(eva.msRagOrd))
         c.aggiungi(QStringLiteral(" AND OrdAnno=") +
-                   UtilGenerali::SqlValore(Variant(c.ordine(u"OrdVenTest.Anno").toInteger()), 2) +
+                   sqlEva::I(c.ordine(u"OrdVenTest.Anno").toInteger()) +
                    QStringLiteral(" AND OrdNumRif=") +
-                   UtilGenerali::SqlValore(Variant(c.ordine(u"OrdVenTest.NumRif").toLong()), 3));
+                   sqlEva::L(c.ordine(u"OrdVenTest.NumRif").toLong()));
     c.ugualeOrdine(QStringLiteral("CIG"));
     c.ugualeOrdine(QStringLiteral("CUP"));
     c.ugualeOrdine(QStringLiteral("ScoPagSuDett"));
@@ -106,7 +107,7 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
         c.aggiungi(QStringLiteral(" AND Riepilogativa = 'N'"));
     if (!eva.mgRecs().ValoreCampo(eva.msAliasOrd, u"OrdVenTest.PdcDicIntenti").isNull())
         c.aggiungi(QStringLiteral(" AND PdcDicIntenti=") +
-                   UtilGenerali::SqlValore(Variant(c.ordine(u"OrdVenTest.PdcDicIntenti").toInteger()), 2));
+                   sqlEva::I(c.ordine(u"OrdVenTest.PdcDicIntenti").toInteger()));
     else if (!textEquals(eva.msDicIntentiVerif, u"S"))
         c.aggiungi(QStringLiteral(" AND PdcDicIntenti is null"));
     return c.testoCondizione();
@@ -152,8 +153,8 @@ std::optional<QString> ElaborazioneTitolare(scEvaOrdVen &eva, int32_t numRif)
 {
     GestRecordset &rs = eva.mgRecs();
     const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
-                                  bloccoDiElaborazione(eva, UtilGenerali::SqlValore(Variant(eva.oiAnno), 2),
-                                                       UtilGenerali::SqlValore(Variant(numRif), 3)));
+                                  bloccoDiElaborazione(eva, sqlEva::I(eva.oiAnno),
+                                                       sqlEva::L(numRif)));
     std::optional<QString> utente;
     if (!rs.NessunRecord(alias))
         utente = rs.LeggiCampo(alias, u"Utente").text();
@@ -180,7 +181,7 @@ bool TestataAncoraValida(scEvaOrdVen &eva, const TestataInCorso &t)
     // Another user may have closed, changed or removed the header while we waited for its lock.
     GestRecordset &rs = eva.mgRecs();
     const QString sql = QStringLiteral("select * from ") + eva.msTabTesta + t.sqlRicerca +
-                        QStringLiteral(" AND NumRif=") + UtilGenerali::SqlValore(Variant(t.numRif), 3);
+                        QStringLiteral(" AND NumRif=") + sqlEva::L(t.numRif);
     eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc, sql, false, dbOpenDynaset);
     return !rs.NessunRecord(eva.msAliasTesDoc);
 }
@@ -192,7 +193,7 @@ int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
     const QString registrate = QStringLiteral(" AND NumRif In (Select NumReg From DocDaElab Where Utente = ") +
                                testo(Variant(ggMenuClient->NomeUtente())) + QStringLiteral(" AND Programma = ") +
                                testo(Variant(eva.ProgrammaRun())) + QStringLiteral(" AND Anno = ") +
-                               UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(")");
+                               sqlEva::I(eva.oiAnno) + QStringLiteral(")");
     const auto cerca = [&](const QString &condizione) {
         eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc,
                                     QStringLiteral("select top 1 * from ") + tabella + condizione + registrate +
@@ -205,8 +206,8 @@ int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
     // no number is left without its document.
     const int32_t propria = cerca(
         QStringLiteral(" Where OrdAnno = ") +
-        UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) + QStringLiteral(" AND OrdNumRif = ") +
-        UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3) + QStringLiteral(" AND NOT EXISTS (Select * From ") +
+        sqlEva::I(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno")) + QStringLiteral(" AND OrdNumRif = ") +
+        sqlEva::L(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")) + QStringLiteral(" AND NOT EXISTS (Select * From ") +
         eva.msTabDett + QStringLiteral(" Where ") + eva.msTabDett + QStringLiteral(".Anno = ") + tabella +
         QStringLiteral(".Anno AND ") + eva.msTabDett + QStringLiteral(".NumRif = ") + tabella +
         QStringLiteral(".NumRif AND ") + eva.msTabDett + QStringLiteral(".TipoProv = 'O')"));

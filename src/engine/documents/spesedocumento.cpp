@@ -56,12 +56,12 @@ QString SqlSpeseSelezionate(scEvaOrdVen &eva)
            QStringLiteral(" and OrdVenEvaSpese.NumRif = OrdVenSpese.NumRif") +
            QStringLiteral(" and OrdVenEvaSpese.Riga = OrdVenSpese.Riga)") + QStringLiteral(" left join Spese") +
            QStringLiteral(" on OrdVenSpese.Spesa = Spese.Spesa") + QStringLiteral(" Where OrdVenSpese.Anno = ") +
-           UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) +
+           sqlEva::I(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno")) +
            QStringLiteral(" AND OrdVenSpese.NumRif = ") +
-           UtilGenerali::SqlValore(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3) +
+           sqlEva::L(rs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")) +
            QStringLiteral(" AND OrdVenEvaSpese.Utente = ") +
-           UtilGenerali::SqlValore(Variant(ggMenuClient->NomeUtente()), 8) +
-           QStringLiteral(" AND OrdVenEvaSpese.Selez = ") + UtilGenerali::SqlValore(Variant(QStringLiteral("S")), 8) +
+           sqlEva::T(ggMenuClient->NomeUtente()) +
+           QStringLiteral(" AND OrdVenEvaSpese.Selez = ") + sqlEva::T(QStringLiteral("S")) +
            QStringLiteral(" Order by OrdVenSpese.Riga");
 }
 
@@ -103,9 +103,9 @@ void EvadoOrdSpese(scEvaOrdVen &eva, bool &pbEsci)
         if (tipoEvasione == 1 || tipoEvasione == 3 || percentuale) {
             rs.Apri(*ggDbAzienda, gsNomeConn, kAliasSpeseDoc,
                     QStringLiteral("Select * from ") + eva.msTabSpese + QStringLiteral(" Where Anno = ") +
-                        UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(" and NumRif = ") +
-                        UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" and Spesa = ") +
-                        UtilGenerali::SqlValore(rs.ValoreCampo(kAliasSelSpese, u"OrdVenSpese.Spesa"), 8),
+                        sqlEva::I(eva.oiAnno) + QStringLiteral(" and NumRif = ") +
+                        sqlEva::L(numRif) + QStringLiteral(" and Spesa = ") +
+                        sqlEva::T(rs.ValoreCampo(kAliasSelSpese, u"OrdVenSpese.Spesa")),
                     false, dbOpenDynaset);
             aggiungi = rs.NessunRecord(kAliasSpeseDoc) || (percentuale && !stessaPercentuale(rs));
             somma = !aggiungi && tipoEvasione == 3;

@@ -7,6 +7,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "errori.h"
+#include "letteralisql.h"
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "scrivitestatamov.h"
@@ -37,9 +38,9 @@ void rinunciaAlMovimento(scEvaOrdVen &eva, int16_t esito, const QString &utente)
     eva.mgRecs().Chiudi(eva.msRidMovTes);
     eva.msRidMovTes.clear();
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete from MovMagTes Where Anno = ") +
-                                        UtilGenerali::SqlValore(Variant(eva.miAnnoMov), 2) +
+                                        sqlEva::I(eva.miAnnoMov) +
                                         QStringLiteral(" And NumReg = ") +
-                                        UtilGenerali::SqlValore(Variant(eva.mlNumRegMov), 3));
+                                        sqlEva::L(eva.mlNumRegMov));
 }
 
 } // namespace

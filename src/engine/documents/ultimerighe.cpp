@@ -1,6 +1,7 @@
 #include "ultimerighe.h"
 
 #include "contesto.h"
+#include "letteralisql.h"
 #include "scevaordven.h"
 #include "spesebanca.h"
 #include "utilgenerali.h"
@@ -17,8 +18,8 @@ const QString kAliasUltRighe = QStringLiteral("UltRigDetLiv");
 QString sqlUltimo(const scEvaOrdVen &eva, int32_t plNumRif, const QString &campo)
 {
     return QStringLiteral("Select Max(") + campo + QStringLiteral(") AS Ultimo from ") + eva.msTabDett +
-           QStringLiteral(" where anno = ") + UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) +
-           QStringLiteral(" AND NumRif = ") + UtilGenerali::SqlValore(Variant(plNumRif), 3);
+           QStringLiteral(" where anno = ") + sqlEva::I(eva.oiAnno) +
+           QStringLiteral(" AND NumRif = ") + sqlEva::L(plNumRif);
 }
 
 // What the run knows of the document, null when it must read it: nothing known, or known before
@@ -48,11 +49,11 @@ void CercaUltRigDetLiv(scEvaOrdVen &eva, int32_t &plRigDet, int32_t &plRigLiv, i
     GestRecordset &recs = eva.mgRecs();
     QString alias = recs.Apri(*ggDbAzienda, gsNomeConn, kAliasUltRighe, sqlUltimo(eva, plNumRif, QStringLiteral("RigDet")),
                               false, dbOpenSnapshot);
-    plRigDet = recs.LeggiCampo(alias, u"Ultimo", 3).toLong();
+    plRigDet = recs.LeggiCampo(alias, u"Ultimo", vbLong).toLong();
     // The line with the highest RigDet need not hold the highest RigLiv.
     alias = recs.Apri(*ggDbAzienda, gsNomeConn, alias, sqlUltimo(eva, plNumRif, QStringLiteral("RigLiv")), false,
                       dbOpenSnapshot);
-    plRigLiv = recs.LeggiCampo(alias, u"Ultimo", 3).toLong();
+    plRigLiv = recs.LeggiCampo(alias, u"Ultimo", vbLong).toLong();
     recs.Chiudi(alias);
     eva.mUltimeRighe[{eva.oiAnno, plNumRif}] = {eva.msTabDett, plRigDet, plRigLiv, annullamenti};
     eva.msFase = faseChiamante;

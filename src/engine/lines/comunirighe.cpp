@@ -6,6 +6,7 @@
 #include "connessionedb.h"
 #include "contesto.h"
 #include "impegni.h"
+#include "letteralisql.h"
 #include "marcatorirun.h"
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
@@ -229,9 +230,9 @@ QString livelloOrdine(scEvaOrdVen &eva, ConversioneRighe &c, const QString &curs
                          dbOpenDynaset);
     if (!letti) {
         const QString sql = QStringLiteral("SELECT OrdVenLiv.* From OrdVenLiv WHERE OrdVenLiv.Anno=") +
-                            UtilGenerali::SqlValore(recs.LeggiCampo(cursore, u"OrdVenDett.Anno"), 2) +
+                            sqlEva::I(recs.LeggiCampo(cursore, u"OrdVenDett.Anno")) +
                             QStringLiteral(" AND OrdVenLiv.NumRif=") +
-                            UtilGenerali::SqlValore(recs.LeggiCampo(cursore, u"OrdVenDett.NumRif"), 3);
+                            sqlEva::L(recs.LeggiCampo(cursore, u"OrdVenDett.NumRif"));
         recs.Apri(*ggDbAzienda, gsNomeConn, alias::kLivelliOrdine, sql, false, dbOpenDynaset);
         c.livelliOrdineLetti = true;
         c.annullamentiLivelliOrdine = annullamenti;

@@ -332,9 +332,9 @@ private:
             GestRecordset rs;
             const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                       QStringLiteral("Select OrdVenLiv.RigLiv From OrdVenLiv Where OrdVenLiv.Anno = ")
-                                          + UtilGenerali::SqlValore(ordine(u"OrdVenTest.Anno"), 2)
+                                          + I(ordine(u"OrdVenTest.Anno"))
                                           + QStringLiteral(" And OrdVenLiv.NumRif = ")
-                                          + UtilGenerali::SqlValore(ordine(u"OrdVenTest.NumRif"), 3)
+                                          + L(ordine(u"OrdVenTest.NumRif"))
                                           + QStringLiteral(" And LEN(OrdVenLiv.Livello1)>0"),
                                       false, dbOpenSnapshot);
             for (; !rs.Eof(a); rs.MoveNext(a))
@@ -470,8 +470,8 @@ private:
                                      " TabIva.Iva, TabIva.Aliquota, Spese.TipoAddebito")
                       + QStringLiteral(" From (OrdVenSpese left join TabIva on OrdVenSpese.Iva = TabIva.Iva)")
                       + QStringLiteral(" left join Spese on OrdVenSpese.Spesa = Spese.Spesa")
-                      + QStringLiteral(" Where OrdVenSpese.Anno = ") + UtilGenerali::SqlValore(anno, 2)
-                      + QStringLiteral(" And OrdVenSpese.NumRif = ") + UtilGenerali::SqlValore(numRif, 3);
+                      + QStringLiteral(" Where OrdVenSpese.Anno = ") + I(anno)
+                      + QStringLiteral(" And OrdVenSpese.NumRif = ") + L(numRif);
         if (m_eva.obEvasManule)
             sql += QStringLiteral(" And Exists (Select OrdVenEvaSpese.Anno From OrdVenEvaSpese")
                    + QStringLiteral(" Where OrdVenEvaSpese.Anno = OrdVenSpese.Anno And OrdVenEvaSpese.NumRif = OrdVenSpese.NumRif")
@@ -521,7 +521,7 @@ private:
         const QString &t = m_eva.msTabTesta;
         const QString aperti = QStringLiteral(" In (Select ") + t + QStringLiteral(".NumRif From ") + t
                                + QStringLiteral(" Where ") + t + QStringLiteral(".Anno = ")
-                               + UtilGenerali::SqlValore(Variant(m_eva.oiAnno), 2) + QStringLiteral(" And")
+                               + I(m_eva.oiAnno) + QStringLiteral(" And")
                                + DocumentoAperto(t) + QStringLiteral(" And ") + t
                                + QStringLiteral(".GruppoCli = ") + T(ordine(u"OrdVenTest.GruppoCli").text())
                                + QStringLiteral(" And ") + t + QStringLiteral(".MastroCli = ")
@@ -535,7 +535,7 @@ private:
                                       QStringLiteral("Select ") + tabella + QStringLiteral(".NumRif, Sum(Abs(") + tabella
                                           + QStringLiteral(".") + campo + QStringLiteral(")) As Somma From ") + tabella
                                           + QStringLiteral(" Where ") + tabella + QStringLiteral(".Anno = ")
-                                          + UtilGenerali::SqlValore(Variant(m_eva.oiAnno), 2) + QStringLiteral(" And ")
+                                          + I(m_eva.oiAnno) + QStringLiteral(" And ")
                                           + tabella + QStringLiteral(".NumRif") + aperti + QStringLiteral(" Group By ")
                                           + tabella + QStringLiteral(".NumRif"),
                                       false, dbOpenSnapshot);

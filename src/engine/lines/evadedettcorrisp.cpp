@@ -11,6 +11,7 @@
 #include "contesto.h"
 #include "errori.h"
 #include "importiriga.h"
+#include "letteralisql.h"
 #include "marcatorirun.h"
 #include "registrazionemovimento.h"
 #include "riprovaconflitti.h"
@@ -129,11 +130,11 @@ int32_t ultimaRigaMovimento(const scEvaOrdVen &eva)
         const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QStringLiteral("UltRigReg"),
                                       QStringLiteral("Select Max(RigReg) AS Ultima from ") + QLatin1String(tabella) +
                                           QStringLiteral(" where Anno = ") +
-                                          UtilGenerali::SqlValore(Variant(eva.miAnnoMov), 2) +
+                                          sqlEva::I(eva.miAnnoMov) +
                                           QStringLiteral(" AND NumReg = ") +
-                                          UtilGenerali::SqlValore(Variant(eva.mlNumRegMov), 3),
+                                          sqlEva::L(eva.mlNumRegMov),
                                       false, dbOpenSnapshot);
-        ultima = std::max(ultima, rs.LeggiCampo(alias, u"Ultima", 3).toLong());
+        ultima = std::max(ultima, rs.LeggiCampo(alias, u"Ultima", vbLong).toLong());
         rs.Chiudi(alias);
     }
     return ultima;

@@ -84,9 +84,9 @@ void rigaOrdine(scEvaOrdVen &eva, ConversioneRighe &c)
     const uint64_t annullamenti = ggDbAzienda->Annullamenti(gsNomeConn);
     if (!c.righeOrdineLette || c.annullamentiRigheOrdine != annullamenti || !recs.Aperto(alias::kOrdDett)) {
         const QString sql = QStringLiteral("SELECT OrdVenDett.* From OrdVenDett WHERE OrdVenDett.Anno=") +
-                            UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.Anno"), 2) +
+                            sqlEva::I(recs.LeggiCampo(cur, u"OrdVenDett.Anno")) +
                             QStringLiteral(" AND OrdVenDett.NumRif=") +
-                            UtilGenerali::SqlValore(recs.LeggiCampo(cur, u"OrdVenDett.NumRif"), 3);
+                            sqlEva::L(recs.LeggiCampo(cur, u"OrdVenDett.NumRif"));
         c.aliasOrdDett = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kOrdDett, sql, false, dbOpenDynaset);
         c.righeOrdineLette = true;
         c.annullamentiRigheOrdine = annullamenti;
@@ -168,13 +168,13 @@ bool documentoConRigheOrdine(scEvaOrdVen &eva, const ConversioneRighe &c)
     const QString alias = righe.Apri(
         *ggDbAzienda, gsNomeConn, QString(),
         QStringLiteral("Select ") + l + QStringLiteral(".RigDet From ") + l + QStringLiteral(" Where ") + l +
-            QStringLiteral(".Anno = ") + UtilGenerali::SqlValore(recs.LeggiCampo(eva.msAliasTesDoc, u"Anno"), 2) +
-            QStringLiteral(" AND ") + l + QStringLiteral(".NumRif = ") + UtilGenerali::SqlValore(Variant(c.numRifDoc), 3) +
+            QStringLiteral(".Anno = ") + sqlEva::I(recs.LeggiCampo(eva.msAliasTesDoc, u"Anno")) +
+            QStringLiteral(" AND ") + l + QStringLiteral(".NumRif = ") + sqlEva::L(c.numRifDoc) +
             QStringLiteral(" AND ") + l + QStringLiteral(".TipoProv = ") +
-            UtilGenerali::SqlValore(Variant(QStringLiteral("O")), 8) + QStringLiteral(" AND ") + l +
-            QStringLiteral(".AnnoRifProv = ") + UtilGenerali::SqlValore(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) +
+            sqlEva::T(QStringLiteral("O")) + QStringLiteral(" AND ") + l +
+            QStringLiteral(".AnnoRifProv = ") + sqlEva::I(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno")) +
             QStringLiteral(" AND ") + l + QStringLiteral(".NumRifProv = ") +
-            UtilGenerali::SqlValore(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3),
+            sqlEva::L(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")),
         false, dbOpenSnapshot);
     const bool trovate = !righe.NessunRecord(alias);
     righe.Chiudi(alias);

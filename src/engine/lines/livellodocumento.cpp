@@ -7,6 +7,7 @@
 #include "confrontaarrotondati.h"
 #include "contesto.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -129,12 +130,12 @@ void SommaLivelloGiaScritto(scEvaOrdVen &eva, ConversioneRighe &c, RigaInConvers
     const QString alias = rs.Apri(
         *ggDbAzienda, gsNomeConn, QString(),
         QStringLiteral("Select * from ") + eva.msTabLiv + QStringLiteral(" Where Anno = ") +
-            UtilGenerali::SqlValore(Variant(eva.oiAnno), 2) + QStringLiteral(" And NumRif = ") +
-            UtilGenerali::SqlValore(Variant(c.numRifDoc), 3) + QStringLiteral(" And RigLiv = ") +
-            UtilGenerali::SqlValore(Variant(riga.rigLiv), 3) + QStringLiteral(" And Livello1 = ") +
-            UtilGenerali::SqlValore(cursore.ValoreCampo(c.aliasCursore, u"OrdVenLiv.Livello1"), 8) +
+            sqlEva::I(eva.oiAnno) + QStringLiteral(" And NumRif = ") +
+            sqlEva::L(c.numRifDoc) + QStringLiteral(" And RigLiv = ") +
+            sqlEva::L(riga.rigLiv) + QStringLiteral(" And Livello1 = ") +
+            sqlEva::T(cursore.ValoreCampo(c.aliasCursore, u"OrdVenLiv.Livello1")) +
             QStringLiteral(" And Livello2 = ") +
-            UtilGenerali::SqlValore(cursore.ValoreCampo(c.aliasCursore, u"OrdVenLiv.Livello2"), 8),
+            sqlEva::T(cursore.ValoreCampo(c.aliasCursore, u"OrdVenLiv.Livello2")),
         false, dbOpenSnapshot);
     if (rs.NessunRecord(alias)) {
         Somma(riga, 0, 0, 0, 0, 0);

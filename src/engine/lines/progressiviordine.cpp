@@ -9,6 +9,7 @@
 #include "datimagazzino.h"
 #include "gestrecordset.h"
 #include "importiprogressivi.h"
+#include "letteralisql.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
@@ -140,7 +141,7 @@ Causale leggiCausale(const QString &codice)
     GestRecordset rs;
     const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                               QStringLiteral("Select * From MagCausali Where MagCausale = ") +
-                                  UtilGenerali::SqlValore(Variant(codice), 8),
+                                  sqlEva::T(codice),
                               false, dbOpenSnapshot);
     if (!rs.NessunRecord(a)) {
         const auto t = [&](const char *campo) { return rs.LeggiCampo(a, QString::fromLatin1(campo)).text().trimmed(); };
@@ -230,8 +231,8 @@ private:
     static QSet<QString> articoliAlLimite()
     {
         const Currency soglia = Currency::fromUnits(static_cast<int64_t>(kMassimo - kMargine));
-        const QString sopra = UtilGenerali::SqlValore(Variant(soglia), 6);
-        const QString sotto = UtilGenerali::SqlValore(Variant(-soglia), 6);
+        const QString sopra = UtilGenerali::SqlValore(Variant(soglia), vbCurrency);
+        const QString sotto = UtilGenerali::SqlValore(Variant(-soglia), vbCurrency);
         QStringList oltre;
         for (const char *campo : kCampi) {
             const QString c = QStringLiteral("ArticoliProg.") + QString::fromLatin1(campo);
@@ -272,7 +273,7 @@ private:
         const auto elenco = [](const QStringList &testi) {
             QStringList letterali;
             for (const QString &t : testi)
-                letterali << UtilGenerali::SqlValore(Variant(t), 8);
+                letterali << sqlEva::T(t);
             return letterali.join(u',');
         };
         QStringList campi{QStringLiteral("Anno"), QStringLiteral("Magazzino"), QStringLiteral("Articolo"),
@@ -419,8 +420,8 @@ private:
         GestRecordset rs;
         const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                   QStringLiteral("Select * From ArticoliCosti Where Anno = ") +
-                                      UtilGenerali::SqlValore(Variant(m_annoMovimento), 2) +
-                                      QStringLiteral(" And Articolo = ") + UtilGenerali::SqlValore(Variant(m.articolo), 8),
+                                      sqlEva::I(m_annoMovimento) +
+                                      QStringLiteral(" And Articolo = ") + sqlEva::T(m.articolo),
                                   false, dbOpenSnapshot);
         for (; !rs.Eof(a); rs.MoveNext(a)) {
             const double qtaMedio = numero(rs, a, "QtaMedioC");

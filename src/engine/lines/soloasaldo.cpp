@@ -3,6 +3,7 @@
 #include "contesto.h"
 #include "evasionedettagli.h"
 #include "comunirighe.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "scevaordven.h"
 #include "transazionecomune.h"
@@ -139,9 +140,9 @@ bool OrdineSoloASaldo(scEvaOrdVen &eva)
     GestRecordset &recs = eva.mgRecs();
     const QString sql =
         QStringLiteral("Select QtaDaEva from OrdVenEvaDett") + QStringLiteral(" Where Utente = ") +
-        UtilGenerali::SqlValore(Variant(ggMenuClient->NomeUtente()), 8) + QStringLiteral(" AND Anno = ") +
-        UtilGenerali::SqlValore(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno"), 2) +
-        QStringLiteral(" AND NumRif = ") + UtilGenerali::SqlValore(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"), 3);
+        sqlEva::T(ggMenuClient->NomeUtente()) + QStringLiteral(" AND Anno = ") +
+        sqlEva::I(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno")) +
+        QStringLiteral(" AND NumRif = ") + sqlEva::L(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif"));
     GestRecordset rs;
     const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(), sql, false, dbOpenSnapshot);
     bool nessunaQta = true;

@@ -1,11 +1,12 @@
 #include "sqlrighe.h"
 
+#include "letteralisql.h"
 #include "marcatorirun.h"
 #include "utilgenerali.h"
 
 namespace {
 
-QString testo(const QString &t) { return UtilGenerali::SqlValore(Variant(t), 8); }
+QString testo(const QString &t) { return sqlEva::T(t); }
 
 } // namespace
 
@@ -15,9 +16,9 @@ QString SqlRigheDocumentoDellaRiga(const QString &psTabDett, const Variant &pvAn
     const QString &l = psTabDett;
     return QStringLiteral("SELECT ") + l + QStringLiteral(".*") + QStringLiteral(" From ") + l + QStringLiteral(" WHERE") +
            QStringLiteral(" ") + l + QStringLiteral(".TipoProv=") + testo(QStringLiteral("O")) + QStringLiteral(" AND ") + l +
-           QStringLiteral(".AnnoRifProv=") + UtilGenerali::SqlValore(pvAnno, 2) + QStringLiteral(" AND ") + l +
-           QStringLiteral(".NumRifProv=") + UtilGenerali::SqlValore(pvNumRif, 3) + QStringLiteral(" AND ") + l +
-           QStringLiteral(".RigaRifProv=") + UtilGenerali::SqlValore(pvRigLiv, 3) + QStringLiteral(" ORDER BY ") + l +
+           QStringLiteral(".AnnoRifProv=") + sqlEva::I(pvAnno) + QStringLiteral(" AND ") + l +
+           QStringLiteral(".NumRifProv=") + sqlEva::L(pvNumRif) + QStringLiteral(" AND ") + l +
+           QStringLiteral(".RigaRifProv=") + sqlEva::L(pvRigLiv) + QStringLiteral(" ORDER BY ") + l +
            QStringLiteral(".RigLiv");
 }
 
@@ -25,9 +26,9 @@ QString SqlRigheMovimentoDellaRiga(const Variant &pvAnno, const Variant &pvNumRi
 {
     return QStringLiteral("SELECT MovMagDettApp.*") + QStringLiteral(" From MovMagDettApp") + QStringLiteral(" WHERE") +
            QStringLiteral(" MovMagDettApp.TipoProv=") + testo(QStringLiteral("O")) + QStringLiteral(" AND MovMagDettApp.AnnoRifProv=") +
-           UtilGenerali::SqlValore(pvAnno, 2) + QStringLiteral(" AND MovMagDettApp.NumRifProv=") +
-           UtilGenerali::SqlValore(pvNumRif, 3) + QStringLiteral(" AND MovMagDettApp.RigaRifProv=") +
-           UtilGenerali::SqlValore(pvRigLiv, 3) + QStringLiteral(" ORDER BY MovMagDettApp.RigLiv");
+           sqlEva::I(pvAnno) + QStringLiteral(" AND MovMagDettApp.NumRifProv=") +
+           sqlEva::L(pvNumRif) + QStringLiteral(" AND MovMagDettApp.RigaRifProv=") +
+           sqlEva::L(pvRigLiv) + QStringLiteral(" ORDER BY MovMagDettApp.RigLiv");
 }
 
 QString SqlRigheAppNuove(const QString &psTabella)
@@ -38,8 +39,8 @@ QString SqlRigheAppNuove(const QString &psTabella)
 QString SqlLivelliApertiDellaRiga(const Variant &pvAnno, const Variant &pvNumRif, const Variant &pvRigLiv)
 {
     return QStringLiteral("SELECT *") + QStringLiteral(" From OrdVenLiv") + QStringLiteral(" WHERE") +
-           QStringLiteral(" OrdVenLiv.Anno=") + UtilGenerali::SqlValore(pvAnno, 2) + QStringLiteral(" AND OrdVenLiv.NumRif=") +
-           UtilGenerali::SqlValore(pvNumRif, 3) + QStringLiteral(" AND OrdVenLiv.RigLiv=") + UtilGenerali::SqlValore(pvRigLiv, 3) +
+           QStringLiteral(" OrdVenLiv.Anno=") + sqlEva::I(pvAnno) + QStringLiteral(" AND OrdVenLiv.NumRif=") +
+           sqlEva::L(pvNumRif) + QStringLiteral(" AND OrdVenLiv.RigLiv=") + sqlEva::L(pvRigLiv) +
            QStringLiteral(" AND (Ordvenliv.StatoRiga<>") + testo(QStringLiteral("E")) +
            QStringLiteral(" OR Ordvenliv.StatoRiga Is Null)");
 }
@@ -47,16 +48,16 @@ QString SqlLivelliApertiDellaRiga(const Variant &pvAnno, const Variant &pvNumRif
 QString SqlAzzeraMarcatoriLivelli(const Variant &pvAnno, const Variant &pvNumRif, const Variant &pvRigLiv)
 {
     return QStringLiteral("update OrdVenLiv") + QStringLiteral(" Set OrdVenLiv.FlagStato = ") + testo(MarcatoreRun::Libero()) +
-           QStringLiteral(" WHERE") + QStringLiteral(" OrdVenLiv.Anno=") + UtilGenerali::SqlValore(pvAnno, 2) +
-           QStringLiteral(" AND OrdVenLiv.NumRif=") + UtilGenerali::SqlValore(pvNumRif, 3) + QStringLiteral(" AND OrdVenLiv.RigLiv=") +
-           UtilGenerali::SqlValore(pvRigLiv, 3);
+           QStringLiteral(" WHERE") + QStringLiteral(" OrdVenLiv.Anno=") + sqlEva::I(pvAnno) +
+           QStringLiteral(" AND OrdVenLiv.NumRif=") + sqlEva::L(pvNumRif) + QStringLiteral(" AND OrdVenLiv.RigLiv=") +
+           sqlEva::L(pvRigLiv);
 }
 
 QString SqlCollegaRaee(const QString &psTabDett, int16_t piAnno, int32_t plNumRif, int32_t plRigLiv, int32_t plRigLivRaee)
 {
     return QStringLiteral("update ") + psTabDett + QStringLiteral(" Set RigLivRAEE = ") +
-           UtilGenerali::SqlValore(Variant(plRigLivRaee), 3) + QStringLiteral(" WHERE Anno =") +
-           UtilGenerali::SqlValore(Variant(piAnno), 2) + QStringLiteral(" AND NumRif = ") +
-           UtilGenerali::SqlValore(Variant(plNumRif), 3) + QStringLiteral(" AND RigLiv = ") +
-           UtilGenerali::SqlValore(Variant(plRigLiv), 3);
+           sqlEva::L(plRigLivRaee) + QStringLiteral(" WHERE Anno =") +
+           sqlEva::I(piAnno) + QStringLiteral(" AND NumRif = ") +
+           sqlEva::L(plNumRif) + QStringLiteral(" AND RigLiv = ") +
+           sqlEva::L(plRigLiv);
 }

@@ -152,7 +152,7 @@ void registraPerLaChiusura(scEvaOrdVen &eva, const Tipologia &t, const Chiave &d
                                                    "Values (") +
                                         T(ggMenuClient->NomeUtente()) + QLatin1Char(',') + T(eva.ProgrammaRun()) +
                                         QLatin1Char(',') + N(doc.anno) + QLatin1Char(',') + N(doc.numero) + QLatin1Char(',') +
-                                        UtilGenerali::SqlValore(Variant(Date::now()), 7) + QStringLiteral(",'C')"));
+                                        D(Date::now()) + QStringLiteral(",'C')"));
     addebitiDellaNuovaFattura(eva, t, doc);
     insieme.conferma();
 }

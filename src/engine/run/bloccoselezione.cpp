@@ -33,8 +33,8 @@ std::optional<SessionePrelievo> sessioneDelBlocco(const QString &utente, int16_t
     std::optional<SessionePrelievo> trovata;
     PerRiga(QStringLiteral("Select PadreTipo, PadreNumReg from LockGest Where Tipo = ") + T(CodiceBlocco::Ordine()) +
                 QStringLiteral(" And Anno = ") +
-                UtilGenerali::SqlValore(Variant(anno), 2) + QStringLiteral(" And NumReg = ") +
-                UtilGenerali::SqlValore(Variant(numRif), 3) + QStringLiteral(" And Utente = ") + T(utente),
+                I(anno) + QStringLiteral(" And NumReg = ") +
+                L(numRif) + QStringLiteral(" And Utente = ") + T(utente),
             [&](GestRecordset &rs, const QString &a) {
                 if (textEquals(rs.LeggiCampo(a, u"PadreTipo").text(), CodiceBlocco::SessionePrelievo()))
                     trovata = SessioneDiPrelievo(utente, rs.ValoreCampo(a, u"PadreNumReg"));

@@ -5,6 +5,7 @@
 #include "codiciblocco.h"
 #include "decodcodice.h"
 #include "identitarun.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "contesto.h"
 #include "dialoghi.h"
@@ -202,7 +203,7 @@ bool scEvaOrdVen::LetCtrFatDocOrdErr(QString &psErrore)
 
 QString FiltroTipoEvasione()
 {
-    return QStringLiteral("(tipo=") + UtilGenerali::SqlValore(Variant(QStringLiteral("B")), 8) + QStringLiteral(" or tipo=")
-           + UtilGenerali::SqlValore(Variant(QStringLiteral("F")), 8) + QStringLiteral(") and Segno = '+' and")
+    return QStringLiteral("(tipo=") + sqlEva::T(QStringLiteral("B")) + QStringLiteral(" or tipo=")
+           + sqlEva::T(QStringLiteral("F")) + QStringLiteral(") and Segno = '+' and")
            + CondizioneFlagNonS(QStringLiteral("Interno"));
 }

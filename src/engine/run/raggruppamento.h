@@ -3,6 +3,7 @@
 // any open document whose grouping fields agree, "O" only one of the same order, "C" only one
 // of the same contract; "N", or any other, always starts a new document. The search of the
 // header and the check of the document's limit ask here.
+#include "letteralisql.h"
 #include "textcompare.h"
 #include "utilgenerali.h"
 #include "variant.h"
@@ -23,6 +24,6 @@ inline bool UnisceDocumentoAperto(const QString &ragOrd)
 // The terms of an open document of `tabella`: its Stato empty or Null.
 inline QString DocumentoAperto(const QString &tabella)
 {
-    return QStringLiteral(" (") + tabella + QStringLiteral(".Stato = ") + UtilGenerali::SqlValore(Variant(QString()), 8) +
+    return QStringLiteral(" (") + tabella + QStringLiteral(".Stato = ") + sqlEva::T(QString()) +
            QStringLiteral(" or ") + tabella + QStringLiteral(".Stato is null)");
 }

@@ -54,7 +54,7 @@ void scriviPostazione(const QString &utente, int16_t posto, int32_t numero)
                                        "Values (") +
                             T(CodiceBlocco::Run()) + QLatin1Char(',') + N(posto) + QLatin1Char(',') + N(numeroPostazione(numero)) + QLatin1Char(',') +
                             T(utente) + QStringLiteral(",'0',") + T(CodiceBlocco::Gestione()) + QLatin1Char(',') +
-                            UtilGenerali::SqlValore(Variant(Date::now()), 7) + QLatin1Char(',') +
+                            D(Date::now()) + QLatin1Char(',') +
                             T(NomePostazione()) + QLatin1Char(')'));
 }
 

@@ -1,5 +1,6 @@
 #include "colonnegriglie.h"
 
+#include "letteralisql.h"
 #include "modellogriglia.h"
 #include "riepiloghilivelli.h"
 #include "textcompare.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-QString lit(const QString &testo) { return UtilGenerali::SqlValore(Variant(testo), 8); }
+QString lit(const QString &testo) { return sqlEva::T(testo); }
 
 constexpr Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignVCenter;
 

@@ -119,7 +119,7 @@ void frmCalcQtaDaDim::txt_Change()
 
 void frmCalcQtaDaDim::ComOk_Click()
 {
-    if (UtilGenerali::Vuoto(Variant(lab[50]->text()), 8, 1, false)) {
+    if (UtilGenerali::Vuoto(Variant(lab[50]->text()), vbString, 1, false)) {
         frmMsgCom::msgCom(QStringLiteral("Quantità calcolata = 0"), QStringLiteral("&Ok"));
         return;
     }

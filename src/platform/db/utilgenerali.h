@@ -1,12 +1,19 @@
 #pragma once
 // The general functions of the suite's database-access library, as the program calls them
-// (UtilGenerali.SqlValore(...)). Type codes are the run-time's: 2 Integer, 3 Long, 4 Single,
-// 5 Double, 6 Currency, 7 Date, 8 text, 11 Boolean.
+// (UtilGenerali.SqlValore(...)). Type codes are the run-time's, named below.
 #include "apperror.h"
 #include "variant.h"
 
 #include <QString>
+#include <cstdint>
 #include <initializer_list>
+
+// The run-time's type codes, as SqlValore, Vuoto, ConvertiTipo, ConfrontaIntervallo, a field's
+// read and a connection's setting take them.
+enum TipoVb : int16_t {
+    vbInteger = 2, vbLong = 3, vbSingle = 4, vbDouble = 5, vbCurrency = 6, vbDate = 7, vbString = 8, vbBoolean = 11,
+    vbVariant = 12
+};
 
 class ConnessioneDb;
 class Dialetto;
@@ -46,7 +53,7 @@ void dimenticaConnessione(ConnessioneDb *connessione);
 // ---------------------------------------------------------------- values
 // True for Null, Empty and ""; with type 7 also for a blank date (the empty-date marker
 // 01/01/100, the zero date, a text of blanks and separators).
-bool Vuoto(const Variant &valore, int16_t tipo = 8, int16_t opzione = 1, bool flag = false);
+bool Vuoto(const Variant &valore, int16_t tipo = vbString, int16_t opzione = 1, bool flag = false);
 // The value rounded to a multiple of passo x 10^esponente: "A" nearest with exact halves away
 // from zero, "S" up (toward +infinity), "I" down (toward -infinity), "T" toward zero. Decimal-
 // correct: 2.675 to two decimals is 2.68; 1.12 rounded up to 0.01 stays 1.12. Null and Empty

@@ -15,6 +15,7 @@
 #include "decodcodice.h"
 #include "dialoghi.h"
 #include "gestrecordset.h"
+#include "letteralisql.h"
 #include "numeridigitati.h"
 #include "parametri.h"
 #include "textcompare.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // A margin-scheme flag as the dialog keeps it: "N" when the type leaves it empty.
-QString flagMargine(const QString &flag) { return UtilGenerali::Vuoto(Variant(flag), 8) ? QStringLiteral("N") : flag; }
+QString flagMargine(const QString &flag) { return UtilGenerali::Vuoto(Variant(flag), vbString) ? QStringLiteral("N") : flag; }
 
 // The number fields: the name a message gives each, and the numbers each takes.
 struct CampoNumero {
@@ -129,7 +130,7 @@ std::optional<QStringList> frmEvasOrd::clientiDelCodice(const QString &testo) co
     GestRecordset rs;
     const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, {},
                               QStringLiteral("Select Distinct GruppoCli, MastroCli From OrdVenTest Where ContoCli = ") +
-                                  UtilGenerali::SqlValore(Variant(digitato), 8),
+                                  sqlEva::T(digitato),
                               false, dbOpenSnapshot);
     QStringList conti;
     for (; !rs.Eof(a); rs.MoveNext(a))

@@ -11,6 +11,7 @@
 #include "fuoco.h"
 #include "guard.h"
 #include "inizmaschera.h"
+#include "letteralisql.h"
 #include "menuclient.h"
 #include "menucomandi.h"
 #include "modhtmlhelp.h"
@@ -333,7 +334,7 @@ bool frmEvasOrd::eventFilter(QObject *o, QEvent *e)
 
 QString frmEvasOrd::FiltroTipoOrdine()
 {
-    return QStringLiteral("tipo=") + UtilGenerali::SqlValore(Variant(QStringLiteral("O")), 8);
+    return QStringLiteral("tipo=") + sqlEva::T(QStringLiteral("O"));
 }
 
 QString frmEvasOrd::FiltroTipoEvasione()

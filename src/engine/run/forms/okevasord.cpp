@@ -125,7 +125,7 @@ bool frmEvasOrd::controllaRichiesta()
     scEvaOrdVen &eva = motoreCreato();
     const Variant dataEvasione = dataCampo(txt[10]);
     eva.otDataEvasione = dataEvasione.isDate() ? dataEvasione.toDate() : Date();
-    if (UtilGenerali::Vuoto(testo(txt[10]), 7, 1, false)) {
+    if (UtilGenerali::Vuoto(testo(txt[10]), vbDate, 1, false)) {
         rifiutaCampo(txt[10], QStringLiteral("La data evasione è obbligatoria"));
         return false;
     }
@@ -153,8 +153,8 @@ bool frmEvasOrd::controllaRichiesta()
     }
     eva.oiAnno = static_cast<int16_t>(eva.otDataEvasione.year());
 
-    const bool tipoOrdine = !UtilGenerali::Vuoto(testo(txt[20]), 8);
-    const bool tipoEvasione = !UtilGenerali::Vuoto(testo(txt[30]), 8);
+    const bool tipoOrdine = !UtilGenerali::Vuoto(testo(txt[20]), vbString);
+    const bool tipoEvasione = !UtilGenerali::Vuoto(testo(txt[30]), vbString);
     const bool corrispettivo = CheCorrispettivo->isChecked();
     if (!tipoOrdine) {
         rifiuta(QStringLiteral("Vanno specificati i due tipi di documento (da evadere e d'evasione) \r\n"
@@ -176,7 +176,7 @@ bool frmEvasOrd::controllaRichiesta()
         return false;
     }
 
-    if (UtilGenerali::Vuoto(testo(txt[70]), 7, 1, false))
+    if (UtilGenerali::Vuoto(testo(txt[70]), vbDate, 1, false))
         txt[70]->setText(txt[10]->text());
 
     struct Intervallo {
@@ -207,17 +207,17 @@ bool frmEvasOrd::controllaRichiesta()
     const auto clienteSbagliato = [&](int indice) { return campoErrato(indice, clienteErrato(indice)); };
     const auto numeroSbagliato = [&](int indice) { return campoErrato(indice, numeroErrato(indice)); };
     if (clienteSbagliato(40) || clienteSbagliato(50)
-        || intervalloErrato({40, 50, 8, "Si prega di inserire i codici cliente in ordine crescente"})
+        || intervalloErrato({40, 50, vbString, "Si prega di inserire i codici cliente in ordine crescente"})
         || documentoDopoEvasione(60, 70)
-        || intervalloErrato({200, 210, 8, "Si prega di inserire i codici articolo in ordine crescente"})
-        || intervalloErrato({220, 230, 7, "Si prega di inserire le date di consegna in ordine crescente"})
-        || intervalloErrato({60, 70, 7, "Si prega di inserire le date di inserimento in ordine crescente"})
+        || intervalloErrato({200, 210, vbString, "Si prega di inserire i codici articolo in ordine crescente"})
+        || intervalloErrato({220, 230, vbDate, "Si prega di inserire le date di consegna in ordine crescente"})
+        || intervalloErrato({60, 70, vbDate, "Si prega di inserire le date di inserimento in ordine crescente"})
         || numeroSbagliato(80) || numeroSbagliato(90)
-        || intervalloErrato({80, 90, 3, "Si prega di inserire i numeri di inserimento in ordine crescente"})
+        || intervalloErrato({80, 90, vbLong, "Si prega di inserire i numeri di inserimento in ordine crescente"})
         || documentoDopoEvasione(100, 110)
-        || intervalloErrato({100, 110, 7, "Si prega di inserire le date ordini in ordine crescente"})
+        || intervalloErrato({100, 110, vbDate, "Si prega di inserire le date ordini in ordine crescente"})
         || numeroSbagliato(130) || numeroSbagliato(150)
-        || intervalloErrato({130, 150, 3, "Si prega di inserire i numeri documento in ordine crescente"})
+        || intervalloErrato({130, 150, vbLong, "Si prega di inserire i numeri documento in ordine crescente"})
         || numeroSbagliato(170) || numeroSbagliato(180))
         return false;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The literal forms the program's statements put values in: text, date, 16-bit and 32-bit
-// numbers, each through the database library for the company connection's engine. The run's
-// libraries and the picking window's use these, none of their own.
+// numbers, each through the database library for the company connection's engine. Every library
+// above the shell writes its literals through these, none of its own.
 #include "utilgenerali.h"
 #include "variant.h"
 
@@ -13,17 +13,17 @@ class GestRecordset;
 
 namespace sqlEva {
 
-inline QString T(const Variant &testo) { return UtilGenerali::SqlValore(testo, 8); }
-inline QString D(const Variant &data) { return UtilGenerali::SqlValore(data, 7); }
-inline QString I(const Variant &numero) { return UtilGenerali::SqlValore(numero, 2); }
-inline QString L(const Variant &numero) { return UtilGenerali::SqlValore(numero, 3); }
+inline QString T(const Variant &testo) { return UtilGenerali::SqlValore(testo, vbString); }
+inline QString D(const Variant &data) { return UtilGenerali::SqlValore(data, vbDate); }
+inline QString I(const Variant &numero) { return UtilGenerali::SqlValore(numero, vbInteger); }
+inline QString L(const Variant &numero) { return UtilGenerali::SqlValore(numero, vbLong); }
 
 // A selection of the table that no row meets: the record set into which new rows are added.
 inline QString SenzaRighe(const QString &tabella) { return QStringLiteral("Select * from ") + tabella + QStringLiteral(" Where 0=1"); }
 
 // Whether a text or date criterion is given.
-inline bool testoDato(const QString &testo) { return !UtilGenerali::Vuoto(Variant(testo), 8, 1, false); }
-inline bool dataData(const Variant &data) { return !UtilGenerali::Vuoto(data, 7, 1, false); }
+inline bool testoDato(const QString &testo) { return !UtilGenerali::Vuoto(Variant(testo), vbString, 1, false); }
+inline bool dataData(const Variant &data) { return !UtilGenerali::Vuoto(data, vbDate, 1, false); }
 
 // Whether the company database has a row in `daWhere` ("from OrdVenDett Where ..."): the
 // database is asked for one row at most.
