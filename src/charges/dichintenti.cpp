@@ -31,11 +31,6 @@ struct Lettera {
     int16_t rifComunic = 0;
 };
 
-QString sqlTesto(const QString &testo)
-{
-    return sqlEva::T(testo);
-}
-
 // A whole number in plain digits, nothing for 0 or an empty value.
 QString numero(const Variant &v)
 {
@@ -189,9 +184,9 @@ const QString kCampiPianoConti =
 
 QString dovePianoConti(const QString &psGruppo, const QString &psMastro, const QString &psConto)
 {
-    return QStringLiteral(" Where PianoConti.Gruppo = ") + sqlTesto(psGruppo) +
-           QStringLiteral(" And PianoConti.Mastro = ") + sqlTesto(psMastro) +
-           QStringLiteral(" And PianoConti.Conto = ") + sqlTesto(psConto);
+    return QStringLiteral(" Where PianoConti.Gruppo = ") + sqlEva::T(psGruppo) +
+           QStringLiteral(" And PianoConti.Mastro = ") + sqlEva::T(psMastro) +
+           QStringLiteral(" And PianoConti.Conto = ") + sqlEva::T(psConto);
 }
 
 // The single letter kept on the account row of the set, its fields named with `tabella` in
@@ -296,8 +291,8 @@ QString TestoDichIntenti(const QString &psGruppo, const QString &psMastro, const
     try {
         const int16_t codice = pvCodice.isBlank() ? int16_t{0} : pvCodice.toInteger();
         QString sql = QStringLiteral("Select * from PdcDicIntenti") + QStringLiteral(" Where Gruppo = ") +
-                      sqlTesto(psGruppo) + QStringLiteral(" And Mastro = ") + sqlTesto(psMastro) +
-                      QStringLiteral(" And Conto = ") + sqlTesto(psConto);
+                      sqlEva::T(psGruppo) + QStringLiteral(" And Mastro = ") + sqlEva::T(psMastro) +
+                      QStringLiteral(" And Conto = ") + sqlEva::T(psConto);
         if (codice != 0)
             sql += QStringLiteral(" And PdcDicIntenti = ") + sqlEva::I(codice);
         QString alias;

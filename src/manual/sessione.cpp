@@ -35,12 +35,7 @@ QString diSessione(const QString &utente, int32_t numero)
 // them (and the user's staging rows).
 bool ordiniDaRipristinare(const QString &utente, int32_t numero)
 {
-    GestRecordset rs;
-    const QString alias =
-        rs.Apri(*ggDbAzienda, gsNomeConn, {}, QStringLiteral("Select NumReg from LockGest") + diSessione(utente, numero));
-    const bool ci = !rs.NessunRecord(alias);
-    rs.Chiudi(alias);
-    return ci;
+    return CiSonoRighe(QStringLiteral("from LockGest") + diSessione(utente, numero));
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 
 namespace sqlEva {
 
-bool CiSonoRighe(const QString &daWhere)
+bool CiSonoRighe(const QString &daWhere) { return DaRighe(QStringLiteral("Select Top 1 0 As Riga ") + daWhere); }
+
+bool DaRighe(const QString &sql)
 {
     GestRecordset letto;
-    const QString alias = letto.Apri(*ggDbAzienda, gsNomeConn, {}, QStringLiteral("Select Top 1 0 As Riga ") + daWhere);
+    const QString alias = letto.Apri(*ggDbAzienda, gsNomeConn, {}, sql, false, dbOpenSnapshot);
     const bool trovato = !letto.NessunRecord(alias);
     letto.Chiudi(alias);
     return trovato;

@@ -28,6 +28,8 @@ inline bool dataData(const Variant &data) { return !UtilGenerali::Vuoto(data, vb
 // Whether the company database has a row in `daWhere` ("from OrdVenDett Where ..."): the
 // database is asked for one row at most.
 bool CiSonoRighe(const QString &daWhere);
+// Whether a whole query ("Select ... from ... Where ...") gives a row.
+bool DaRighe(const QString &sql);
 // Walks the rows of a query on the company database, `riga` called on each with the record set
 // and its alias.
 void PerRiga(const QString &sql, const std::function<void(GestRecordset &, const QString &)> &riga);

@@ -35,15 +35,14 @@ Variant AggiornaArticoliFor(GestRecordset &pgRec, const QString &psAliasTes, con
         UtilGenerali::ValoreNonNullo(rs.LeggiCampo(psAliasRiga, u"Articoli.FlagLivLis"), true, true).toInteger();
     const Variant cond = livelli ? SqlCondLivelli(flag, riga("Livello1"), riga("Livello2"), false, false)
                                  : SqlCondLivelli(flag, Variant(QString()), Variant(QString()), true, false);
-    const auto lit = [](const Variant &v) { return sqlEva::T(v); };
     posting::AliasAperti aperti(rs);
     QString a;
     aperti.segui(a);
     a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
-                QStringLiteral("Select * from ArticoliFor") + QStringLiteral(" Where Articolo = ") + lit(articolo) +
-                    cond.text() + QStringLiteral(" And GruppoFor = ") + lit(tes("GruppoCliFor")) +
-                    QStringLiteral(" And MastroFor = ") + lit(tes("MastroCliFor")) +
-                    QStringLiteral(" And ContoFor = ") + lit(tes("ContoCliFor")),
+                QStringLiteral("Select * from ArticoliFor") + QStringLiteral(" Where Articolo = ") + sqlEva::T(articolo) +
+                    cond.text() + QStringLiteral(" And GruppoFor = ") + sqlEva::T(tes("GruppoCliFor")) +
+                    QStringLiteral(" And MastroFor = ") + sqlEva::T(tes("MastroCliFor")) +
+                    QStringLiteral(" And ContoFor = ") + sqlEva::T(tes("ContoCliFor")),
                 false, dbOpenDynaset);
 
     const Variant dataReg = tes("DataReg");

@@ -16,11 +16,6 @@ using posting::codice;
 
 namespace {
 
-QString testo(const QString &t)
-{
-    return sqlEva::T(t);
-}
-
 // The list row valid at the date, edited, or a new row; stored with the prices. The writes
 // and the re-chaining of the validity dates are left to the caller's savepoint.
 void aggiorna(const QString &articolo, const QString &livello1, const QString &livello2, const QString &listino,
@@ -32,9 +27,9 @@ void aggiorna(const QString &articolo, const QString &livello1, const QString &l
     const QString a =
         rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                 QStringLiteral("Select top 1 ArtListini.* from ArtListini") + QStringLiteral(" Where Articolo = ") +
-                    testo(articolo) + QStringLiteral(" AND ArtListini.Listino = ") + testo(listino) +
-                    QStringLiteral(" AND Livello1 = ") + testo(livello1) + QStringLiteral(" AND Livello2 = ") +
-                    testo(livello2) + QStringLiteral(" AND DataInizio <= ") + sqlEva::D(data) +
+                    sqlEva::T(articolo) + QStringLiteral(" AND ArtListini.Listino = ") + sqlEva::T(listino) +
+                    QStringLiteral(" AND Livello1 = ") + sqlEva::T(livello1) + QStringLiteral(" AND Livello2 = ") +
+                    sqlEva::T(livello2) + QStringLiteral(" AND DataInizio <= ") + sqlEva::D(data) +
                     QStringLiteral(" ORDER BY DataInizio Desc"),
                 false, dbOpenDynaset);
     // 2. Edited, or created.
@@ -64,7 +59,7 @@ void aggiorna(const QString &articolo, const QString &livello1, const QString &l
             rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                     QStringLiteral("SELECT Monete.NumDecGest, Monete.Moneta, Listini.Ivato") +
                         QStringLiteral(" FROM Listini INNER JOIN Monete ON Listini.Moneta = Monete.Moneta") +
-                        QStringLiteral(" Where Listini.Listino = ") + testo(listino),
+                        QStringLiteral(" Where Listini.Listino = ") + sqlEva::T(listino),
                     false, dbOpenSnapshot);
         if (!rs.NessunRecord(l)) {
             const int16_t decimali = rs.LeggiCampo(l, u"NumDecGest").toInteger();
@@ -79,7 +74,7 @@ void aggiorna(const QString &articolo, const QString &livello1, const QString &l
                     rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                             QStringLiteral("SELECT Articoli.Maggior, TabIva.Aliquota") +
                                 QStringLiteral(" FROM Articoli INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva") +
-                                QStringLiteral(" Where Articolo = ") + testo(articolo),
+                                QStringLiteral(" Where Articolo = ") + sqlEva::T(articolo),
                             false, dbOpenSnapshot);
                 if (!rs.NessunRecord(r)) {
                     maggArticolo = UtilGenerali::ValoreNumerico(rs.LeggiCampo(r, u"Maggior"), true);
@@ -94,9 +89,9 @@ void aggiorna(const QString &articolo, const QString &livello1, const QString &l
                 if (ch.toUpper() != QLatin1Char('A')) {
                     const QString pc = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
                                                QStringLiteral("SELECT PianoConti.PercRicListClie From PianoConti") +
-                                                   QStringLiteral(" WHERE PianoConti.Gruppo = ") + testo(gruppo) +
-                                                   QStringLiteral(" AND PianoConti.Mastro = ") + testo(mastro) +
-                                                   QStringLiteral(" AND PianoConti.Conto = ") + testo(conto),
+                                                   QStringLiteral(" WHERE PianoConti.Gruppo = ") + sqlEva::T(gruppo) +
+                                                   QStringLiteral(" AND PianoConti.Mastro = ") + sqlEva::T(mastro) +
+                                                   QStringLiteral(" AND PianoConti.Conto = ") + sqlEva::T(conto),
                                                false, dbOpenSnapshot);
                     maggiorazione = rs.NessunRecord(pc)
                                         ? 0.0

@@ -37,16 +37,6 @@ QString letterale(Currency c)
     return UtilGenerali::SqlValore(Variant(c), vbCurrency);
 }
 
-QString testo(const QString &s)
-{
-    return sqlEva::T(s);
-}
-
-QString anno(int16_t a)
-{
-    return sqlEva::I(a);
-}
-
 // A stored value, Null read as 0.
 QString zeroSeNullo(const QString &campo)
 {
@@ -59,18 +49,6 @@ Currency arrotondaQta(Currency c)
     return c.rounded(giNumDecQta);
 }
 
-// Whether at least one progressive row meets the condition.
-bool esistonoRighe(const QString &condizione)
-{
-    GestRecordset rs;
-    const QString alias = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
-                                  QStringLiteral("Select Anno from ArticoliProg where ") + condizione, false,
-                                  dbOpenSnapshot);
-    const bool esistono = !rs.NessunRecord(alias);
-    rs.Chiudi(alias);
-    return esistono;
-}
-
 // Adds the progressive row with its key alone. Another program may add the same row at the same
 // moment: its row is then the one to change, and the duplicate is no error.
 void creaRiga(int16_t piAnno, const QString &magazzino, const QString &articolo, const QString &livello1,
@@ -80,9 +58,9 @@ void creaRiga(int16_t piAnno, const QString &magazzino, const QString &articolo,
         TransazioneComune riga(true);
         ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into ArticoliProg (Anno, Magazzino, Articolo, "
                                                        "Livello1, Livello2) values (") +
-                                            anno(piAnno) + QStringLiteral(", ") + testo(magazzino) +
-                                            QStringLiteral(", ") + testo(articolo) + QStringLiteral(", ") +
-                                            testo(livello1) + QStringLiteral(", ") + testo(livello2) +
+                                            sqlEva::I(piAnno) + QStringLiteral(", ") + sqlEva::T(magazzino) +
+                                            QStringLiteral(", ") + sqlEva::T(articolo) + QStringLiteral(", ") +
+                                            sqlEva::T(livello1) + QStringLiteral(", ") + sqlEva::T(livello2) +
                                             QLatin1Char(')'));
         riga.conferma();
     } catch (const AppError &e) {
@@ -101,7 +79,7 @@ bool aggiornaOCrea(const QString &sql, const QString &condizione, bool crea, Cre
 {
     if (ggDbAzienda->Esegui(gsNomeConn, sql) > 0)
         return true;
-    if (esistonoRighe(condizione)) {
+    if (sqlEva::CiSonoRighe(QStringLiteral("from ArticoliProg where ") + condizione)) {
         ggDbAzienda->Esegui(gsNomeConn, sql);
         return true;
     }
@@ -125,12 +103,12 @@ struct Esplosione {
 // commitment is already 0 or less is left alone when the quantity leaves the family.
 void aggImpegniComponente(const Esplosione &e, const QString &componente, Currency differenza)
 {
-    const QString condizione = QStringLiteral("Anno>=") + anno(e.anno) + QStringLiteral(" And Magazzino=") +
-                               testo(e.magazzino) + QStringLiteral(" And Articolo=") + testo(componente);
+    const QString condizione = QStringLiteral("Anno>=") + sqlEva::I(e.anno) + QStringLiteral(" And Magazzino=") +
+                               sqlEva::T(e.magazzino) + QStringLiteral(" And Articolo=") + sqlEva::T(componente);
     QString sql = QStringLiteral("Update ArticoliProg Set QtaImpCli = ") + zeroSeNullo(QStringLiteral("QtaImpCli")) +
                   QStringLiteral(" + ") + letterale(differenza) + QStringLiteral(" where ") + condizione;
     if (e.evasione)
-        sql += QStringLiteral(" And (Anno=") + anno(e.anno) + QStringLiteral(" Or QtaImpCli>0)");
+        sql += QStringLiteral(" And (Anno=") + sqlEva::I(e.anno) + QStringLiteral(" Or QtaImpCli>0)");
     aggiornaOCrea(sql, condizione, e.crea, [&] { creaRiga(e.anno, e.magazzino, componente, LivelloVuoto, LivelloVuoto); });
 }
 
@@ -161,7 +139,7 @@ void esplodiDistinta(Esplosione &e, const QString &assieme, Currency x, Currency
                                       QStringLiteral("Select ArtLegami.*, Articoli.* from ArtLegami") +
                                           QStringLiteral(" Left Join Articoli") +
                                           QStringLiteral(" On ArtLegami.ArticoloFiglio = Articoli.Articolo") +
-                                          QStringLiteral(" Where ArticoloPadre = ") + testo(assieme),
+                                          QStringLiteral(" Where ArticoloPadre = ") + sqlEva::T(assieme),
                                       false, dbOpenSnapshot);
         for (; !rs.Eof(alias); rs.MoveNext(alias)) {
             Legame l;
@@ -219,10 +197,10 @@ void AggiornaImpegni(bool pbEvasione, int16_t piAnno, const QString &psMagazzino
         if (!psLivello2.isEmpty())
             livello2 = psLivello2;
     }
-    const QString condizione = QStringLiteral("Anno>=") + anno(piAnno) + QStringLiteral(" And Magazzino=") +
-                               testo(psMagazzino) + QStringLiteral(" And Articolo=") + testo(psArticolo) +
-                               QStringLiteral(" And Livello1=") + testo(livello1) + QStringLiteral(" And Livello2=") +
-                               testo(livello2);
+    const QString condizione = QStringLiteral("Anno>=") + sqlEva::I(piAnno) + QStringLiteral(" And Magazzino=") +
+                               sqlEva::T(psMagazzino) + QStringLiteral(" And Articolo=") + sqlEva::T(psArticolo) +
+                               QStringLiteral(" And Livello1=") + sqlEva::T(livello1) + QStringLiteral(" And Livello2=") +
+                               sqlEva::T(livello2);
     const Currency qta = importo(pvQta);
     const Currency qtaEvasa = importo(pvQtaEvasa);
     const Currency qtaEvasaPrec = importo(pvQtaEvasaPrec);
@@ -251,7 +229,7 @@ void AggiornaImpegni(bool pbEvasione, int16_t piAnno, const QString &psMagazzino
                   QStringLiteral(" = IIf(") + nuovaQta + QStringLiteral(" <= 0, 0, ") + zeroSeNullo(f.valLire) +
                   QStringLiteral(" + ") + letterale(vl) + QStringLiteral(") where ") + condizione;
     if (pbEvasione)
-        sql += QStringLiteral(" And (Anno=") + anno(piAnno) + QStringLiteral(" Or ") + f.qta + QStringLiteral(">0)");
+        sql += QStringLiteral(" And (Anno=") + sqlEva::I(piAnno) + QStringLiteral(" Or ") + f.qta + QStringLiteral(">0)");
     if (!aggiornaOCrea(sql, condizione, pbCrea,
                        [&] { creaRiga(piAnno, psMagazzino, psArticolo, livello1, livello2); }))
         return;

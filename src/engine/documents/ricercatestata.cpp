@@ -16,11 +16,6 @@
 
 namespace {
 
-QString testo(const Variant &v)
-{
-    return sqlEva::T(v);
-}
-
 class Condizione {
 public:
     explicit Condizione(scEvaOrdVen &eva) : m_eva(eva), m_rs(eva.mgRecs()) {}
@@ -36,9 +31,9 @@ public:
     {
         if (valore.isEmpty())
             m_testo += QStringLiteral(" AND (") + colonna + QStringLiteral(" is null OR ") + colonna +
-                       QStringLiteral(" =") + testo(Variant(QString())) + QStringLiteral(")");
+                       QStringLiteral(" =") + sqlEva::T(Variant(QString())) + QStringLiteral(")");
         else
-            m_testo += QStringLiteral(" AND ") + colonna + QStringLiteral("=") + testo(Variant(valore));
+            m_testo += QStringLiteral(" AND ") + colonna + QStringLiteral("=") + sqlEva::T(Variant(valore));
     }
     void ugualeOrdine(const QString &colonna) { uguale(colonna, ordine(QStringLiteral("OrdVenTest.") + colonna).text()); }
 
@@ -85,7 +80,7 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
                                   u"Agente1", u"Agente2", u"Moneta"})
         c.ugualeOrdine(QString::fromUtf16(campo));
     c.aggiungi(QStringLiteral(" AND Cambio=") + UtilGenerali::SqlValore(Variant(cambioOrdine), vbDouble));
-    c.aggiungi(QStringLiteral(" AND Provenienza = ") + testo(Variant(QStringLiteral("O"))));
+    c.aggiungi(QStringLiteral(" AND Provenienza = ") + sqlEva::T(Variant(QStringLiteral("O"))));
     c.uguale(QStringLiteral("Lingua"), c.ordine(u"OrdVenTest.Lingua").text());
     const Variant percRitAcc = c.ordine(u"OrdVenTest.PercRitAcc");
     if (percRitAcc.toDouble() == 0.0)
@@ -119,10 +114,10 @@ QString condizioneRicerca(scEvaOrdVen &eva, double cambioOrdine)
 QString bloccoDiElaborazione(const scEvaOrdVen &eva, const QString &anno, const QString &numero)
 {
     return QStringLiteral("Select LockGest.Utente From LockGest Where LockGest.Tipo = ") +
-           testo(Variant(eva.msTipoLockTes)) + QStringLiteral(" AND LockGest.Anno = ") + anno +
+           sqlEva::T(Variant(eva.msTipoLockTes)) + QStringLiteral(" AND LockGest.Anno = ") + anno +
            QStringLiteral(" AND LockGest.NumReg = ") + numero +
-           QStringLiteral(" AND ((LockGest.Gestione = ") + testo(Variant(CodiceBlocco::Gestione())) +
-           QStringLiteral(" AND LockGest.PadreTipo = ") + testo(Variant(CodiceBlocco::Ordine())) +
+           QStringLiteral(" AND ((LockGest.Gestione = ") + sqlEva::T(Variant(CodiceBlocco::Gestione())) +
+           QStringLiteral(" AND LockGest.PadreTipo = ") + sqlEva::T(Variant(CodiceBlocco::Ordine())) +
            QStringLiteral(") OR EXISTS (Select * From "
                           "DocDaElab Where DocDaElab.Utente = LockGest.Utente AND DocDaElab.Anno = LockGest.Anno "
                           "AND DocDaElab.NumReg = LockGest.NumReg))");
@@ -135,7 +130,7 @@ QString esclusioni(const scEvaOrdVen &eva, const TestataInCorso &t)
     const QString &tabella = eva.msTabTesta;
     QString s = QStringLiteral(" AND NOT EXISTS (") +
                 bloccoDiElaborazione(eva, tabella + QStringLiteral(".Anno"), tabella + QStringLiteral(".NumRif")) +
-                QStringLiteral(" AND LockGest.Utente <> ") + testo(Variant(ggMenuClient->NomeUtente())) +
+                QStringLiteral(" AND LockGest.Utente <> ") + sqlEva::T(Variant(ggMenuClient->NomeUtente())) +
                 QStringLiteral(")");
     if (!t.passate.empty()) {
         QStringList numeri;
@@ -191,8 +186,8 @@ int32_t TestataRegistrataDellOrdine(scEvaOrdVen &eva)
     GestRecordset &rs = eva.mgRecs();
     const QString &tabella = eva.msTabTesta;
     const QString registrate = QStringLiteral(" AND NumRif In (Select NumReg From DocDaElab Where Utente = ") +
-                               testo(Variant(ggMenuClient->NomeUtente())) + QStringLiteral(" AND Programma = ") +
-                               testo(Variant(eva.ProgrammaRun())) + QStringLiteral(" AND Anno = ") +
+                               sqlEva::T(Variant(ggMenuClient->NomeUtente())) + QStringLiteral(" AND Programma = ") +
+                               sqlEva::T(Variant(eva.ProgrammaRun())) + QStringLiteral(" AND Anno = ") +
                                sqlEva::I(eva.oiAnno) + QStringLiteral(")");
     const auto cerca = [&](const QString &condizione) {
         eva.msAliasTesDoc = rs.Apri(*ggDbAzienda, gsNomeConn, eva.msAliasTesDoc,

@@ -168,16 +168,10 @@ private:
                               + QLatin1Char('-') + ordine(u"OrdVenTest.ContoCli").text();
         if (ordine(u"OrdVenTest.ContoCli").text().trimmed().isEmpty() || m_eva.mContiClientiTrovati.contains(conto))
             return std::nullopt;
-        GestRecordset rs;
-        const QString a = rs.Apri(*ggDbAzienda, gsNomeConn, QString(),
-                                  QStringLiteral("Select PianoConti.Conto From PianoConti Where PianoConti.Gruppo = ")
-                                      + T(ordine(u"OrdVenTest.GruppoCli").text()) + QStringLiteral(" And PianoConti.Mastro = ")
-                                      + T(ordine(u"OrdVenTest.MastroCli").text()) + QStringLiteral(" And PianoConti.Conto = ")
-                                      + T(ordine(u"OrdVenTest.ContoCli").text()),
-                                  false, dbOpenSnapshot);
-        const bool trovato = !rs.NessunRecord(a);
-        rs.Chiudi(a);
-        if (!trovato)
+        if (!CiSonoRighe(QStringLiteral("From PianoConti Where PianoConti.Gruppo = ")
+                         + T(ordine(u"OrdVenTest.GruppoCli").text()) + QStringLiteral(" And PianoConti.Mastro = ")
+                         + T(ordine(u"OrdVenTest.MastroCli").text()) + QStringLiteral(" And PianoConti.Conto = ")
+                         + T(ordine(u"OrdVenTest.ContoCli").text())))
             return QStringLiteral("conto del cliente inesistente (") + conto + QStringLiteral(")");
         m_eva.mContiClientiTrovati.insert(conto);
         return std::nullopt;

@@ -164,21 +164,15 @@ bool documentoConRigheOrdine(scEvaOrdVen &eva, const ConversioneRighe &c)
 {
     GestRecordset &recs = eva.mgRecs();
     const QString &l = eva.msTabDett;
-    GestRecordset righe;
-    const QString alias = righe.Apri(
-        *ggDbAzienda, gsNomeConn, QString(),
-        QStringLiteral("Select ") + l + QStringLiteral(".RigDet From ") + l + QStringLiteral(" Where ") + l +
+    return sqlEva::CiSonoRighe(
+        QStringLiteral("From ") + l + QStringLiteral(" Where ") + l +
             QStringLiteral(".Anno = ") + sqlEva::I(recs.LeggiCampo(eva.msAliasTesDoc, u"Anno")) +
             QStringLiteral(" AND ") + l + QStringLiteral(".NumRif = ") + sqlEva::L(c.numRifDoc) +
             QStringLiteral(" AND ") + l + QStringLiteral(".TipoProv = ") +
             sqlEva::T(QStringLiteral("O")) + QStringLiteral(" AND ") + l +
             QStringLiteral(".AnnoRifProv = ") + sqlEva::I(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.Anno")) +
             QStringLiteral(" AND ") + l + QStringLiteral(".NumRifProv = ") +
-            sqlEva::L(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")),
-        false, dbOpenSnapshot);
-    const bool trovate = !righe.NessunRecord(alias);
-    righe.Chiudi(alias);
-    return trovate;
+            sqlEva::L(recs.LeggiCampo(eva.msAliasOrd, u"OrdVenTest.NumRif")));
 }
 
 // The order (and its line, when known) that a failure stopped, before the failure's text.

@@ -6,8 +6,6 @@
 
 namespace {
 
-QString testo(const QString &t) { return sqlEva::T(t); }
-
 } // namespace
 
 QString SqlRigheDocumentoDellaRiga(const QString &psTabDett, const Variant &pvAnno, const Variant &pvNumRif,
@@ -15,7 +13,7 @@ QString SqlRigheDocumentoDellaRiga(const QString &psTabDett, const Variant &pvAn
 {
     const QString &l = psTabDett;
     return QStringLiteral("SELECT ") + l + QStringLiteral(".*") + QStringLiteral(" From ") + l + QStringLiteral(" WHERE") +
-           QStringLiteral(" ") + l + QStringLiteral(".TipoProv=") + testo(QStringLiteral("O")) + QStringLiteral(" AND ") + l +
+           QStringLiteral(" ") + l + QStringLiteral(".TipoProv=") + sqlEva::T(QStringLiteral("O")) + QStringLiteral(" AND ") + l +
            QStringLiteral(".AnnoRifProv=") + sqlEva::I(pvAnno) + QStringLiteral(" AND ") + l +
            QStringLiteral(".NumRifProv=") + sqlEva::L(pvNumRif) + QStringLiteral(" AND ") + l +
            QStringLiteral(".RigaRifProv=") + sqlEva::L(pvRigLiv) + QStringLiteral(" ORDER BY ") + l +
@@ -25,7 +23,7 @@ QString SqlRigheDocumentoDellaRiga(const QString &psTabDett, const Variant &pvAn
 QString SqlRigheMovimentoDellaRiga(const Variant &pvAnno, const Variant &pvNumRif, const Variant &pvRigLiv)
 {
     return QStringLiteral("SELECT MovMagDettApp.*") + QStringLiteral(" From MovMagDettApp") + QStringLiteral(" WHERE") +
-           QStringLiteral(" MovMagDettApp.TipoProv=") + testo(QStringLiteral("O")) + QStringLiteral(" AND MovMagDettApp.AnnoRifProv=") +
+           QStringLiteral(" MovMagDettApp.TipoProv=") + sqlEva::T(QStringLiteral("O")) + QStringLiteral(" AND MovMagDettApp.AnnoRifProv=") +
            sqlEva::I(pvAnno) + QStringLiteral(" AND MovMagDettApp.NumRifProv=") +
            sqlEva::L(pvNumRif) + QStringLiteral(" AND MovMagDettApp.RigaRifProv=") +
            sqlEva::L(pvRigLiv) + QStringLiteral(" ORDER BY MovMagDettApp.RigLiv");
@@ -41,13 +39,13 @@ QString SqlLivelliApertiDellaRiga(const Variant &pvAnno, const Variant &pvNumRif
     return QStringLiteral("SELECT *") + QStringLiteral(" From OrdVenLiv") + QStringLiteral(" WHERE") +
            QStringLiteral(" OrdVenLiv.Anno=") + sqlEva::I(pvAnno) + QStringLiteral(" AND OrdVenLiv.NumRif=") +
            sqlEva::L(pvNumRif) + QStringLiteral(" AND OrdVenLiv.RigLiv=") + sqlEva::L(pvRigLiv) +
-           QStringLiteral(" AND (Ordvenliv.StatoRiga<>") + testo(QStringLiteral("E")) +
+           QStringLiteral(" AND (Ordvenliv.StatoRiga<>") + sqlEva::T(QStringLiteral("E")) +
            QStringLiteral(" OR Ordvenliv.StatoRiga Is Null)");
 }
 
 QString SqlAzzeraMarcatoriLivelli(const Variant &pvAnno, const Variant &pvNumRif, const Variant &pvRigLiv)
 {
-    return QStringLiteral("update OrdVenLiv") + QStringLiteral(" Set OrdVenLiv.FlagStato = ") + testo(MarcatoreRun::Libero()) +
+    return QStringLiteral("update OrdVenLiv") + QStringLiteral(" Set OrdVenLiv.FlagStato = ") + sqlEva::T(MarcatoreRun::Libero()) +
            QStringLiteral(" WHERE") + QStringLiteral(" OrdVenLiv.Anno=") + sqlEva::I(pvAnno) +
            QStringLiteral(" AND OrdVenLiv.NumRif=") + sqlEva::L(pvNumRif) + QStringLiteral(" AND OrdVenLiv.RigLiv=") +
            sqlEva::L(pvRigLiv);

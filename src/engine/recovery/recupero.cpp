@@ -100,7 +100,7 @@ bool nessunAltroRegistrato(scEvaOrdVen &eva, const QString &utente)
 {
     const std::vector<std::vector<Variant>> altri = valori(
         QStringLiteral("Select Programma, Anno, NumReg from DocDaElab Where Utente = ") + T(utente) +
-            QStringLiteral(" AND (Programma <> ") + T(eva.ProgrammaRun()) + QStringLiteral(" OR Anno <> ") + N(eva.oiAnno) +
+            QStringLiteral(" AND (Programma <> ") + T(eva.ProgrammaRun()) + QStringLiteral(" OR Anno <> ") + sqlEva::L(eva.oiAnno) +
             QStringLiteral(") Order by Anno, NumReg"),
         3);
     if (altri.empty())
@@ -239,7 +239,7 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
             QStringList daTenere;
             for (const Chiave &o : sospesi) {
                 if (const int32_t doc = documentoDellOrdine(eva, o))
-                    daTenere << N(doc);
+                    daTenere << sqlEva::L(doc);
             }
             GestRecordset &rs = eva.mgRecs();
             eva.msAliasDocDaElab = QStringLiteral("EvaOrdDocDaElab");

@@ -33,8 +33,6 @@ void giornale(const QString &tipo, const QString &testo)
         giornaleImpostato()(tipo, testo);
 }
 
-QString N(int64_t numero) { return QString::number(numero); }
-
 bool operator==(const Chiave &a, const Chiave &b) { return a.anno == b.anno && a.numero == b.numero; }
 
 QString FaseRipristino() { return QStringLiteral("Ripristino evasione ordini"); }

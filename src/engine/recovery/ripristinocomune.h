@@ -19,8 +19,6 @@ struct Chiave {
 
 bool operator==(const Chiave &a, const Chiave &b);
 
-QString N(int64_t numero);
-
 // A line of the caller's journal (nothing without one).
 void giornale(const QString &tipo, const QString &testo);
 

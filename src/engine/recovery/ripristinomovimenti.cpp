@@ -41,7 +41,7 @@ private:
 
 QString chiaveMovimento(const Chiave &mov)
 {
-    return QStringLiteral(" Where Anno = ") + N(mov.anno) + QStringLiteral(" AND NumReg = ") + N(mov.numero);
+    return QStringLiteral(" Where Anno = ") + sqlEva::L(mov.anno) + QStringLiteral(" AND NumReg = ") + sqlEva::L(mov.numero);
 }
 
 QString nomeMovimento(const Chiave &mov)
@@ -74,8 +74,8 @@ void eliminaMovimentoVuoto(const Chiave &mov)
     TransazioneComune insieme(true);
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from MovMagTes") + chiaveMovimento(mov));
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(CodiceBlocco::Movimento())
-                                        + QStringLiteral(" AND Anno = ") + N(mov.anno) + QStringLiteral(" AND NumReg = ")
-                                        + N(mov.numero) + QStringLiteral(" AND Utente = ") + T(ggMenuClient->NomeUtente()));
+                                        + QStringLiteral(" AND Anno = ") + sqlEva::L(mov.anno) + QStringLiteral(" AND NumReg = ")
+                                        + sqlEva::L(mov.numero) + QStringLiteral(" AND Utente = ") + T(ggMenuClient->NomeUtente()));
     insieme.conferma();
 }
 

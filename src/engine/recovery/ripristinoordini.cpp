@@ -68,8 +68,8 @@ int32_t documentoDellOrdine(const scEvaOrdVen &eva, const Chiave &ordine)
     // the registered documents of the run's year, joined with the lines that came from the order
     const std::vector<Chiave> documenti =
         chiavi(documentiDellaRun(eva) + QStringLiteral(" AND NumReg In (Select NumRif from ") + eva.msTabDett +
-               QStringLiteral(" Where Anno = ") + N(eva.oiAnno) + QStringLiteral(" AND TipoProv = 'O' AND AnnoRifProv = ") +
-               N(ordine.anno) + QStringLiteral(" AND NumRifProv = ") + N(ordine.numero) +
+               QStringLiteral(" Where Anno = ") + sqlEva::L(eva.oiAnno) + QStringLiteral(" AND TipoProv = 'O' AND AnnoRifProv = ") +
+               sqlEva::L(ordine.anno) + QStringLiteral(" AND NumRifProv = ") + sqlEva::L(ordine.numero) +
                QStringLiteral(") Order by NumReg"));
     return documenti.empty() ? 0 : documenti.back().numero;
 }

@@ -19,7 +19,7 @@ namespace ripristino {
 
 QString chiaveDocumento(const Chiave &doc)
 {
-    return QStringLiteral(" Where Anno = ") + N(doc.anno) + QStringLiteral(" AND NumRif = ") + N(doc.numero);
+    return QStringLiteral(" Where Anno = ") + sqlEva::L(doc.anno) + QStringLiteral(" AND NumRif = ") + sqlEva::L(doc.numero);
 }
 
 Tipologia tipologia(const QString &tipoLock)
@@ -68,12 +68,12 @@ void rilasciaDocumento(const scEvaOrdVen &eva, const Tipologia &t, const Chiave 
             ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + tabella + chiave);
     }
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from LockGest Where Tipo = ") + T(t.tipoLock)
-                                        + QStringLiteral(" AND Anno = ") + N(doc.anno)
-                                        + QStringLiteral(" AND NumReg = ") + N(doc.numero));
+                                        + QStringLiteral(" AND Anno = ") + sqlEva::L(doc.anno)
+                                        + QStringLiteral(" AND NumReg = ") + sqlEva::L(doc.numero));
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from DocDaElab Where Utente = ") + T(ggMenuClient->NomeUtente())
                                         + QStringLiteral(" AND Programma = ") + T(eva.ProgrammaRun())
-                                        + QStringLiteral(" AND Anno = ") + N(doc.anno)
-                                        + QStringLiteral(" AND NumReg = ") + N(doc.numero));
+                                        + QStringLiteral(" AND Anno = ") + sqlEva::L(doc.anno)
+                                        + QStringLiteral(" AND NumReg = ") + sqlEva::L(doc.numero));
     insieme.conferma();
 }
 
@@ -83,7 +83,7 @@ void rilasciaDocumento(const scEvaOrdVen &eva, const Tipologia &t, const Chiave 
 void numeroLasciato(scEvaOrdVen &eva, const Tipologia &t, const Chiave &doc)
 {
     if (!CiSonoRighe(QStringLiteral("from ") + t.testa + QStringLiteral(" Where Anno = ") +
-                N(doc.anno) + QStringLiteral(" AND NumRif > ") + N(doc.numero)))
+                sqlEva::L(doc.anno) + QStringLiteral(" AND NumRif > ") + sqlEva::L(doc.numero)))
         return;
     // a notice, not an error of the recovery: the document is removed as it should be
     eva.AccodaRigaErrore(QStringLiteral("Documento n.rif %1 anno %2 senza righe eliminato: il numero %1 resta "
@@ -100,7 +100,7 @@ std::optional<Chiave> ordineDellaTestata(const Tipologia &t, const Chiave &doc, 
     const std::vector<Chiave> padri =
         chiavi(QStringLiteral("Select LockGest.PadreAnno, LockGest.PadreNumReg from LockGest, ") + t.testa +
                QStringLiteral(" Where LockGest.Tipo = ") + T(t.tipoLock) + QStringLiteral(" AND LockGest.Anno = ") +
-               N(doc.anno) + QStringLiteral(" AND LockGest.NumReg = ") + N(doc.numero) +
+               sqlEva::L(doc.anno) + QStringLiteral(" AND LockGest.NumReg = ") + sqlEva::L(doc.numero) +
                QStringLiteral(" AND LockGest.PadreTipo = ") + T(CodiceBlocco::Ordine()) + QStringLiteral(" AND ") +
                t.testa + QStringLiteral(".Anno = LockGest.Anno AND ") + t.testa +
                QStringLiteral(".NumRif = LockGest.NumReg AND ") + t.testa +
@@ -151,7 +151,7 @@ void registraPerLaChiusura(scEvaOrdVen &eva, const Tipologia &t, const Chiave &d
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Insert into DocDaElab (Utente, Programma, Anno, NumReg, DataOraEvas, Comando) "
                                                    "Values (") +
                                         T(ggMenuClient->NomeUtente()) + QLatin1Char(',') + T(eva.ProgrammaRun()) +
-                                        QLatin1Char(',') + N(doc.anno) + QLatin1Char(',') + N(doc.numero) + QLatin1Char(',') +
+                                        QLatin1Char(',') + sqlEva::L(doc.anno) + QLatin1Char(',') + sqlEva::L(doc.numero) + QLatin1Char(',') +
                                         D(Date::now()) + QStringLiteral(",'C')"));
     addebitiDellaNuovaFattura(eva, t, doc);
     insieme.conferma();

@@ -279,11 +279,7 @@ bool scEvaOrdVen::RigheArticoloAperte()
         }
         return false;
     }
-    GestRecordset aperte;
-    const QString alias = aperte.Apri(*ggDbAzienda, gsNomeConn, {}, SqlRigheArticoloAperte(anno, numRif));
-    const bool trovate = !aperte.NessunRecord(alias);
-    aperte.Chiudi(alias);
-    return trovate;
+    return DaRighe(SqlRigheArticoloAperte(anno, numRif));
 }
 
 void scEvaOrdVen::LasciaRigheOrdine()

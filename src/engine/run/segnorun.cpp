@@ -29,8 +29,6 @@ const QString kDescrizione = QStringLiteral("Evasione ordini in corso");
 // next one.
 constexpr int16_t kPosti = 20;
 
-QString N(int64_t numero) { return QString::number(numero); }
-
 // The same number for every run of one user, whatever the menu entry: two runs of the user
 // starting together meet on the table's unique key.
 int32_t numeroSegno(const QString &utente) { return CodiceBlocco::NumeroUtente(utente); }
@@ -40,8 +38,8 @@ int32_t numeroPostazione(int32_t numero) { return -numero; }
 
 QString delPosto(int16_t posto, int32_t numero)
 {
-    return QStringLiteral("Delete from LockGest Where Tipo = ") + T(CodiceBlocco::Run()) + QStringLiteral(" And Anno = ") + N(posto) +
-           QStringLiteral(" And NumReg = ") + N(numero);
+    return QStringLiteral("Delete from LockGest Where Tipo = ") + T(CodiceBlocco::Run()) + QStringLiteral(" And Anno = ") + sqlEva::L(posto) +
+           QStringLiteral(" And NumReg = ") + sqlEva::L(numero);
 }
 
 // The row beside the mark that names the run's workstation (a host name does not fit in Varie
@@ -52,7 +50,7 @@ void scriviPostazione(const QString &utente, int16_t posto, int32_t numero)
     ggDbAzienda->Esegui(gsNomeConn,
                         QStringLiteral("Insert into LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Ora, Varie) "
                                        "Values (") +
-                            T(CodiceBlocco::Run()) + QLatin1Char(',') + N(posto) + QLatin1Char(',') + N(numeroPostazione(numero)) + QLatin1Char(',') +
+                            T(CodiceBlocco::Run()) + QLatin1Char(',') + sqlEva::L(posto) + QLatin1Char(',') + sqlEva::L(numeroPostazione(numero)) + QLatin1Char(',') +
                             T(utente) + QStringLiteral(",'0',") + T(CodiceBlocco::Gestione()) + QLatin1Char(',') +
                             D(Date::now()) + QLatin1Char(',') +
                             T(NomePostazione()) + QLatin1Char(')'));
@@ -168,8 +166,8 @@ OccupanteSegno SegnoRun::prendi(const QString &utente, bool ripristino)
             continue;
         }
         const std::vector<RunSegnata> segno =
-            leggiSegni(utente, QStringLiteral(" And Anno = ") + N(posto) + QStringLiteral(" And NumReg In (") + N(numero) +
-                                   QLatin1Char(',') + N(numeroPostazione(numero)) + QLatin1Char(')'));
+            leggiSegni(utente, QStringLiteral(" And Anno = ") + sqlEva::L(posto) + QStringLiteral(" And NumReg In (") + sqlEva::L(numero) +
+                                   QLatin1Char(',') + sqlEva::L(numeroPostazione(numero)) + QLatin1Char(')'));
         const auto tenuta = std::find_if(segno.begin(), segno.end(), [](const RunSegnata &r) { return !r.soloPostazione; });
         if (tenuta == segno.end())
             continue; // released in between

@@ -10,8 +10,6 @@
 
 namespace {
 
-QString lit(const QString &testo) { return sqlEva::T(testo); }
-
 constexpr Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignVCenter;
 
 // A field of the line grid: its slot with and without levels (0 none), caption, width in twips.
@@ -155,7 +153,7 @@ QString ListaTesta(const std::vector<int16_t> &ordine, const std::vector<CampoAg
 QString SqlGrigliaTesta(const QString &listaCampi, const QString &utente)
 {
     return QStringLiteral("Select ") + listaCampi + QLatin1String(kDaTestata) + QStringLiteral(" Where OrdVenEvaTest.Utente = ") +
-           lit(utente) + QStringLiteral(" ORDER BY OrdVenEvaTest.Anno, OrdVenEvaTest.NumRif,OrdVenTest.DataRif");
+           sqlEva::T(utente) + QStringLiteral(" ORDER BY OrdVenEvaTest.Anno, OrdVenEvaTest.NumRif,OrdVenTest.DataRif");
 }
 
 QString ListaCorpo(bool livelli, const std::vector<int16_t> &ordine, const std::vector<CampoAggCorpo> &agg)
@@ -198,10 +196,10 @@ QString ListaCorpo(bool livelli, const std::vector<int16_t> &ordine, const std::
 QString SqlGrigliaCorpo(const QString &listaCampi, const QString &utente, bool livelli, bool mostraLivelli)
 {
     QString sql = QStringLiteral("Select ") + listaCampi + QStringLiteral(" FROM OrdVenEvaDett") +
-                  QStringLiteral(" Where OrdVenEvaDett.Utente = ") + lit(utente);
+                  QStringLiteral(" Where OrdVenEvaDett.Utente = ") + sqlEva::T(utente);
     if (livelli)
         sql += (mostraLivelli ? QStringLiteral(" and (Livello1 <> ") : QStringLiteral(" and (Livello1 = ")) +
-               lit(LivelloRiepilogo()) + QStringLiteral(" or (Livello1 = ' ' And Livello2 = ' '))");
+               sqlEva::T(LivelloRiepilogo()) + QStringLiteral(" or (Livello1 = ' ' And Livello2 = ' '))");
     return sql + QStringLiteral(" ORDER BY OrdVenEvaDett.Anno, OrdVenEvaDett.NumRif") +
            QStringLiteral(" ,OrdVenEvaDett.RigDet,OrdVenEvaDett.Livello1,OrdVenEvaDett.Livello2");
 }
@@ -218,7 +216,7 @@ QString SqlGrigliaSpese(const QString &utente)
            QStringLiteral(" AND OrdVenSpese.NumRif = OrdVenEvaSpese.NumRif") +
            QStringLiteral(" AND OrdVenSpese.Riga = OrdVenEvaSpese.Riga)") + QStringLiteral(" LEFT JOIN Spese") +
            QStringLiteral(" ON Spese.Spesa = OrdVenSpese.Spesa") + QStringLiteral(" Where OrdVenEvaSpese.Utente = ") +
-           lit(utente) + QStringLiteral(" ORDER BY OrdVenEvaSpese.Anno, OrdVenEvaSpese.NumRif") +
+           sqlEva::T(utente) + QStringLiteral(" ORDER BY OrdVenEvaSpese.Anno, OrdVenEvaSpese.NumRif") +
            QStringLiteral(" ,OrdVenEvaSpese.Riga");
 }
 
