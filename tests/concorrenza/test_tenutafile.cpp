@@ -264,8 +264,8 @@ std::string nomeCaso(const ::testing::TestParamInfo<Fine> &i)
 // Off until they pass reliably (--gtest_also_run_disabled_tests). On a busy machine one run may
 // still end before another has locked its first order, so that the file is held too late for it;
 // held earlier, at the runs' start, it meets the saved request's removal and writing, which are
-// not asked again. Past every attempt the invoice run takes about twice the others' time: undoing
-// an attempt lets go of its document's lock with writes that wait for locks too.
+// not asked again. Past every attempt, a run held while an order joins its document takes about
+// twice as long: undoing an attempt lets go of the document's lock with writes that wait too.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SQLite, TenutaDelFile, ::testing::Values(Fine::Conferma, Fine::Annulla, Fine::Morte), nomeCaso);
 INSTANTIATE_TEST_SUITE_P(DISABLED_SQLiteOltre, TenutaDelFile, ::testing::Values(Fine::OltreITentativi), nomeCaso);
 
