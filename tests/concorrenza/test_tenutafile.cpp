@@ -179,13 +179,13 @@ protected:
 
     ProcessiEvasione processi() const { return ProcessiEvasione(QStringLiteral(EVASORD_RUN), nomeDbAzienda(*db), kAnno); }
 
-    // Whether each kind of run has stored its first document or movement.
+    // Whether every run is locking or converting its orders (it holds an order's lock): each meets
+    // the hold at its next write. (A run's first document would come too late: on a busy machine
+    // one run may end before another has stored its own.)
     bool alLavoro()
     {
-        for (const char *t : {"DdtTest", "FatTest", "MovMagTes"})
-            if (leggi(*db, QStringLiteral("Select Count(*) From ") + QLatin1String(t)).value(0).toInt() == 0)
-                return false;
-        return true;
+        return leggi(*db, QStringLiteral("Select Count(Distinct Utente) From LockGest Where Tipo <> 'R'")).value(0).toInt() ==
+               int(richieste().size());
     }
 
     std::unique_ptr<ContestoDiProva> contesto;
@@ -261,10 +261,11 @@ std::string nomeCaso(const ::testing::TestParamInfo<Fine> &i)
     return nome(i.param).toStdString();
 }
 
-// Off until they pass (--gtest_also_run_disabled_tests). A run that reaches its end while the
-// file is held gives up removing its mark after one wait for locks and ends, the mark left for
-// the next run. With the file held past every attempt, the delivery-note run and the cash sale
-// still wait after 10 minutes, where the invoice run has stopped.
+// Off until they pass reliably (--gtest_also_run_disabled_tests). On a busy machine one run may
+// still end before another has locked its first order, so that the file is held too late for it;
+// held earlier, at the runs' start, it meets the saved request's removal and writing, which are
+// not asked again. Past every attempt, a run held while an order joins its document takes about
+// twice as long: undoing an attempt lets go of the document's lock with writes that wait too.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SQLite, TenutaDelFile, ::testing::Values(Fine::Conferma, Fine::Annulla, Fine::Morte), nomeCaso);
 INSTANTIATE_TEST_SUITE_P(DISABLED_SQLiteOltre, TenutaDelFile, ::testing::Values(Fine::OltreITentativi), nomeCaso);
 

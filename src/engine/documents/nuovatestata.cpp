@@ -140,6 +140,7 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
                 t.lockPreso = true;
                 t.lockScritto = true;
                 DimenticaUltimeRighe(eva, numero);
+                ConflittiSuperati();
                 return true;
             }
         } catch (const AppError &e) {
@@ -147,10 +148,16 @@ bool CreaTestata(scEvaOrdVen &eva, TestataInCorso &t, bool &pbEsci)
             AnnullaNuovaTestata(t);
             annullaInCorso(rs, alias);
             ++falliti;
-            // A record or a file another user holds is asked again as the one retry rule asks:
-            // at once it would meet the other user's transaction again.
-            if (falliti < kTentativi && EConflitto(UtilGenerali::NumeroErrore(e)))
+            // A record or a file another user holds is asked again as the one retry rule asks
+            // (its attempts shared with the retry around the header): at once it would meet the
+            // other user's transaction again.
+            if (EConflitto(UtilGenerali::NumeroErrore(e))) {
+                if (ContaConflitto() >= kTentativiConflitto || falliti >= kTentativi) {
+                    TentativiSpesi();
+                    break;
+                }
                 PausaDopoConflitto(falliti);
+            }
             continue;
         }
         // The number's lock is somebody else's: nothing of the attempt is left.

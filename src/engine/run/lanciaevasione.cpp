@@ -376,9 +376,13 @@ void scEvaOrdVen::SbloccaOrdini(QString &psChiave, const std::vector<ChiaveOrdin
         try {
             SbloccaRecord(psChiave, true);
         } catch (const AppError &e) {
-            // That lock stays; the walk goes on releasing the others.
+            // That lock stays; the walk goes on releasing the others. After a stop on a record
+            // held past every attempt the others would wait as long (a SQLite file is held whole):
+            // they stay for the recovery.
             AccodaErroreEva(e.number(), QStringLiteral("Ordine n.rif ") + QString::number(numero) + QStringLiteral(" anno ")
                                             + QString::number(anno) + QStringLiteral(": ") + e.description());
+            if (TentativiEsauriti() && EConflitto(UtilGenerali::NumeroErrore(e)))
+                break;
         }
     }
     ggRecLock().Chiudi(psChiave);

@@ -17,13 +17,27 @@ bool EConflitto(int32_t numero);
 // meet the other one as before.
 void PausaDopoConflitto(int tentativo);
 
+// The conflicts met in a row by the process's retries, those of a retry nested in another one
+// included: a stage retried whole around a record retried inside it shares the record's attempts
+// instead of multiplying them (on a SQLite file each attempt waits for locks first). Retried work
+// that goes through starts the count again, until the attempts are spent: the run stops there, and
+// what it still writes on its way out is tried once, the rest being the recovery's. A run starts
+// with a count of its own.
+int ContaConflitto();
+void ConflittiSuperati();
+bool TentativiEsauriti();
+void ContoConflittiDaCapo();
+// The attempts spent: a loop whose own attempts ran out, or a held record that stopped the run
+// by a way of its own (the stock posting asks its own attempts).
+void TentativiSpesi();
+
 // `lavoro` done until it goes through: after a conflict every transaction level it opened is
 // rolled back, `ripristina` puts the caller's state back as it was, and after the pause it is
-// done again, up to kTentativiConflitto times; any other error, or the last conflict, reaches
-// the caller as it came.
+// done again, up to kTentativiConflitto times (fewer when the conflicts in a row reach that
+// many); any other error, or the last conflict, reaches the caller as it came.
 void RiprovaSuConflitto(const std::function<void()> &lavoro, const std::function<void()> &ripristina);
 
 // A lock asked for by `richiesta` (BloccaRecord's result) again while it fails on such a
-// conflict (its row held by another program's transaction), up to kTentativiConflitto times; the
-// key's set is closed between attempts. The last result.
+// conflict (its row held by another program's transaction), up to kTentativiConflitto times
+// (fewer when the conflicts in a row reach that many); the key's set is closed between attempts. The last result.
 int16_t BloccoRiprovando(QString &chiave, const std::function<int16_t()> &richiesta);

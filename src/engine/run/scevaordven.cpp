@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "errori.h"
+#include "riprovaconflitti.h"
 #include "serviziEvasione.h"
 #include "utilgenerali.h"
 
@@ -79,6 +80,10 @@ void scEvaOrdVen::AccodaErroreEva(int32_t plNumero, const QString &psTesto)
         mbDatabasePerso = true;
         AccodaRigaErrore(databasePerso(numero));
     }
+    // A record still held when the run gives up on it: what the run writes on its way out is
+    // tried once.
+    if (EConflitto(numero))
+        TentativiSpesi();
     AccodaRigaErrore(QStringLiteral("Errore n\u00b0") + QString::number(numero) +
                      QStringLiteral(" : ") + psTesto + QStringLiteral(" in ") + msFase +
                      QStringLiteral(" di Evasione Ordini"));

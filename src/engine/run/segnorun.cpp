@@ -123,6 +123,7 @@ OccupanteSegno SegnoRun::prendi(const QString &utente, bool ripristino)
     const int32_t numero = numeroSegno(utente);
     int16_t posto = 0;
     int conflitti = 0;
+    ContoConflittiDaCapo();
     for (int tentativi = 0; tentativi < 4 * kPosti && posto < kPosti; ++tentativi) {
         QString chiave, utenteLock, gestione = CodiceBlocco::Gestione(), varie = identita, stato;
         int16_t esito = EsitoBlocco::Errore;
@@ -135,6 +136,7 @@ OccupanteSegno SegnoRun::prendi(const QString &utente, bool ripristino)
             if (esito == EsitoBlocco::Preso) {
                 scriviPostazione(utente, posto, numero);
                 insieme.conferma();
+                ConflittiSuperati();
                 m_chiave = chiave;
                 m_posto = posto;
                 m_numero = numero;
@@ -148,10 +150,12 @@ OccupanteSegno SegnoRun::prendi(const QString &utente, bool ripristino)
         ggRecLock().Chiudi(chiave);
         // The table (a SQLite file: the whole file) held by another program past the wait for
         // locks is asked again, as any held record is.
-        if (errore && EConflitto(UtilGenerali::NumeroErrore(*errore)) && ++conflitti < kTentativiConflitto) {
-            PausaDopoConflitto(conflitti);
-            --tentativi;
-            continue;
+        if (errore && EConflitto(UtilGenerali::NumeroErrore(*errore))) {
+            if (ContaConflitto() < kTentativiConflitto && ++conflitti < kTentativiConflitto) {
+                PausaDopoConflitto(conflitti);
+                --tentativi;
+                continue;
+            }
         }
         // A mark that could not be read or written is no place taken: the run stops, in the
         // database's words, rather than go on where its recovery would not see it.
@@ -193,12 +197,18 @@ void SegnoRun::rilascia() noexcept
     if (m_chiave.isEmpty())
         return;
     try {
-        SbloccaRecord(m_chiave, true);
-        ggDbAzienda->Esegui(gsNomeConn, delPosto(m_posto, numeroPostazione(m_numero)));
+        // The table (a SQLite file: the whole file) held by another program past the wait for
+        // locks is asked again, as when the mark was taken.
+        RiprovaSuConflitto(
+            [&] {
+                SbloccaRecord(m_chiave, false);
+                ggDbAzienda->Esegui(gsNomeConn, delPosto(m_posto, numeroPostazione(m_numero)));
+            },
+            [] {});
     } catch (const AppError &) {
         // a mark left behind names a process that is over: the next run or recovery removes it
-        ggRecLock().Chiudi(m_chiave);
     }
+    ggRecLock().Chiudi(m_chiave);
     m_chiave.clear();
     m_posto = -1;
 }
