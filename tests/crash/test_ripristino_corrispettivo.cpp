@@ -45,6 +45,34 @@ protected:
         togliGuasto(q, QStringLiteral("MovMagDettApp"));
     }
 
+    // Another program numbers a movement (the next one, without rows) as soon as a run takes
+    // the lock of movement `numReg`.
+    void altroNumeraDopo(const QSqlDatabase &q, const QString &numReg) const
+    {
+        const QString altro = QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (NEW.Anno, NEW.NumReg + 1, "
+                                             "'2024-12-31')");
+        if (GetParam() == MotoreDb::SQLite) {
+            righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest WHEN NEW.Tipo = 'M' AND NEW.NumReg = %1"
+                                         " BEGIN %2; END")
+                              .arg(numReg, altro));
+        } else {
+            righeQuery(q, QStringLiteral("CREATE FUNCTION altro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.Tipo = 'M'"
+                                         " AND NEW.NumReg = %1 THEN %2; END IF; RETURN NEW; END $$")
+                              .arg(numReg, altro));
+            righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest FOR EACH ROW EXECUTE FUNCTION altro()"));
+        }
+    }
+
+    // The movements are numbered 1, 2, 3 ... without a hole.
+    static void movimentiSenzaBuchi(const QSqlDatabase &q)
+    {
+        const int movimenti = righe(q, QStringLiteral("SELECT NumReg FROM MovMagTes"));
+        QStringList numeri;
+        for (int n = 1; n <= movimenti; ++n)
+            numeri << QString::number(n);
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT NumReg FROM MovMagTes ORDER BY NumReg")), numeri);
+    }
+
     static void ripristinoRiuscito(const Esito &e)
     {
         EXPECT_EQ(e.codice, 0) << e.giornale.toStdString();
@@ -187,7 +215,8 @@ TEST_P(RipristinoCorrispettivo, OrdersOfTwoYearsWithOneNumberKeepTheirOwnMovemen
 
 // An order of a non-stock article and a description line, stopped while its first line is
 // converted: the order's lines stay marked for the run. The recovery converts them, which moves
-// no stock: no movement header is left without rows.
+// no stock: no movement is numbered for it, so none is left without rows and none leaves its
+// number unused once another program numbered the next movement.
 TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockLeavesNoEmptyMovement)
 {
     int32_t numRif = 0;
@@ -210,10 +239,12 @@ TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockLeavesNoEmptyMovement)
     togliGuasto(q, QStringLiteral("OrdVenDett"));
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la fermata";
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM OrdVenDett WHERE FlagStato = '4' AND NumRif = ") + n), 2);
+    altroNumeraDopo(q, testi(q, QStringLiteral("SELECT COALESCE(MAX(NumReg), 0) + 1 FROM MovMagTes WHERE Anno = 2024")).value(0));
 
     ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino)));
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
     EXPECT_EQ(violazioniDopoRipristino(q), QStringList{});
+    movimentiSenzaBuchi(q);
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM OrdVenDett WHERE TipoRiga = 'A' AND QtaEvasa = 4 AND StatoRiga = 'E'"
                                       " AND FlagStato = '0' AND NumRif = ")
                            + n),
@@ -302,25 +333,10 @@ TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockTakesNoMovementNumber)
     if (!db)
         return;
     QSqlDatabase q = db->open(QStringLiteral("controllo"));
-    const QString altro = QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (NEW.Anno, NEW.NumReg + 1, "
-                                         "'2024-12-31')");
-    if (GetParam() == MotoreDb::SQLite) {
-        righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest WHEN NEW.Tipo = 'M' AND NEW.NumReg = 1"
-                                     " BEGIN %1; END")
-                          .arg(altro));
-    } else {
-        righeQuery(q, QStringLiteral("CREATE FUNCTION altro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.Tipo = 'M'"
-                                     " AND NEW.NumReg = 1 THEN %1; END IF; RETURN NEW; END $$")
-                          .arg(altro));
-        righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest FOR EACH ROW EXECUTE FUNCTION altro()"));
-    }
+    altroNumeraDopo(q, QStringLiteral("1"));
     const Esito e = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo));
     EXPECT_EQ(e.codice, 0) << e.giornale.toStdString();
-    const int movimenti = righe(q, QStringLiteral("SELECT NumReg FROM MovMagTes"));
-    QStringList numeri;
-    for (int n = 1; n <= movimenti; ++n)
-        numeri << QString::number(n);
-    EXPECT_EQ(testi(q, QStringLiteral("SELECT NumReg FROM MovMagTes ORDER BY NumReg")), numeri);
+    movimentiSenzaBuchi(q);
     EXPECT_EQ(ordiniAperti(q), 0);
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Tipo FROM LockGest")), 0);
     chiudi(q);
