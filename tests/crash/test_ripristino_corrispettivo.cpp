@@ -1,8 +1,9 @@
 // A cash sale stopped inside an order, at a row the database refuses, and recovered: the recovery
 // finds every movement the user's runs left from their locks and the provenance of their rows,
 // whatever request was saved since and whatever other order shares the number; it numbers the
-// rows it adds after the movement's last one; it leaves no movement without rows; and a movement
-// it cannot finish is named and the recovery does not report success.
+// rows it adds after the movement's last one; it leaves no movement without rows and gives up no
+// movement number; and a movement it cannot finish is named and the recovery does not report
+// success.
 #include "companyfixture.h"
 #include "invarianti.h"
 #include "orders.h"
@@ -36,11 +37,11 @@ protected:
         EXPECT_TRUE(e.giornale.contains(QStringLiteral("guasto di prova"))) << e.giornale.toStdString();
     }
 
-    // A run of every order stopped at the second movement row of order `numRif`, refused by
-    // the database, which takes rows again afterwards.
-    void fermataAllaSecondaRiga(const ScratchDb &db, const QSqlDatabase &q, const QString &numRif) const
+    // A run of every order stopped at a movement row of order `numRif` (the first with `scritte`
+    // 0, the second with 1), refused by the database, which takes rows again afterwards.
+    void fermataAllaRiga(const ScratchDb &db, const QSqlDatabase &q, const QString &numRif, int scritte) const
     {
-        guasto(q, QStringLiteral("MovMagDettApp"), numRif, 1);
+        guasto(q, QStringLiteral("MovMagDettApp"), numRif, scritte);
         fermataDalGuasto(esegui(argomenti(db, QStringLiteral("DDT"), kCorrispettivo)));
         togliGuasto(q, QStringLiteral("MovMagDettApp"));
     }
@@ -108,46 +109,59 @@ protected:
     }
 };
 
-// A run of the next year is refused while the stopped one waits for its recovery, and writes
-// nothing. The recovery, in that year too, finishes the stopped movement of the year before,
-// into the same movement, with the values an undisturbed run gives.
+// A run stopped at the second row of an order's movement, or at its first (the movement numbered
+// without rows). A run of the next year is refused while the stopped one waits for its recovery,
+// and writes nothing. Another program numbers the next movement; the recovery, in that year too,
+// finishes the order into the stopped movement of the year before, under its number, with the
+// values an undisturbed run gives.
 TEST_P(RipristinoCorrispettivo, AMovementStoppedInOneYearIsFinishedByARecoveryInTheNext)
 {
     const std::optional<ValoriMovimenti> attesi = indisturbata();
     if (!attesi)
         return;
-    auto db = nuovaDitta();
-    ASSERT_TRUE(db);
-    QSqlDatabase q = db->open(QStringLiteral("controllo"));
-    const FotoOrdini prima(q);
-    const QString numRif = ordineDiMagazzino(q, 1);
-    ASSERT_FALSE(numRif.isEmpty());
+    for (const int scritte : {1, 0}) {
+        SCOPED_TRACE(scritte == 0 ? "fermata alla prima riga" : "fermata alla seconda riga");
+        auto db = nuovaDitta();
+        ASSERT_TRUE(db);
+        QSqlDatabase q = db->open(QStringLiteral("controllo"));
+        const FotoOrdini prima(q);
+        const QString numRif = ordineDiMagazzino(q, 1);
+        ASSERT_FALSE(numRif.isEmpty());
 
-    fermataAllaSecondaRiga(*db, q, numRif);
-    const QString movimento = testi(q, QStringLiteral("SELECT Anno, NumReg FROM LockGest WHERE Tipo = 'M'")).value(0);
-    ASSERT_FALSE(movimento.isEmpty());
+        fermataAllaRiga(*db, q, numRif, scritte);
+        const auto movimento = righeQuery(q, QStringLiteral("SELECT Anno, NumReg FROM LockGest WHERE Tipo = 'M'"));
+        ASSERT_EQ(movimento.size(), 1u);
+        const QString anno = movimento[0][0].toString(), numero = movimento[0][1].toString();
+        EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM MovMagDettApp")), scritte);
 
-    const Esito annoDopo = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo, kDataAnnoDopo));
-    EXPECT_EQ(annoDopo.codice, 1) << annoDopo.giornale.toStdString();
-    EXPECT_TRUE(annoDopo.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini "
-                                                          "dell'utente mario a corrispettivo dell'anno 2024, lanciata")))
-        << annoDopo.giornale.toStdString();
-    EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la run rifiutata";
+        const Esito annoDopo = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo, kDataAnnoDopo));
+        EXPECT_EQ(annoDopo.codice, 1) << annoDopo.giornale.toStdString();
+        EXPECT_TRUE(annoDopo.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini "
+                                                              "dell'utente mario a corrispettivo dell'anno 2024, lanciata")))
+            << annoDopo.giornale.toStdString();
+        EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la run rifiutata";
 
-    ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino, kDataAnnoDopo)));
-    EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
-    movimentoFinito(q, QStringLiteral("2024"), numRif);
-    EXPECT_EQ(testi(q, QStringLiteral("SELECT DISTINCT Anno, NumReg FROM MovMagDett WHERE NumRifProv = ") + numRif),
-              QStringList{movimento});
-    EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, false), QStringList{}) << "dopo il ripristino";
+        const QString altro = QStringLiteral(" FROM MovMagTes WHERE Anno = %1 AND NumReg = %2 + 1").arg(anno, numero);
+        righeQuery(q, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (%1, %2 + 1, '2024-12-31')")
+                          .arg(anno, numero));
+        ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino, kDataAnnoDopo)));
+        movimentiSenzaBuchi(q);
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT DISTINCT Anno, NumReg FROM MovMagDett WHERE NumRifProv = ") + numRif),
+                  QStringList{anno + QLatin1Char(' ') + numero});
+        // the other program's movement is not the run's
+        righeQuery(q, QStringLiteral("DELETE") + altro);
+        EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
+        movimentoFinito(q, QStringLiteral("2024"), numRif);
+        EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, false), QStringList{}) << "dopo il ripristino";
 
-    resto(*db);
-    EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "alla fine";
-    EXPECT_EQ(violazioniDopoRipristino(q), QStringList{}) << "alla fine";
-    EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, true), QStringList{}) << "alla fine";
-    EXPECT_EQ(ordiniAperti(q), 0);
-    integrita(q, GetParam());
-    chiudi(q);
+        resto(*db);
+        EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "alla fine";
+        EXPECT_EQ(violazioniDopoRipristino(q), QStringList{}) << "alla fine";
+        EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, true), QStringList{}) << "alla fine";
+        EXPECT_EQ(ordiniAperti(q), 0);
+        integrita(q, GetParam());
+        chiudi(q);
+    }
 }
 
 // Orders 2024/62 and 2023/62 of two customers, each stopped inside its movement by a run of its
@@ -292,7 +306,7 @@ TEST_P(RipristinoCorrispettivo, AMovementTheRecoveryCannotFinishIsNamedAndKeptFo
         const QString numRif = ordineDiMagazzino(q, 1);
         ASSERT_FALSE(numRif.isEmpty());
 
-        fermataAllaSecondaRiga(*db, q, numRif);
+        fermataAllaRiga(*db, q, numRif, 1);
         const auto movimento = righeQuery(q, QStringLiteral("SELECT Anno, NumReg FROM LockGest WHERE Tipo = 'M'"));
         ASSERT_EQ(movimento.size(), 1u);
         const int testate = righe(q, QStringLiteral("SELECT Anno FROM MovMagTes"));
