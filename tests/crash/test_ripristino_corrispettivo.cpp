@@ -1,8 +1,9 @@
 // A cash sale stopped inside an order, at a row the database refuses, and recovered: the recovery
 // finds every movement the user's runs left from their locks and the provenance of their rows,
 // whatever request was saved since and whatever other order shares the number; it numbers the
-// rows it adds after the movement's last one; it leaves no movement without rows; and a movement
-// it cannot finish is named and the recovery does not report success.
+// rows it adds after the movement's last one; it leaves no movement without rows and gives up no
+// movement number; and a movement it cannot finish is named and the recovery does not report
+// success.
 #include "companyfixture.h"
 #include "invarianti.h"
 #include "orders.h"
@@ -36,13 +37,41 @@ protected:
         EXPECT_TRUE(e.giornale.contains(QStringLiteral("guasto di prova"))) << e.giornale.toStdString();
     }
 
-    // A run of every order stopped at the second movement row of order `numRif`, refused by
-    // the database, which takes rows again afterwards.
-    void fermataAllaSecondaRiga(const ScratchDb &db, const QSqlDatabase &q, const QString &numRif) const
+    // A run of every order stopped at a movement row of order `numRif` (the first with `scritte`
+    // 0, the second with 1), refused by the database, which takes rows again afterwards.
+    void fermataAllaRiga(const ScratchDb &db, const QSqlDatabase &q, const QString &numRif, int scritte) const
     {
-        guasto(q, QStringLiteral("MovMagDettApp"), numRif, 1);
+        guasto(q, QStringLiteral("MovMagDettApp"), numRif, scritte);
         fermataDalGuasto(esegui(argomenti(db, QStringLiteral("DDT"), kCorrispettivo)));
         togliGuasto(q, QStringLiteral("MovMagDettApp"));
+    }
+
+    // Another program numbers a movement (the next one, without rows) as soon as a run takes
+    // the lock of movement `numReg`.
+    void altroNumeraDopo(const QSqlDatabase &q, const QString &numReg) const
+    {
+        const QString altro = QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (NEW.Anno, NEW.NumReg + 1, "
+                                             "'2024-12-31')");
+        if (GetParam() == MotoreDb::SQLite) {
+            righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest WHEN NEW.Tipo = 'M' AND NEW.NumReg = %1"
+                                         " BEGIN %2; END")
+                              .arg(numReg, altro));
+        } else {
+            righeQuery(q, QStringLiteral("CREATE FUNCTION altro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.Tipo = 'M'"
+                                         " AND NEW.NumReg = %1 THEN %2; END IF; RETURN NEW; END $$")
+                              .arg(numReg, altro));
+            righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest FOR EACH ROW EXECUTE FUNCTION altro()"));
+        }
+    }
+
+    // The movements are numbered 1, 2, 3 ... without a hole.
+    static void movimentiSenzaBuchi(const QSqlDatabase &q)
+    {
+        const int movimenti = righe(q, QStringLiteral("SELECT NumReg FROM MovMagTes"));
+        QStringList numeri;
+        for (int n = 1; n <= movimenti; ++n)
+            numeri << QString::number(n);
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT NumReg FROM MovMagTes ORDER BY NumReg")), numeri);
     }
 
     static void ripristinoRiuscito(const Esito &e)
@@ -80,46 +109,59 @@ protected:
     }
 };
 
-// A run of the next year is refused while the stopped one waits for its recovery, and writes
-// nothing. The recovery, in that year too, finishes the stopped movement of the year before,
-// into the same movement, with the values an undisturbed run gives.
+// A run stopped at the second row of an order's movement, or at its first (the movement numbered
+// without rows). A run of the next year is refused while the stopped one waits for its recovery,
+// and writes nothing. Another program numbers the next movement; the recovery, in that year too,
+// finishes the order into the stopped movement of the year before, under its number, with the
+// values an undisturbed run gives.
 TEST_P(RipristinoCorrispettivo, AMovementStoppedInOneYearIsFinishedByARecoveryInTheNext)
 {
     const std::optional<ValoriMovimenti> attesi = indisturbata();
     if (!attesi)
         return;
-    auto db = nuovaDitta();
-    ASSERT_TRUE(db);
-    QSqlDatabase q = db->open(QStringLiteral("controllo"));
-    const FotoOrdini prima(q);
-    const QString numRif = ordineDiMagazzino(q, 1);
-    ASSERT_FALSE(numRif.isEmpty());
+    for (const int scritte : {1, 0}) {
+        SCOPED_TRACE(scritte == 0 ? "fermata alla prima riga" : "fermata alla seconda riga");
+        auto db = nuovaDitta();
+        ASSERT_TRUE(db);
+        QSqlDatabase q = db->open(QStringLiteral("controllo"));
+        const FotoOrdini prima(q);
+        const QString numRif = ordineDiMagazzino(q, 1);
+        ASSERT_FALSE(numRif.isEmpty());
 
-    fermataAllaSecondaRiga(*db, q, numRif);
-    const QString movimento = testi(q, QStringLiteral("SELECT Anno, NumReg FROM LockGest WHERE Tipo = 'M'")).value(0);
-    ASSERT_FALSE(movimento.isEmpty());
+        fermataAllaRiga(*db, q, numRif, scritte);
+        const auto movimento = righeQuery(q, QStringLiteral("SELECT Anno, NumReg FROM LockGest WHERE Tipo = 'M'"));
+        ASSERT_EQ(movimento.size(), 1u);
+        const QString anno = movimento[0][0].toString(), numero = movimento[0][1].toString();
+        EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM MovMagDettApp")), scritte);
 
-    const Esito annoDopo = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo, kDataAnnoDopo));
-    EXPECT_EQ(annoDopo.codice, 1) << annoDopo.giornale.toStdString();
-    EXPECT_TRUE(annoDopo.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini "
-                                                          "dell'utente mario a corrispettivo dell'anno 2024, lanciata")))
-        << annoDopo.giornale.toStdString();
-    EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la run rifiutata";
+        const Esito annoDopo = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo, kDataAnnoDopo));
+        EXPECT_EQ(annoDopo.codice, 1) << annoDopo.giornale.toStdString();
+        EXPECT_TRUE(annoDopo.giornale.contains(QStringLiteral("Risultano delle elaborazioni interrotte: l'evasione ordini "
+                                                              "dell'utente mario a corrispettivo dell'anno 2024, lanciata")))
+            << annoDopo.giornale.toStdString();
+        EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la run rifiutata";
 
-    ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino, kDataAnnoDopo)));
-    EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
-    movimentoFinito(q, QStringLiteral("2024"), numRif);
-    EXPECT_EQ(testi(q, QStringLiteral("SELECT DISTINCT Anno, NumReg FROM MovMagDett WHERE NumRifProv = ") + numRif),
-              QStringList{movimento});
-    EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, false), QStringList{}) << "dopo il ripristino";
+        const QString altro = QStringLiteral(" FROM MovMagTes WHERE Anno = %1 AND NumReg = %2 + 1").arg(anno, numero);
+        righeQuery(q, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (%1, %2 + 1, '2024-12-31')")
+                          .arg(anno, numero));
+        ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino, kDataAnnoDopo)));
+        movimentiSenzaBuchi(q);
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT DISTINCT Anno, NumReg FROM MovMagDett WHERE NumRifProv = ") + numRif),
+                  QStringList{anno + QLatin1Char(' ') + numero});
+        // the other program's movement is not the run's
+        righeQuery(q, QStringLiteral("DELETE") + altro);
+        EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
+        movimentoFinito(q, QStringLiteral("2024"), numRif);
+        EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, false), QStringList{}) << "dopo il ripristino";
 
-    resto(*db);
-    EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "alla fine";
-    EXPECT_EQ(violazioniDopoRipristino(q), QStringList{}) << "alla fine";
-    EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, true), QStringList{}) << "alla fine";
-    EXPECT_EQ(ordiniAperti(q), 0);
-    integrita(q, GetParam());
-    chiudi(q);
+        resto(*db);
+        EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "alla fine";
+        EXPECT_EQ(violazioniDopoRipristino(q), QStringList{}) << "alla fine";
+        EXPECT_EQ(ValoriMovimenti(q).differenze(*attesi, true), QStringList{}) << "alla fine";
+        EXPECT_EQ(ordiniAperti(q), 0);
+        integrita(q, GetParam());
+        chiudi(q);
+    }
 }
 
 // Orders 2024/62 and 2023/62 of two customers, each stopped inside its movement by a run of its
@@ -187,7 +229,8 @@ TEST_P(RipristinoCorrispettivo, OrdersOfTwoYearsWithOneNumberKeepTheirOwnMovemen
 
 // An order of a non-stock article and a description line, stopped while its first line is
 // converted: the order's lines stay marked for the run. The recovery converts them, which moves
-// no stock: no movement header is left without rows.
+// no stock: no movement is numbered for it, so none is left without rows and none leaves its
+// number unused once another program numbered the next movement.
 TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockLeavesNoEmptyMovement)
 {
     int32_t numRif = 0;
@@ -210,10 +253,12 @@ TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockLeavesNoEmptyMovement)
     togliGuasto(q, QStringLiteral("OrdVenDett"));
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo la fermata";
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM OrdVenDett WHERE FlagStato = '4' AND NumRif = ") + n), 2);
+    altroNumeraDopo(q, testi(q, QStringLiteral("SELECT COALESCE(MAX(NumReg), 0) + 1 FROM MovMagTes WHERE Anno = 2024")).value(0));
 
     ripristinoRiuscito(esegui(argomenti(*db, QStringLiteral("DDT"), kRipristino)));
     EXPECT_EQ(prima.violazioniCorrispettivi(q), QStringList{}) << "dopo il ripristino";
     EXPECT_EQ(violazioniDopoRipristino(q), QStringList{});
+    movimentiSenzaBuchi(q);
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Anno FROM OrdVenDett WHERE TipoRiga = 'A' AND QtaEvasa = 4 AND StatoRiga = 'E'"
                                       " AND FlagStato = '0' AND NumRif = ")
                            + n),
@@ -261,7 +306,7 @@ TEST_P(RipristinoCorrispettivo, AMovementTheRecoveryCannotFinishIsNamedAndKeptFo
         const QString numRif = ordineDiMagazzino(q, 1);
         ASSERT_FALSE(numRif.isEmpty());
 
-        fermataAllaSecondaRiga(*db, q, numRif);
+        fermataAllaRiga(*db, q, numRif, 1);
         const auto movimento = righeQuery(q, QStringLiteral("SELECT Anno, NumReg FROM LockGest WHERE Tipo = 'M'"));
         ASSERT_EQ(movimento.size(), 1u);
         const int testate = righe(q, QStringLiteral("SELECT Anno FROM MovMagTes"));
@@ -302,25 +347,10 @@ TEST_P(RipristinoCorrispettivo, AnOrderThatMovesNoStockTakesNoMovementNumber)
     if (!db)
         return;
     QSqlDatabase q = db->open(QStringLiteral("controllo"));
-    const QString altro = QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (NEW.Anno, NEW.NumReg + 1, "
-                                         "'2024-12-31')");
-    if (GetParam() == MotoreDb::SQLite) {
-        righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest WHEN NEW.Tipo = 'M' AND NEW.NumReg = 1"
-                                     " BEGIN %1; END")
-                          .arg(altro));
-    } else {
-        righeQuery(q, QStringLiteral("CREATE FUNCTION altro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.Tipo = 'M'"
-                                     " AND NEW.NumReg = 1 THEN %1; END IF; RETURN NEW; END $$")
-                          .arg(altro));
-        righeQuery(q, QStringLiteral("CREATE TRIGGER altro AFTER INSERT ON LockGest FOR EACH ROW EXECUTE FUNCTION altro()"));
-    }
+    altroNumeraDopo(q, QStringLiteral("1"));
     const Esito e = esegui(argomenti(*db, QStringLiteral("DDT"), kCorrispettivo));
     EXPECT_EQ(e.codice, 0) << e.giornale.toStdString();
-    const int movimenti = righe(q, QStringLiteral("SELECT NumReg FROM MovMagTes"));
-    QStringList numeri;
-    for (int n = 1; n <= movimenti; ++n)
-        numeri << QString::number(n);
-    EXPECT_EQ(testi(q, QStringLiteral("SELECT NumReg FROM MovMagTes ORDER BY NumReg")), numeri);
+    movimentiSenzaBuchi(q);
     EXPECT_EQ(ordiniAperti(q), 0);
     EXPECT_EQ(righe(q, QStringLiteral("SELECT Tipo FROM LockGest")), 0);
     chiudi(q);

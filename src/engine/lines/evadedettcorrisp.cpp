@@ -163,13 +163,20 @@ bool muoveMagazzino(scEvaOrdVen &eva, const QString &cur)
            !NienteDaConsegnare(eva, cur);
 }
 
-// Whether any line of the cursor gives a movement row; the cursor left on its first line.
-bool qualcheRigaMuoveMagazzino(scEvaOrdVen &eva, const QString &cur)
+// A line an interrupted run left written: its movement row is there already.
+bool rigaGiaScritta(scEvaOrdVen &eva, const Corrispettivo &c)
+{
+    return c.conv.pbRipri && Flag(eva.mgRecs(), c.conv.aliasCursore, u"OrdVenDett.FlagStato", MarcatoreRun::RigaScritta());
+}
+
+// Whether any line of the cursor gives a new movement row; the cursor left on its first line.
+bool qualcheRigaMuoveMagazzino(scEvaOrdVen &eva, const Corrispettivo &c)
 {
     GestRecordset &recs = eva.mgRecs();
+    const QString &cur = c.conv.aliasCursore;
     bool muove = false;
     for (recs.MoveFirst(cur); !recs.Eof(cur) && !muove; recs.MoveNext(cur))
-        muove = muoveMagazzino(eva, cur);
+        muove = !rigaGiaScritta(eva, c) && muoveMagazzino(eva, cur);
     recs.MoveFirst(cur);
     return muove;
 }
@@ -189,7 +196,7 @@ void evadoRiga(scEvaOrdVen &eva, Corrispettivo &c)
         recs.Apri(*ggDbAzienda, gsNomeConn, alias::kOrdDett, eva.PrepSqlRilettOrdDett(cur), false, dbOpenDynaset);
     // Whether the line has a movement row of its own, which its level totals then replace.
     bool rigaPropria = false;
-    if (c.conv.pbRipri && Flag(recs, cur, u"OrdVenDett.FlagStato", MarcatoreRun::RigaScritta())) {
+    if (rigaGiaScritta(eva, c)) {
         rigaPropria = riprendiRiga(eva, c);
     } else {
         eva.msFase = FaseCreazione(eva, false);
@@ -279,22 +286,25 @@ void EvadeDettCorrisp(scEvaOrdVen &eva, bool &pbEsci, bool pbRipri)
     Corrispettivo c;
     c.conv.pbRipri = pbRipri;
     GestRecordset &recs = eva.mgRecs();
+    // A recovery that completes a movement gives it with its header open; otherwise the order's
+    // movement, if any, is made here.
+    const bool movimentoDato = pbRipri && !eva.msRidMovTes.isEmpty();
     try {
-        if (!pbRipri) {
+        if (!pbRipri)
             SegnaRigheOrdine(eva);
-        } else {
-            // The rows added go on from those the movement has, posted or not.
+        // The rows added go on from those the movement has, posted or not.
+        if (movimentoDato)
             c.righe = ultimaRigaMovimento(eva);
-        }
 
         eva.msFase = QStringLiteral("Evasione dettagli a corrispettivo");
         const QString sql = eva.PrepSqlDett(0, pbRipri);
         eva.msFase = QStringLiteral("Evasione dettagli: preparazione dei recordset");
         c.conv.aliasCursore = recs.Apri(*ggDbAzienda, gsNomeConn, alias::kCursore, sql, false, dbOpenDynaset);
-        // A movement is numbered only for an order that moves stock: one made and removed again
-        // would leave its number unused once another program numbered past it.
-        if (!pbRipri) {
-            c.movimento = !recs.NessunRecord(c.conv.aliasCursore) && qualcheRigaMuoveMagazzino(eva, c.conv.aliasCursore);
+        // A movement is numbered only for an order that moves stock, by a run as by a recovery:
+        // one made and removed again would leave its number unused once another program
+        // numbered past it.
+        if (!movimentoDato) {
+            c.movimento = !recs.NessunRecord(c.conv.aliasCursore) && qualcheRigaMuoveMagazzino(eva, c);
             if (c.movimento)
                 CreaTestMovMag(eva, pbEsci);
         }

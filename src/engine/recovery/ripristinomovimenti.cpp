@@ -5,10 +5,12 @@
 #include "contesto.h"
 #include "letteralisql.h"
 #include "menuclient.h"
+#include "ripristinoordini.h"
 #include "serviziEvasione.h"
 #include "transazionecomune.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace sqlEva;
 
@@ -67,8 +69,25 @@ bool movimentoSenzaRighe(const Chiave &mov)
            && !CiSonoRighe(QStringLiteral("from MovMagDett") + chiaveMovimento(mov));
 }
 
-// A movement the run stopped before it got a row: the header goes with its lock, in one
-// transaction. Its order, if its lines were taken, gets a movement of its own afterwards.
+// The order a movement without rows was numbered for: the one order of its number the user's
+// run holds with its lines taken (a run numbers a movement once it has taken the lines). None
+// when there is no such order, or two of different years.
+std::optional<Chiave> ordineDelMovimentoVuoto(const MovimentoFermo &m)
+{
+    std::optional<Chiave> trovato;
+    for (const Chiave &o : chiavi(QStringLiteral("Select Anno, NumReg") + bloccoDellUtente(CodiceBlocco::Ordine())
+                                  + QStringLiteral(" AND NumReg = ") + sqlEva::L(m.numRifOrdine))) {
+        if (!inCorso(o))
+            continue;
+        if (trovato)
+            return std::nullopt;
+        trovato = o;
+    }
+    return trovato;
+}
+
+// A movement the run stopped before it got a row, whose order is not known: the header goes with
+// its lock, in one transaction.
 void eliminaMovimentoVuoto(const Chiave &mov)
 {
     TransazioneComune insieme(true);
@@ -133,12 +152,18 @@ void recuperaMovimenti(scEvaOrdVen &eva, std::vector<Chiave> &lasciati)
     for (const MovimentoFermo &m : movimentiFermi()) {
         if (eva.DatabasePerso())
             break;
-        const std::vector<Chiave> ordini = ordiniDelMovimento(m.mov);
+        std::vector<Chiave> ordini = ordiniDelMovimento(m.mov);
         if (ordini.empty() && movimentoSenzaRighe(m.mov)) {
-            giornale(QStringLiteral("ripristino"),
-                     QStringLiteral("Movimento %1/%2 senza righe: eliminato").arg(m.mov.anno).arg(m.mov.numero));
-            eliminaMovimentoVuoto(m.mov);
-            continue;
+            // Completed for its order rather than numbered again, which would leave its number
+            // unused once another program numbered past it.
+            if (const std::optional<Chiave> o = ordineDelMovimentoVuoto(m)) {
+                ordini.push_back(*o);
+            } else {
+                giornale(QStringLiteral("ripristino"),
+                         QStringLiteral("Movimento %1/%2 senza righe: eliminato").arg(m.mov.anno).arg(m.mov.numero));
+                eliminaMovimentoVuoto(m.mov);
+                continue;
+            }
         }
         if (ordini.size() != 1 || ordini.front().numero != m.numRifOrdine) {
             eva.msFase = FaseRipristino();

@@ -7,7 +7,6 @@
 #include "letteralisql.h"
 #include "marcatorirun.h"
 #include "serviziEvasione.h"
-#include "testatamovimento.h"
 
 using namespace sqlEva;
 
@@ -34,8 +33,8 @@ bool chiusoSenzaConsegne(scEvaOrdVen &eva, const Chiave &o, bool &esci)
 }
 
 // One order of an interrupted cash-sale run whose movement, if any, is done (recuperaMovimenti):
-// an order whose lines the run had taken gets its movement now, which is removed again when
-// nothing of the order moves stock; any other is only released.
+// an order whose lines the run had taken is converted now, with a movement of its own when a
+// line of it moves stock, as the run does; any other is only released.
 Ripreso recuperaCorrispettivo(scEvaOrdVen &eva, const Chiave &o, bool &esci)
 {
     const bool daRiprendere = inCorso(o);
@@ -54,9 +53,7 @@ Ripreso recuperaCorrispettivo(scEvaOrdVen &eva, const Chiave &o, bool &esci)
         return *r;
     if (chiusoSenzaConsegne(eva, o, esci))
         return esci ? Ripreso::Sospeso : Ripreso::Finito;
-    CreaTestMovMag(eva, esci);
-    if (!esci)
-        eva.servizi().EvadeDettCorrisp(eva, esci, true);
+    eva.servizi().EvadeDettCorrisp(eva, esci, true);
     eva.PostEvasioneDett(int16_t{1}, esci);
     return esci ? Ripreso::Sospeso : Ripreso::Finito;
 }
