@@ -218,6 +218,15 @@ TEST(Trattenuti, OnPostgreSQLTheSavedRequestIsWrittenAgain)
     }
 }
 
+// The lock row of each new note held by another program as the run puts it at its stage "1",
+// once the note is stored: the run asks again, as for the note itself.
+TEST(Trattenuti, OnPostgreSQLTheLockOfANewNoteIsWrittenAgain)
+{
+    chiusuraTrattenuta(QStringLiteral("NEW"), QStringLiteral("CREATE TRIGGER trattiene BEFORE UPDATE ON LockGest FOR EACH ROW "
+                                                             "WHEN (NEW.Tipo = 'D' AND NEW.Stato = '1') EXECUTE FUNCTION "
+                                                             "trattiene()"));
+}
+
 // An order's lock row stored by another program as the run stores its own, committed while the
 // run waits: the run's refusal names the user the stored row names.
 TEST(Trattenuti, OnPostgreSQLAnOrderLockStoredFirstNamesItsHolder)
