@@ -191,7 +191,7 @@ TEST_P(FineRun, ARunThatFindsNothingLeavesNoSavedRequest)
 }
 
 // The saved request cannot be removed at the end: the run has done its orders and says so, but
-// its exit code tells of the error shown.
+// its list names the error and its exit code tells of it.
 TEST_P(FineRun, ASavedRequestThatCannotBeRemovedIsAnError)
 {
     EvasioneReale r(GetParam());
@@ -201,7 +201,7 @@ TEST_P(FineRun, ASavedRequestThatCannotBeRemovedIsAnError)
     r.rifiutaScritture(QStringLiteral("AppoggioTemp"), QStringLiteral("DELETE"), QString());
     QString giornale;
     EXPECT_EQ(r.eseguiRun({}, &giornale), 3) << giornale.toStdString();
-    EXPECT_TRUE(giornale.contains("Errore(")) << giornale.toStdString();
+    EXPECT_TRUE(giornale.contains("Cancellazione del file temporaneo delle selezioni: ")) << giornale.toStdString();
     EXPECT_TRUE(giornale.contains("Elaborazione terminata")) << giornale.toStdString();
     EXPECT_EQ(r.righe("SELECT Stato FROM OrdVenTest"), QStringList{"E"});
 }

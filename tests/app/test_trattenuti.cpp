@@ -125,7 +125,7 @@ TEST(Trattenuti, OnPostgreSQLTheHeaderOfANoteAnOrderJoinsIsWrittenAgain)
     EXPECT_EQ(r.righe("SELECT COUNT(*) FROM DocDaElab"), QStringList{"0"});
 }
 
-// A run whose closing waits in the trigger `trigger` of function trattiene() (returning `riga`)
+// A run whose write waits in the trigger `trigger` of function trattiene() (returning `riga`)
 // while another program holds it: once the run has asked again and the other program let go, it
 // ends as undisturbed, every note with its totals.
 void chiusuraTrattenuta(const QString &riga, const QString &trigger)
@@ -194,6 +194,37 @@ TEST(Trattenuti, OnPostgreSQLTheLockOfANoteBeingClosedIsAskedForAgain)
     SCOPED_TRACE("rilascio");
     chiusuraTrattenuta(QStringLiteral("OLD"), QStringLiteral("CREATE TRIGGER trattiene BEFORE DELETE ON LockGest FOR EACH "
                                                              "ROW WHEN (OLD.Tipo = 'D') EXECUTE FUNCTION trattiene()"));
+}
+
+// The saved request held by another program as the run removes it at its start, writes it, and
+// removes it at its end: the run asks again, as for any record it writes, and ends undisturbed.
+TEST(Trattenuti, OnPostgreSQLTheSavedRequestIsWrittenAgain)
+{
+    const struct {
+        const char *quando;
+        const char *riga;
+        const char *trigger;
+    } casi[] = {
+        // the user has no request yet: the statement itself waits
+        {"rimozione all'avvio", "NULL", "BEFORE DELETE ON AppoggioTemp FOR EACH STATEMENT"},
+        {"scrittura", "NEW", "BEFORE INSERT ON AppoggioTemp FOR EACH ROW WHEN (NEW.IdCampo = 'oiAnno')"},
+        // only the end finds rows to remove
+        {"rimozione alla fine", "OLD", "BEFORE DELETE ON AppoggioTemp FOR EACH ROW"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.quando);
+        chiusuraTrattenuta(QLatin1String(c.riga),
+                           QStringLiteral("CREATE TRIGGER trattiene %1 EXECUTE FUNCTION trattiene()").arg(QLatin1String(c.trigger)));
+    }
+}
+
+// The lock row of each new note held by another program as the run puts it at its stage "1",
+// once the note is stored: the run asks again, as for the note itself.
+TEST(Trattenuti, OnPostgreSQLTheLockOfANewNoteIsWrittenAgain)
+{
+    chiusuraTrattenuta(QStringLiteral("NEW"), QStringLiteral("CREATE TRIGGER trattiene BEFORE UPDATE ON LockGest FOR EACH ROW "
+                                                             "WHEN (NEW.Tipo = 'D' AND NEW.Stato = '1') EXECUTE FUNCTION "
+                                                             "trattiene()"));
 }
 
 // An order's lock row stored by another program as the run stores its own, committed while the

@@ -18,14 +18,14 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 cmake --build "$build" --target test_concorrenza_evasione evasord_run
 # The rounds, then the holds: each record kind of each kind of run held by another program on
 # PostgreSQL, and the SQLite file's write lock held while the runs work.
-filtro='Engines/Concorrenza.*:Engines/NumerazioneContinua.*:PostgreSQL/Trattenute.*:*SQLite/TenutaDelFile.*-DISABLED_SQLiteOltre/*'
-[ -n "${EVASORD_PG_HOST:-}" ] || filtro='Engines/Concorrenza.*/SQLite:Engines/NumerazioneContinua.*/SQLite:*SQLite/TenutaDelFile.*-DISABLED_SQLiteOltre/*'
+filtro='Engines/Concorrenza.*:Engines/NumerazioneContinua.*:PostgreSQL/Trattenute.*:SQLite/TenutaDelFile.*'
+[ -n "${EVASORD_PG_HOST:-}" ] || filtro='Engines/Concorrenza.*/SQLite:Engines/NumerazioneContinua.*/SQLite:SQLite/TenutaDelFile.*'
 
 echo "concorrenza: $EVASORD_CONC_GIRI rounds of $EVASORD_CONC_ORDINI orders, seed $EVASORD_CONC_SEME"
 log=$(mktemp)
 start=$(date +%s)
 set +e
-"$build/tests/concorrenza/test_concorrenza_evasione" --gtest_filter="$filtro" --gtest_also_run_disabled_tests >"$log" 2>&1
+"$build/tests/concorrenza/test_concorrenza_evasione" --gtest_filter="$filtro" >"$log" 2>&1
 rc=$?
 set -e
 grep -E "gave up|^\[ +(OK|FAILED) +\]" "$log" || true

@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +29,9 @@ constexpr int16_t kAnno = 2024;
 constexpr int kOrdiniPerRun = 30;
 // Past one wait for locks of a run on a SQLite file (15 s), well within its attempts.
 constexpr int kTenutaMs = 20000;
+// Rounds in which a run may end before the others have begun (a busy machine starts programs
+// late): such a round proves nothing of that run and is done again.
+constexpr int kGiri = 4;
 
 enum class Fine { Conferma, Annulla, Morte, OltreITentativi };
 
@@ -100,20 +104,23 @@ public:
 
     bool disponibile() const { return !m_shell.program().isEmpty(); }
 
-    // Once the lock is its own.
-    bool prendi()
+    // The shell started on the file before the runs: taking the lock is then one statement away.
+    bool apri()
     {
         m_shell.start();
         if (!m_shell.waitForStarted(kAttesaMassimaMs))
             return false;
-        m_shell.write(".timeout 600000\nBEGIN IMMEDIATE;\nUPDATE OrdVenTest SET Descrizione = Descrizione WHERE "
-                      "NumRif = 1;\nSELECT 'preso';\n");
-        return attendiFinche([&] {
-            m_shell.waitForReadyRead(0);
-            m_uscita += m_shell.readAll();
-            return m_uscita.contains("preso") || m_shell.state() == QProcess::NotRunning;
-        }) && m_uscita.contains("preso");
+        m_shell.write(".timeout 600000\nSELECT 'aperto';\n");
+        return leggiFinche("aperto");
     }
+
+    // Once the lock is its own.
+    bool prendi()
+    {
+        m_shell.write("BEGIN IMMEDIATE;\nUPDATE OrdVenTest SET Descrizione = Descrizione WHERE NumRif = 1;\nSELECT 'preso';\n");
+        return leggiFinche("preso");
+    }
+
 
     void lascia(Fine f)
     {
@@ -131,6 +138,15 @@ public:
     }
 
 private:
+    bool leggiFinche(const QByteArray &parola)
+    {
+        return attendiFinche([&] {
+            m_shell.waitForReadyRead(0);
+            m_uscita += m_shell.readAll();
+            return m_uscita.contains(parola) || m_shell.state() == QProcess::NotRunning;
+        }) && m_uscita.contains(parola);
+    }
+
     QProcess m_shell;
     QByteArray m_uscita;
 };
@@ -179,12 +195,10 @@ protected:
 
     ProcessiEvasione processi() const { return ProcessiEvasione(QStringLiteral(EVASORD_RUN), nomeDbAzienda(*db), kAnno); }
 
-    // Whether every run is locking or converting its orders (it holds an order's lock): each meets
-    // the hold at its next write. (A run's first document would come too late: on a busy machine
-    // one run may end before another has stored its own.)
-    bool alLavoro()
+    // Whether every run has begun: each stores its mark first thing, and keeps it to its end.
+    bool iniziate()
     {
-        return leggi(*db, QStringLiteral("Select Count(Distinct Utente) From LockGest Where Tipo <> 'R'")).value(0).toInt() ==
+        return leggi(*db, QStringLiteral("Select Count(Distinct Utente) From LockGest Where Tipo = 'R'")).value(0).toInt() ==
                int(richieste().size());
     }
 
@@ -204,33 +218,47 @@ TEST_P(TenutaDelFile, TheRunsWaitForTheFileAndEndAsUndisturbed)
     }
     const QStringList attesi = scritto(*db);
 
-    ASSERT_TRUE(nuovaDitta());
     const Fine fine = GetParam();
-    Trattenitore altro(db->location());
-    if (!altro.disponibile())
-        GTEST_SKIP() << "sqlite3 shell not found";
-    bool preso = false;
-    std::vector<bool> finitePrima;
     ProcessiEvasione p = processi();
-    const std::vector<EsitoRun> esiti = p.esegui(richieste(), kAttesaMassimaMs, [&](const std::function<bool(size_t)> &finita) {
-        const auto tutte = [&] { return finita(0) && finita(1) && finita(2); };
-        EXPECT_TRUE(attendiFinche([&] { return alLavoro() || finita(0) || finita(1) || finita(2); }));
-        preso = altro.prendi();
-        for (size_t i = 0; i < 3; ++i)
-            finitePrima.push_back(finita(i));
-        if (fine == Fine::OltreITentativi) {
-            // kept until every run has given up
-            EXPECT_TRUE(attendiFinche(tutte, 200));
-        } else {
-            QThread::msleep(kTenutaMs);
-            // nobody ended while the file was held: each run met the hold
+    std::vector<EsitoRun> esiti;
+    for (int giro = 1;; ++giro) {
+        ASSERT_TRUE(nuovaDitta());
+        Trattenitore altro(db->location());
+        if (!altro.disponibile())
+            GTEST_SKIP() << "sqlite3 shell not found";
+        ASSERT_TRUE(altro.apri());
+        bool preso = false;
+        std::vector<bool> finitePrima;
+        p = processi();
+        esiti = p.esegui(richieste(), kAttesaMassimaMs, [&](const std::function<bool(size_t)> &finita) {
+            const auto tutte = [&] { return finita(0) && finita(1) && finita(2); };
+            const auto unaFinita = [&] { return finita(0) || finita(1) || finita(2); };
+            // held once every run has begun, each still at work
+            EXPECT_TRUE(attendiFinche([&] { return iniziate() || unaFinita(); }, 5));
+            preso = altro.prendi();
             for (size_t i = 0; i < 3; ++i)
-                EXPECT_FALSE(finita(i)) << i;
-        }
-        altro.lascia(fine == Fine::OltreITentativi ? Fine::Conferma : fine);
-    });
-    ASSERT_TRUE(preso);
-    EXPECT_EQ(finitePrima, std::vector<bool>(3, false)) << "a run ended before the file was held";
+                finitePrima.push_back(finita(i));
+            if (std::find(finitePrima.begin(), finitePrima.end(), true) != finitePrima.end()) {
+                altro.lascia(Fine::Conferma);
+                return;
+            }
+            if (fine == Fine::OltreITentativi) {
+                // kept until every run has given up
+                EXPECT_TRUE(attendiFinche(tutte, 200));
+            } else {
+                QThread::msleep(kTenutaMs);
+                // nobody ended while the file was held: each run met the hold
+                for (size_t i = 0; i < 3; ++i)
+                    EXPECT_FALSE(finita(i)) << i;
+            }
+            altro.lascia(fine == Fine::OltreITentativi ? Fine::Conferma : fine);
+        });
+        ASSERT_TRUE(preso);
+        if (finitePrima == std::vector<bool>(3, false))
+            break;
+        // a run ended before the file was held: the round is done again
+        ASSERT_LT(giro, kGiri) << "in every round a run ended before the others had begun";
+    }
 
     for (const EsitoRun &e : esiti) {
         const std::string chi = e.richiesta.utente.toStdString();
@@ -239,14 +267,20 @@ TEST_P(TenutaDelFile, TheRunsWaitForTheFileAndEndAsUndisturbed)
             EXPECT_FALSE(e.giornale.contains(QStringLiteral("Errore"))) << chi << "\n" << e.giornale.toStdString();
             continue;
         }
-        // stopped where it stood, with the database's words, for the recovery
-        EXPECT_EQ(e.codice, 3) << chi << "\n" << e.giornale.toStdString();
+        // stopped where it stood, with the database's words; it asks for the recovery when it left
+        // work (held at its start it has done nothing: at most its mark and part of its saved
+        // request stay, which its next run finds over and removes)
+        EXPECT_TRUE(e.codice == 1 || e.codice == 3) << chi << "\n" << e.giornale.toStdString();
         EXPECT_TRUE(e.giornale.contains(QStringLiteral("database is locked"))) << chi << "\n" << e.giornale.toStdString();
-        EXPECT_TRUE(e.giornale.contains(QStringLiteral("lanciare il programma di ripristino"))) << chi << "\n"
-                                                                                             << e.giornale.toStdString();
-        if (!righeRimaste().filter(QStringLiteral("di ") + e.richiesta.utente).isEmpty()) {
+        if (e.giornale.contains(QStringLiteral("lanciare il programma di ripristino"))) {
             const EsitoRun r = p.recupera(e.richiesta.utente, kAttesaMassimaMs);
             EXPECT_EQ(r.codice, 0) << chi << "\n" << r.giornale.toStdString();
+        } else {
+            QStringList lasciate = righeRimaste().filter(QStringLiteral(" di ") + e.richiesta.utente);
+            lasciate.removeIf([](const QString &r) {
+                return r.startsWith(QStringLiteral("LockGest R ")) || r.startsWith(QStringLiteral("AppoggioTemp "));
+            });
+            EXPECT_EQ(lasciate, QStringList{}) << chi << "\n" << e.giornale.toStdString();
         }
         const EsitoRun resto = p.esegui({e.richiesta}, kAttesaMassimaMs).front();
         EXPECT_TRUE(resto.codice == 0 || resto.codice == 4) << chi << "\n" << resto.giornale.toStdString();
@@ -261,12 +295,7 @@ std::string nomeCaso(const ::testing::TestParamInfo<Fine> &i)
     return nome(i.param).toStdString();
 }
 
-// Off until they pass reliably (--gtest_also_run_disabled_tests). On a busy machine one run may
-// still end before another has locked its first order, so that the file is held too late for it;
-// held earlier, at the runs' start, it meets the saved request's removal and writing, which are
-// not asked again. Past every attempt, a run held while an order joins its document takes about
-// twice as long: undoing an attempt lets go of the document's lock with writes that wait too.
-INSTANTIATE_TEST_SUITE_P(DISABLED_SQLite, TenutaDelFile, ::testing::Values(Fine::Conferma, Fine::Annulla, Fine::Morte), nomeCaso);
-INSTANTIATE_TEST_SUITE_P(DISABLED_SQLiteOltre, TenutaDelFile, ::testing::Values(Fine::OltreITentativi), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(SQLite, TenutaDelFile, ::testing::Values(Fine::Conferma, Fine::Annulla, Fine::Morte), nomeCaso);
+INSTANTIATE_TEST_SUITE_P(SQLiteOltre, TenutaDelFile, ::testing::Values(Fine::OltreITentativi), nomeCaso);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "presentazione.h"
 #include "identitarun.h"
 #include "richiestasalvata.h"
+#include "riprovaconflitti.h"
 #include "runinterrotta.h"
 #include "scevaordven.h"
 #include "segnorun.h"
@@ -120,11 +121,14 @@ Variant InserAppoggioTemp(scEvaOrdVen &, const QString &psUtente, const QString 
         }
         sql += QStringLiteral(" VALUES (") + T(psUtente) + QStringLiteral(",") + T(psProgramma) + QStringLiteral(",")
                + T(psIdCampo) + QStringLiteral(",") + valore + QStringLiteral(")");
-        ggDbAzienda->Esegui(gsNomeConn, sql);
+        // held by another program (a SQLite file: the whole file) as any record the run writes
+        RiprovaSuConflitto([&] { ggDbAzienda->Esegui(gsNomeConn, sql); }, [] {});
         return Variant(static_cast<int16_t>(0));
     } catch (const AppError &e) {
-        // The database lost is no failure of this row: the run stops and says so.
-        if (eDatabasePerso(UtilGenerali::NumeroErrore(e)))
+        // The database lost is no failure of this row: the run stops and says so. A record still
+        // held after every attempt stops the writing: each further row would wait as long.
+        const int32_t numero = UtilGenerali::NumeroErrore(e);
+        if (eDatabasePerso(numero) || EConflitto(numero))
             throw;
         gUltimoRifiuto = e.description();
         return Variant(static_cast<int16_t>(1));
@@ -165,19 +169,21 @@ Variant LeggiAppoggioTemp(scEvaOrdVen &eva, const QString &psUtente, const QStri
     return v.isNull() || v.isEmpty() ? predefinito : v;
 }
 
-Variant CancellaAppoggioTemp(scEvaOrdVen &, const QString &psUtente, const QString &psProgramma)
+Variant CancellaAppoggioTemp(scEvaOrdVen &eva, const QString &psUtente, const QString &psProgramma)
 {
     ClessidraEvasione(true);
     try {
-        ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("DELETE FROM AppoggioTemp") + QStringLiteral(" WHERE Utente = ")
-                                            + T(psUtente) + QStringLiteral(" AND IdProgramma = ") + T(psProgramma));
+        const QString sql = QStringLiteral("DELETE FROM AppoggioTemp") + QStringLiteral(" WHERE Utente = ") + T(psUtente) +
+                            QStringLiteral(" AND IdProgramma = ") + T(psProgramma);
+        RiprovaSuConflitto([&] { ggDbAzienda->Esegui(gsNomeConn, sql); }, [] {});
         ClessidraEvasione(false);
         return Variant(static_cast<int16_t>(0));
     } catch (const AppError &e) {
         ClessidraEvasione(false);
         if (eDatabasePerso(UtilGenerali::NumeroErrore(e)))
             throw;
-        frmMsgCom::MsgErrfrm(e);
+        // in the run's list, which the caller shows
+        eva.AccodaErroreEva(e.number(), QStringLiteral("Cancellazione del file temporaneo delle selezioni: ") + e.description());
         return Variant(static_cast<int16_t>(1));
     }
 }
@@ -190,25 +196,33 @@ int16_t CreaAppoggioTemp(scEvaOrdVen &eva)
     const auto inserisci = [&](const QString &nome, const Variant &valore, int16_t tipo) {
         falliti += InserAppoggioTemp(eva, utente, RichiestaSalvata::IdProgramma(), nome, valore, tipo).toLong();
     };
-    for (const ValoreSalvato &c : criteri())
-        inserisci(QString::fromLatin1(c.nome), c.leggi(eva), c.tipo);
-    // the run itself, which its recovery and a refused run name: its menu entry (as the menu names
-    // it), workstation and start
-    const QString programma = eva.msProgrammaRun.isEmpty() ? VoceDiAvvio() : eva.msProgrammaRun;
-    inserisci(QString::fromLatin1(RichiestaSalvata::kProgramma), Variant(programma), TipoAppoggio::Testo);
-    inserisci(QString::fromLatin1(RichiestaSalvata::kPostazione), Variant(NomePostazione()),
-              TipoAppoggio::Testo);
-    // as text, "dd/mm/yyyy hh:nn": a date column of a server keeps no time of day
-    const Variant adesso(Date::now());
-    inserisci(QString::fromLatin1(RichiestaSalvata::kAvvio),
-              Variant(UtilGenerali::FormattaValore(adesso, QStringLiteral("dd/mm/yyyy")) + QLatin1Char(' ') +
-                      UtilGenerali::FormattaValore(adesso, QStringLiteral("hh:nn"))),
-              TipoAppoggio::Testo);
-    int n = 1;
-    for (const ElementoVettore &cambio : eva.ogCambi().Elementi()) {
-        inserisci(QStringLiteral("ogCambiMon") + numero3(n), Variant(cambio.Chiave), TipoAppoggio::Testo);
-        inserisci(QStringLiteral("ogCambiVal") + numero3(n), Variant(cambio.Valore), TipoAppoggio::Numero);
-        ++n;
+    try {
+        for (const ValoreSalvato &c : criteri())
+            inserisci(QString::fromLatin1(c.nome), c.leggi(eva), c.tipo);
+        // the run itself, which its recovery and a refused run name: its menu entry (as the menu
+        // names it), workstation and start
+        const QString programma = eva.msProgrammaRun.isEmpty() ? VoceDiAvvio() : eva.msProgrammaRun;
+        inserisci(QString::fromLatin1(RichiestaSalvata::kProgramma), Variant(programma), TipoAppoggio::Testo);
+        inserisci(QString::fromLatin1(RichiestaSalvata::kPostazione), Variant(NomePostazione()),
+                  TipoAppoggio::Testo);
+        // as text, "dd/mm/yyyy hh:nn": a date column of a server keeps no time of day
+        const Variant adesso(Date::now());
+        inserisci(QString::fromLatin1(RichiestaSalvata::kAvvio),
+                  Variant(UtilGenerali::FormattaValore(adesso, QStringLiteral("dd/mm/yyyy")) + QLatin1Char(' ') +
+                          UtilGenerali::FormattaValore(adesso, QStringLiteral("hh:nn"))),
+                  TipoAppoggio::Testo);
+        int n = 1;
+        for (const ElementoVettore &cambio : eva.ogCambi().Elementi()) {
+            inserisci(QStringLiteral("ogCambiMon") + numero3(n), Variant(cambio.Chiave), TipoAppoggio::Testo);
+            inserisci(QStringLiteral("ogCambiVal") + numero3(n), Variant(cambio.Valore), TipoAppoggio::Numero);
+            ++n;
+        }
+    } catch (const AppError &e) {
+        // a row still held after every attempt: the rest is not written
+        if (!EConflitto(UtilGenerali::NumeroErrore(e)))
+            throw;
+        ++falliti;
+        gUltimoRifiuto = e.description();
     }
     if (falliti > 0) {
         // what the database said of the rows it did not take, so that the stop tells why

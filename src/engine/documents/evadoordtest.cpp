@@ -140,7 +140,6 @@ void uscita(scEvaOrdVen &eva, TestataInCorso &t, bool esci) noexcept
             rs.CancelUpdate(eva.msAliasTesDoc);
     } catch (const AppError &) {
     }
-    bool rilasciato = false;
     if (esci) {
         bool registrata = t.registrata;
         try {
@@ -151,7 +150,6 @@ void uscita(scEvaOrdVen &eva, TestataInCorso &t, bool esci) noexcept
         if (!registrata && (t.creata || t.lockScritto)) {
             // The new header goes with its lock, or both stay for the recovery, which finds the
             // header by its lock.
-            rilasciato = t.lockScritto;
             try {
                 TransazioneComune insieme(t.creata && t.lockScritto);
                 if (t.creata)
@@ -168,16 +166,23 @@ void uscita(scEvaOrdVen &eva, TestataInCorso &t, bool esci) noexcept
             }
         }
     }
+    // The lock's stage went with the header's storing: nothing of it to put back.
     try {
-        if (t.lockPreso && !rilasciato) {
-            QString utente, gestione = QStringLiteral("M"), varie, statoLock;
-            BloccaRecord(QStringLiteral("1"), QString(), 0, 0, false, true, t.chiaveLock, QStringLiteral("Il movimento"),
-                         utente, gestione, varie, false, QString(), 0, 0, 0, statoLock);
-        }
         if (!t.chiaveLock.isEmpty())
             ggRecLock().Chiudi(t.chiaveLock);
     } catch (const AppError &) {
     }
+}
+
+// A lock row written by this call goes to its stage "1" with the header it locks: undone with the
+// attempt, never written again by the undoing.
+void lockAllaFase1(TestataInCorso &t)
+{
+    QString utente, gestione = QStringLiteral("M"), varie, statoLock;
+    if (BloccaRecord(QStringLiteral("1"), QString(), 0, 0, false, false, t.chiaveLock, QStringLiteral("Il movimento"), utente,
+                     gestione, varie, false, QString(), 0, 0, 0, statoLock)
+            .toInteger() == EsitoBlocco::Errore)
+        throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
 }
 
 } // namespace
@@ -241,10 +246,12 @@ bool testata(scEvaOrdVen &eva, TestataInCorso &t, bool &esci)
     // are taken for the run with it: the recovery completes an order whose lines are taken in the
     // document it joined, without changing its header again.
     const bool daRegistrare = !DocumentoRegistrato(eva, t.numRif);
-    TransazioneComune memorizzazione(daRegistrare || eva.mbSegnaConTestata);
+    TransazioneComune memorizzazione(daRegistrare || eva.mbSegnaConTestata || t.lockScritto);
     rs.Update(eva.msAliasTesDoc);
     if (daRegistrare)
         registra(eva, t);
+    if (t.lockScritto)
+        lockAllaFase1(t);
     if (eva.mbSegnaConTestata)
         eva.SegnaDettagli();
     // A new invoice's charges come with its registration: the recovery completes a registered

@@ -167,8 +167,10 @@ EsitoRipristino RecuperaEvasione(scEvaOrdVen &eva, bool forza)
         // Nothing of the user's waits (another user's interrupted run is that user's to recover);
         // a request alone is a run that died before it took anything.
         if (!RunInterrottaDellUtente(utente)) {
-            if (eva.servizi().CancellaAppoggioTemp(eva, utente, RichiestaSalvata::IdProgramma()).toInteger() != 0)
+            if (eva.servizi().CancellaAppoggioTemp(eva, utente, RichiestaSalvata::IdProgramma()).toInteger() != 0) {
+                frmMsgCom::msgCom(eva.msErrori, QStringLiteral("&Ok"));
                 return EsitoRipristino::Fallito;
+            }
             frmMsgCom::msgCom(QStringLiteral("Non risultano evasioni ordini interrotte dell'utente ") + utente +
                                   QStringLiteral(": non c'\u00e8 nulla da ripristinare."),
                               QStringLiteral("&Ok"));

@@ -172,6 +172,7 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
 
         // A request that could not be removed would be taken for this one's by the recovery.
         if (servizi().CancellaAppoggioTemp(*this, utente, RichiestaSalvata::IdProgramma()).toInteger() != 0) {
+            frmMsgCom::msgCom(msErrori, QStringLiteral("&Ok"));
             pulizia();
             return false;
         }
@@ -194,6 +195,8 @@ bool scEvaOrdVen::LanciaEvasioneOrdVen(bool pbDaOrdAperto)
             // Nothing was done: the request saved for a recovery goes, as at a normal end.
             servizi().CancellaAppoggioTemp(*this, utente, RichiestaSalvata::IdProgramma());
             messaggio(QStringLiteral("Non ci sono Ordini vendita nell'intervallo"));
+            if (miNumErrori > 0)
+                frmMsgCom::msgCom(msErrori, QStringLiteral("&Ok"));
             pulizia();
             return false;
         }
