@@ -149,20 +149,24 @@ TEST_P(PiedeNonCalcolabile, ADocumentWhoseFooterFailsWhileTheRunWritesItIsUndone
     struct Caso {
         const char *nome;
         bool notaAperta;      // an earlier run left customer 6 an open note of 100.00 at 22 %
+        bool parziale;        // the order in part fulfilled before, with a line with levels
         QStringList corrette; // NumRif and the six totals of the notes once the rate is right again
         QString annullato;    // what the list says of the note after the failure
         QStringList note;     // the notes then
     };
+    const QString nuova =
+        "Doc. n.rif 1 anno 2024: errori nel calcolo del piede; documento annullato, ordini restituiti: n.rif 1 anno 2024";
     const Caso casi[] = {
         // at 22 %: 100,000.00, VAT 22,000.00
-        {"nuova", false, {"1 100000 0 100000 22000 122000 0"},
-         "Doc. n.rif 1 anno 2024: errori nel calcolo del piede; documento annullato, ordini restituiti: n.rif 1 anno 2024",
-         {}},
+        {"nuova", false, false, {"1 100000 0 100000 22000 122000 0"}, nuova, {}},
         // goods 100.00 + 100,000.00, VAT 22.00 + 22,000.00
-        {"nota aperta", true, {"1 100100 0 100100 22022 122122 0"},
+        {"nota aperta", true, false, {"1 100100 0 100100 22022 122122 0"},
          "Doc. n.rif 1 anno 2024: errori nel calcolo del piede; righe di questa elaborazione annullate, il documento "
          "resta com'era, ordini restituiti: n.rif 2 anno 2024",
          {"1 100 0 100 22 122 0"}},
+        // what is left: 6 x 1,000.00 and 1 + 3 levels x 2,000.00, goods 14,000.00, VAT 3,080.00
+        // (at 1e12 %: 1.4e14, beyond the limit)
+        {"livelli", false, true, {"1 14000 0 14000 3080 17080 0"}, nuova, {}},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
@@ -175,6 +179,10 @@ TEST_P(PiedeNonCalcolabile, ADocumentWhoseFooterFailsWhileTheRunWritesItIsUndone
         suite::OrderInput o;
         o.cliente = 6;
         o.righe = {{.articolo = art(1), .qta = 1, .prezzo = 100000, .iva = "X1"}};
+        if (k.parziale)
+            o.righe = {{.articolo = art(1), .qta = 10, .prezzo = 1000, .iva = "X1", .qtaEvasa = 4},
+                       {.articolo = art(5), .prezzo = 2000, .iva = "X1",
+                        .livelli = {{"S", "ROSSO", 2, 1}, {"M", "BLU", 3}}}};
         EXPECT_EQ(r.ordine(o), numero);
         const QStringList ordiniPrima = ordini(r, true);
         aliquotaGuastaAllaPrimaRiga(r);

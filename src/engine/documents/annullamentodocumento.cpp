@@ -69,6 +69,11 @@ struct RigaOrdine {
     auto operator<=>(const RigaOrdine &) const = default;
 };
 
+struct Livello {
+    QString livello1, livello2;
+    bool operator<(const Livello &o) const { return std::tie(livello1, livello2) < std::tie(o.livello1, o.livello2); }
+};
+
 QString nomeOrdine(int16_t anno, int32_t numRif)
 {
     return QStringLiteral("n.rif ") + QString::number(numRif) + QStringLiteral(" anno ") + QString::number(anno);
@@ -87,6 +92,31 @@ std::map<RigaOrdine, double> righeDaRestituire(const scEvaOrdVen &eva, int16_t a
                 righe[r] += numero(rs.ValoreCampo(a, u"QtaProv"));
             });
     return righe;
+}
+
+// The order levels the document's level rows past the marks come from, with the quantity each took.
+std::map<std::pair<RigaOrdine, Livello>, double> livelliDaRestituire(const scEvaOrdVen &eva, int16_t anno,
+                                                                     int32_t numRif, int32_t rigLiv)
+{
+    const QString &d = eva.msTabDett, &l = eva.msTabLiv;
+    std::map<std::pair<RigaOrdine, Livello>, double> livelli;
+    PerRiga(QStringLiteral("Select ") + d + QStringLiteral(".AnnoRifProv, ") + d + QStringLiteral(".NumRifProv, ") + l +
+                QStringLiteral(".RigLivOrig, ") + l + QStringLiteral(".Livello1, ") + l + QStringLiteral(".Livello2, ") +
+                l + QStringLiteral(".QtaProv from ") + l + QStringLiteral(", ") + d + QStringLiteral(" Where ") + d +
+                QStringLiteral(".Anno = ") + l + QStringLiteral(".Anno AND ") + d + QStringLiteral(".NumRif = ") + l +
+                QStringLiteral(".NumRif AND ") + d + QStringLiteral(".RigLiv = ") + l + QStringLiteral(".RigLiv AND ") +
+                l + QStringLiteral(".Anno = ") + I(anno) + QStringLiteral(" AND ") + l + QStringLiteral(".NumRif = ") +
+                L(numRif) + QStringLiteral(" AND ") + l + QStringLiteral(".RigLiv > ") + L(rigLiv) +
+                QStringLiteral(" AND ") + d + QStringLiteral(".TipoProv = ") + T(QStringLiteral("O")),
+            [&](GestRecordset &rs, const QString &a) {
+                const RigaOrdine r{static_cast<int16_t>(rs.LeggiCampo(a, d + QStringLiteral(".AnnoRifProv")).toInteger()),
+                                   rs.LeggiCampo(a, d + QStringLiteral(".NumRifProv")).toLong(),
+                                   rs.LeggiCampo(a, l + QStringLiteral(".RigLivOrig")).toLong()};
+                const Livello v{rs.LeggiCampo(a, l + QStringLiteral(".Livello1")).text(),
+                                rs.LeggiCampo(a, l + QStringLiteral(".Livello2")).text()};
+                livelli[{r, v}] += numero(rs.ValoreCampo(a, l + QStringLiteral(".QtaProv")));
+            });
+    return livelli;
 }
 
 // The locks of the orders given back, held while they are changed and deleted with the rest.
@@ -125,10 +155,12 @@ private:
     std::vector<QString> m_chiavi;
 };
 
-// One order line given back: its fulfilled quantity less what the document's rows took, its state
-// and marker as before them, and the commitment the conversion released entered again. A later
-// year's commitment at zero or below may have been left alone by the release: said in `avvisi`.
-void restituisciRiga(scEvaOrdVen &eva, const RigaOrdine &r, double presa, QString &avvisi)
+// One order line, or one level of it, given back: its fulfilled quantity less what the
+// document's rows took, its state and marker as before them, and the commitment the conversion
+// released entered again (a line with levels commits by its levels). A later year's commitment at
+// zero or below may have been left alone by the release: said in `avvisi`.
+void restituisci(scEvaOrdVen &eva, const RigaOrdine &r, const std::optional<Livello> &livello, bool conLivelli,
+                 double presa, QString &avvisi)
 {
     GestRecordset &rs = eva.mgRecs();
     const QString &a = kAliasRigaOrdine;
@@ -140,37 +172,50 @@ void restituisciRiga(scEvaOrdVen &eva, const RigaOrdine &r, double presa, QStrin
             rs.Chiudi(kAliasScritturaOrdine);
         }
     } chiusura{rs};
+    const QString tabella = livello ? QStringLiteral("OrdVenLiv") : QStringLiteral("OrdVenDett");
+    const QString di = chiave(r.anno, r.numRif) + QStringLiteral(" AND RigLiv = ") + L(r.rigLiv) +
+                       (livello ? QStringLiteral(" AND Livello1 = ") + T(livello->livello1) +
+                                      QStringLiteral(" AND Livello2 = ") + T(livello->livello2)
+                                : QString());
+    QString da = QStringLiteral("((OrdVenDett Inner Join OrdVenTest On OrdVenDett.Anno = OrdVenTest.Anno"
+                                " And OrdVenDett.NumRif = OrdVenTest.NumRif)"
+                                " Left Join TabIva On OrdVenDett.Iva = TabIva.Iva)"
+                                " Left Join Articoli On OrdVenDett.Articolo = Articoli.Articolo");
+    if (livello)
+        da = QStringLiteral("(") + da +
+             QStringLiteral(") Inner Join OrdVenLiv On OrdVenLiv.Anno = OrdVenDett.Anno And OrdVenLiv.NumRif = "
+                            "OrdVenDett.NumRif And OrdVenLiv.RigLiv = OrdVenDett.RigLiv");
     rs.Apri(*ggDbAzienda, gsNomeConn, a,
-            QStringLiteral("Select OrdVenDett.*, OrdVenTest.OrdAperto, OrdVenTest.MagazzProv, OrdVenTest.PrezziIvati,"
-                           " TabIva.TipoIva, TabIva.Aliquota, Articoli.ArtMag"
-                           " From ((OrdVenDett Inner Join OrdVenTest On OrdVenDett.Anno = OrdVenTest.Anno"
-                           " And OrdVenDett.NumRif = OrdVenTest.NumRif)"
-                           " Left Join TabIva On OrdVenDett.Iva = TabIva.Iva)"
-                           " Left Join Articoli On OrdVenDett.Articolo = Articoli.Articolo"
-                           " Where OrdVenDett.Anno = ") +
-                I(r.anno) + QStringLiteral(" AND OrdVenDett.NumRif = ") + L(r.numRif) +
-                QStringLiteral(" AND OrdVenDett.RigLiv = ") + L(r.rigLiv),
+            QStringLiteral("Select OrdVenDett.*,") + (livello ? QStringLiteral(" OrdVenLiv.*,") : QString()) +
+                QStringLiteral(" OrdVenTest.OrdAperto, OrdVenTest.MagazzProv, OrdVenTest.PrezziIvati,"
+                               " TabIva.TipoIva, TabIva.Aliquota, Articoli.ArtMag From ") +
+                da + QStringLiteral(" Where OrdVenDett.Anno = ") + I(r.anno) +
+                QStringLiteral(" AND OrdVenDett.NumRif = ") + L(r.numRif) + QStringLiteral(" AND OrdVenDett.RigLiv = ") +
+                L(r.rigLiv) +
+                (livello ? QStringLiteral(" AND OrdVenLiv.Livello1 = ") + T(livello->livello1) +
+                               QStringLiteral(" AND OrdVenLiv.Livello2 = ") + T(livello->livello2)
+                         : QString()),
             false, dbOpenSnapshot);
     if (rs.NessunRecord(a))
         return;
+    const QString t = tabella + QLatin1Char('.');
+    const auto campo = [&](const char *nome) { return rs.LeggiCampo(a, t + QLatin1String(nome)); };
     const QString tipoRiga = rs.LeggiCampo(a, u"OrdVenDett.TipoRiga").text();
     const bool articolo = textEquals(tipoRiga, u"A") || textEquals(tipoRiga, u"M");
     const QString &w = kAliasScritturaOrdine;
-    rs.Apri(*ggDbAzienda, gsNomeConn, w,
-            QStringLiteral("Select * from OrdVenDett") + chiave(r.anno, r.numRif) + QStringLiteral(" AND RigLiv = ") +
-                L(r.rigLiv),
-            false, dbOpenDynaset);
+    rs.Apri(*ggDbAzienda, gsNomeConn, w, QStringLiteral("Select * from ") + tabella + di, false, dbOpenDynaset);
     rs.Edit(w);
     if (articolo && !textEquals(rs.LeggiCampo(a, u"OrdVenTest.OrdAperto").text(), u"S")) {
-        const Variant qtaOrdinata = rs.LeggiCampo(a, u"OrdVenDett.Qta");
+        const Variant qtaOrdinata = campo("Qta");
         const double qta = numero(qtaOrdinata);
-        const double dopo = numero(rs.ValoreCampo(a, u"OrdVenDett.QtaEvasa"));
+        const double dopo = numero(rs.ValoreCampo(a, t + QStringLiteral("QtaEvasa")));
         const double prima = dopo - presa;
-        // A line the run closed at balance released its whole remainder.
-        const bool aSaldo = textEquals(rs.LeggiCampo(a, u"OrdVenDett.StatoRiga").text(), u"E") && !arrivata(dopo, qta);
+        // A line or level the run closed at balance released its whole remainder.
+        const bool aSaldo = textEquals(campo("StatoRiga").text(), u"E") && !arrivata(dopo, qta);
         const double rilasciata = aSaldo ? qta - prima : presa;
         const bool soloValori = zero(qta) && zero(prima);
-        if (ConfrontaArrotondati(Variant(versoOrdinata(rilasciata, qta)), Variant(0.0), -8) > 0 || soloValori) {
+        if (!conLivelli &&
+            (ConfrontaArrotondati(Variant(versoOrdinata(rilasciata, qta)), Variant(0.0), -8) > 0 || soloValori)) {
             const QString magazzino = rs.LeggiCampo(a, u"OrdVenTest.MagazzProv").text();
             const QString articoloCod = rs.LeggiCampo(a, u"OrdVenDett.Articolo").text();
             if (textEquals(rs.LeggiCampo(a, u"Articoli.ArtMag").text(), u"S") &&
@@ -179,17 +224,23 @@ void restituisciRiga(scEvaOrdVen &eva, const RigaOrdine &r, double presa, QStrin
                             T(articoloCod) + QStringLiteral(" AND (QtaImpCli Is Null OR QtaImpCli <= 0)")))
                 avvisi += QStringLiteral("Articolo ") + articoloCod +
                           QStringLiteral(": impegni clienti degli anni successivi da verificare.\r\n");
-            AggiornaImpegni(false, r.anno, magazzino, articoloCod, QString(), QString(), qtaOrdinata, Variant(prima),
-                            Variant(aSaldo ? qta : dopo), Variant(rilasciata), rs.LeggiCampo(a, u"OrdVenDett.ValEuro"),
-                            rs.LeggiCampo(a, u"OrdVenDett.ValLire"), QStringLiteral("N"), false,
-                            rs.LeggiCampo(a, u"TabIva.TipoIva").text(), rs.LeggiCampo(a, u"TabIva.Aliquota"),
-                            rs.LeggiCampo(a, u"OrdVenTest.PrezziIvati").text(), rs.LeggiCampo(a, u"Articoli.ArtMag").text(),
-                            eva.msCarScar, eva.msCausaleDiBa, eva.msScaricoComp, false, false);
+            AggiornaImpegni(false, r.anno, magazzino, articoloCod, livello ? livello->livello1 : QString(),
+                            livello ? livello->livello2 : QString(), qtaOrdinata, Variant(prima),
+                            Variant(aSaldo ? qta : dopo), Variant(rilasciata), campo("ValEuro"), campo("ValLire"),
+                            QStringLiteral("N"), false, rs.LeggiCampo(a, u"TabIva.TipoIva").text(),
+                            rs.LeggiCampo(a, u"TabIva.Aliquota"), rs.LeggiCampo(a, u"OrdVenTest.PrezziIvati").text(),
+                            rs.LeggiCampo(a, u"Articoli.ArtMag").text(), eva.msCarScar, eva.msCausaleDiBa,
+                            eva.msScaricoComp, false, false);
         }
+        // A line with levels is fulfilled when none of its levels is left open.
+        const bool finita = conLivelli ? !CiSonoRighe(QStringLiteral("from OrdVenLiv") + chiave(r.anno, r.numRif) +
+                                                      QStringLiteral(" AND RigLiv = ") + L(r.rigLiv) +
+                                                      QStringLiteral(" AND (StatoRiga Is Null OR StatoRiga <> 'E')"))
+                                       : arrivata(prima, qta);
         rs.ScriviCampo(w, u"QtaEvasa", Variant(prima));
         // nothing fulfilled: the line stands as entered
         rs.ScriviCampo(w, u"StatoRiga",
-                       zero(prima) ? Variant::null() : Variant(arrivata(prima, qta) ? QStringLiteral("E") : QStringLiteral("P")));
+                       zero(prima) ? Variant::null() : Variant(finita ? QStringLiteral("E") : QStringLiteral("P")));
     }
     rs.ScriviCampo(w, u"FlagStato", Variant(QStringLiteral("0")));
     rs.Update(w);
@@ -248,13 +299,11 @@ Annullamento AnnullaDocumento(scEvaOrdVen &eva, int16_t anno, int32_t numRif, co
 {
     Annullamento esito;
     const QString doc = chiave(anno, numRif);
-    // The levels of a line are not told apart from the rows of the line: a document with some of
-    // them past the marks stays for the recovery.
-    if (CiSonoRighe(QStringLiteral("from ") + eva.msTabLiv + doc + QStringLiteral(" AND RigLiv > ") + L(segni.rigLiv))) {
-        esito.motivo = QStringLiteral("righe con livelli");
-        return esito;
-    }
     const std::map<RigaOrdine, double> righe = righeDaRestituire(eva, anno, numRif, segni.rigLiv);
+    const auto livelli = livelliDaRestituire(eva, anno, numRif, segni.rigLiv);
+    std::set<RigaOrdine> conLivelli;
+    for (const auto &[l, qta] : livelli)
+        conLivelli.insert(l.first);
     std::set<std::pair<int16_t, int32_t>> ordini;
     for (const auto &[r, qta] : righe)
         ordini.emplace(r.anno, r.numRif);
@@ -268,11 +317,16 @@ Annullamento AnnullaDocumento(scEvaOrdVen &eva, int16_t anno, int32_t numRif, co
         }
     }
     QString avvisi;
+    // the levels first: a line with levels takes its state from them
+    for (const auto &[l, qta] : livelli)
+        restituisci(eva, l.first, l.second, false, qta, avvisi);
     for (const auto &[r, qta] : righe)
-        restituisciRiga(eva, r, qta, avvisi);
+        restituisci(eva, r, std::nullopt, conLivelli.contains(r), qta, avvisi);
     for (const auto &[a, n] : ordini)
         statoOrdine(a, n);
 
+    ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + eva.msTabLiv + doc +
+                                        QStringLiteral(" AND RigLiv > ") + L(segni.rigLiv));
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + eva.msTabDett + doc +
                                         QStringLiteral(" AND RigLiv > ") + L(segni.rigLiv));
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + eva.msTabSpese + doc +
