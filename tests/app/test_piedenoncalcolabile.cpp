@@ -29,7 +29,7 @@ QStringList ordini(EvasioneReale &r, bool liberi = false)
 
 // VAT code "X1" at `aliquota`; with `notaAperta` an earlier run leaves customer 6 an open note
 // of 100.00 at 22 %. The number the test's order will take.
-int32_t ditta(EvasioneReale &r, const char *aliquota, bool notaAperta)
+int32_t ditta(EvasioneReale &r, const char *aliquota, bool notaAperta, const std::vector<suite::ExpenseInput> &spese = {})
 {
     r.esegui(QStringLiteral("INSERT INTO TabIva (Iva, TipoIva, Aliquota, DescrizioneBreve) VALUES ('X1', 'I', %1, 'Errata')")
                  .arg(QLatin1String(aliquota)));
@@ -38,6 +38,7 @@ int32_t ditta(EvasioneReale &r, const char *aliquota, bool notaAperta)
     suite::OrderInput prima;
     prima.cliente = 6;
     prima.righe = {{.articolo = art(3), .qta = 1, .prezzo = 100, .iva = "22"}};
+    prima.spese = spese;
     r.ordine(prima);
     QString giornale;
     EXPECT_EQ(r.eseguiRun({}, &giornale), 0) << giornale.toStdString();
@@ -159,11 +160,12 @@ TEST_P(PiedeNonCalcolabile, ADocumentWhoseFooterFailsWhileTheRunWritesItIsUndone
     const Caso casi[] = {
         // at 22 %: 100,000.00, VAT 22,000.00
         {"nuova", false, false, {"1 100000 0 100000 22000 122000 0"}, nuova, {}},
-        // goods 100.00 + 100,000.00, VAT 22.00 + 22,000.00
-        {"nota aperta", true, false, {"1 100100 0 100100 22022 122122 0"},
+        // goods 100.00 + 100,000.00, VAT 22.00 + 22,000.00, collection charges 2.50 + 3.00 out of VAT:
+        // total 122,127.50 (read to six figures); before, the note's own: 100.00, 2.50, VAT 22.00
+        {"nota aperta", true, false, {"1 100100 5.5 100100 22022 122128 0"},
          "Doc. n.rif 1 anno 2024: errori nel calcolo del piede; righe di questa elaborazione annullate, il documento "
          "resta com'era, ordini restituiti: n.rif 2 anno 2024",
-         {"1 100 0 100 22 122 0"}},
+         {"1 100 2.5 100 22 124.5 0"}},
         // what is left: 6 x 1,000.00 and 1 + 3 levels x 2,000.00, goods 14,000.00, VAT 3,080.00
         // (at 1e12 %: 1.4e14, beyond the limit)
         {"livelli", false, true, {"1 14000 0 14000 3080 17080 0"}, nuova, {}},
@@ -174,8 +176,12 @@ TEST_P(PiedeNonCalcolabile, ADocumentWhoseFooterFailsWhileTheRunWritesItIsUndone
         if (!r.pronta())
             return;
         QString giornale;
-        const int32_t numero = ditta(r, "22", k.notaAperta);
-        const QStringList righePrima = r.righe("SELECT NumRif, RigDet FROM DdtDett ORDER BY NumRif, RigDet");
+        // a collection charge of each order, added up into the note's one row
+        const std::vector<suite::ExpenseInput> incasso{{.spesa = "INC", .importo = 2.5, .iva = "E15"}};
+        const int32_t numero = ditta(r, "22", k.notaAperta, incasso);
+        const QString righeNote = "SELECT NumRif, RigDet FROM DdtDett ORDER BY NumRif, RigDet";
+        const QString speseNote = "SELECT NumRif, Riga, Spesa, Importo FROM DdtSpese ORDER BY NumRif, Riga";
+        const QStringList righePrima = r.righe(righeNote) + r.righe(speseNote);
         suite::OrderInput o;
         o.cliente = 6;
         o.righe = {{.articolo = art(1), .qta = 1, .prezzo = 100000, .iva = "X1"}};
@@ -183,6 +189,8 @@ TEST_P(PiedeNonCalcolabile, ADocumentWhoseFooterFailsWhileTheRunWritesItIsUndone
             o.righe = {{.articolo = art(1), .qta = 10, .prezzo = 1000, .iva = "X1", .qtaEvasa = 4},
                        {.articolo = art(5), .prezzo = 2000, .iva = "X1",
                         .livelli = {{"S", "ROSSO", 2, 1}, {"M", "BLU", 3}}}};
+        if (k.notaAperta)
+            o.spese = {{.spesa = "INC", .importo = 3, .iva = "E15"}};
         EXPECT_EQ(r.ordine(o), numero);
         const QStringList ordiniPrima = ordini(r, true);
         aliquotaGuastaAllaPrimaRiga(r);
@@ -192,7 +200,7 @@ TEST_P(PiedeNonCalcolabile, ADocumentWhoseFooterFailsWhileTheRunWritesItIsUndone
         EXPECT_TRUE(giornale.contains("Overflow")) << giornale.toStdString();
         EXPECT_FALSE(giornale.contains("ripristino")) << giornale.toStdString();
         EXPECT_EQ(r.righe("SELECT NumRif, " + kTotali + " FROM DdtTest ORDER BY NumRif"), k.note);
-        EXPECT_EQ(r.righe("SELECT NumRif, RigDet FROM DdtDett ORDER BY NumRif, RigDet"), righePrima);
+        EXPECT_EQ(r.righe(righeNote) + r.righe(speseNote), righePrima);
         EXPECT_EQ(ordini(r, true), ordiniPrima);
         nienteInSospeso(r);
 

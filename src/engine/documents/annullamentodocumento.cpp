@@ -246,6 +246,43 @@ void restituisci(scEvaOrdVen &eva, const RigaOrdine &r, const std::optional<Live
     rs.Update(w);
 }
 
+// The expenses the conversion adds to a row of the same code that the document already had
+// (kind 3) go back out of it: the order's staged expenses of that kind, taken off the first row of
+// their code when it is one the document held before the run (a later one goes with the rest).
+void togliSpeseSommate(scEvaOrdVen &eva, int16_t anno, int32_t numRif, int32_t rigaSpese, int16_t annoOrdine,
+                       int32_t numOrdine)
+{
+    std::vector<std::pair<QString, double>> sommate;
+    PerRiga(QStringLiteral("Select OrdVenSpese.Spesa, OrdVenSpese.Importo from (OrdVenEvaSpese Inner Join OrdVenSpese"
+                           " On OrdVenEvaSpese.Anno = OrdVenSpese.Anno And OrdVenEvaSpese.NumRif = OrdVenSpese.NumRif"
+                           " And OrdVenEvaSpese.Riga = OrdVenSpese.Riga) Inner Join Spese On OrdVenSpese.Spesa ="
+                           " Spese.Spesa Where OrdVenEvaSpese.Utente = ") +
+                T(ggMenuClient->NomeUtente()) + QStringLiteral(" AND OrdVenEvaSpese.Selez = 'S' AND OrdVenSpese.Anno = ") +
+                I(annoOrdine) + QStringLiteral(" AND OrdVenSpese.NumRif = ") + L(numOrdine) +
+                QStringLiteral(" AND Spese.TipoEvasione = 3"),
+            [&](GestRecordset &rs, const QString &a) {
+                sommate.emplace_back(rs.LeggiCampo(a, u"OrdVenSpese.Spesa").text(),
+                                     numero(rs.ValoreCampo(a, u"OrdVenSpese.Importo")));
+            });
+    GestRecordset &rs = eva.mgRecs();
+    for (const auto &[spesa, importo] : sommate) {
+        const QString &a = kAliasScritturaOrdine;
+        struct Chiusura {
+            GestRecordset &rs;
+            ~Chiusura() { rs.Chiudi(kAliasScritturaOrdine); }
+        } chiusura{rs};
+        rs.Apri(*ggDbAzienda, gsNomeConn, a,
+                QStringLiteral("Select * from ") + eva.msTabSpese + chiave(anno, numRif) +
+                    QStringLiteral(" AND Spesa = ") + T(spesa) + QStringLiteral(" Order by Riga"),
+                false, dbOpenDynaset);
+        if (rs.NessunRecord(a) || rs.LeggiCampo(a, u"Riga").toLong() > rigaSpese)
+            continue;
+        rs.Edit(a);
+        rs.ScriviCampo(a, u"Importo", Variant(numero(rs.ValoreCampo(a, u"Importo")) - importo));
+        rs.Update(a);
+    }
+}
+
 // The order's state from its lines: "P" while some article line holds something fulfilled or
 // closed, none when nothing of it is; an open order keeps its own.
 void statoOrdine(int16_t anno, int32_t numRif)
@@ -322,8 +359,10 @@ Annullamento AnnullaDocumento(scEvaOrdVen &eva, int16_t anno, int32_t numRif, co
         restituisci(eva, l.first, l.second, false, qta, avvisi);
     for (const auto &[r, qta] : righe)
         restituisci(eva, r, std::nullopt, conLivelli.contains(r), qta, avvisi);
-    for (const auto &[a, n] : ordini)
+    for (const auto &[a, n] : ordini) {
         statoOrdine(a, n);
+        togliSpeseSommate(eva, anno, numRif, segni.rigaSpese, a, n);
+    }
 
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Delete * from ") + eva.msTabLiv + doc +
                                         QStringLiteral(" AND RigLiv > ") + L(segni.rigLiv));
