@@ -339,9 +339,11 @@ Annullamento AnnullaDocumento(scEvaOrdVen &eva, int16_t anno, int32_t numRif, co
     const std::map<RigaOrdine, double> righe = righeDaRestituire(eva, anno, numRif, segni.rigLiv);
     const auto livelli = livelliDaRestituire(eva, anno, numRif, segni.rigLiv);
     std::set<RigaOrdine> conLivelli;
-    for (const auto &[l, qta] : livelli)
-        conLivelli.insert(l.first);
     std::set<std::pair<int16_t, int32_t>> ordini;
+    for (const auto &[l, qta] : livelli) {
+        conLivelli.insert(l.first);
+        ordini.emplace(l.first.anno, l.first.numRif);
+    }
     for (const auto &[r, qta] : righe)
         ordini.emplace(r.anno, r.numRif);
 

@@ -126,10 +126,10 @@ Esito piedeNonCalcolabile(scEvaOrdVen &eva, int16_t anno, int32_t numRif, const 
     // A document whose lock went with its totals was closed, only its registration stayed: it
     // keeps the totals of its closing, computed on the data its lines were written with.
     if (!lock.segni() && lock.rifatto() && !eva.mgRecs().ValoreCampo(kAliasTesChiusura, u"TotDocum").isNull()) {
+        lock.rilascia();
         eva.AccodaErroreEva(0, nome + QStringLiteral("; il documento era gi\u00e0 chiuso e resta con i totali della "
                                                      "sua chiusura"));
         righe(eva, calc.osErrori);
-        lock.rilascia();
         return Esito::Chiuso;
     }
     Annullamento a;
