@@ -232,6 +232,57 @@ TEST_P(UccisioneMirata, TheRecoveryTakesTheEntryOfTheUsersOwnRun)
     }
 }
 
+// Every order its own document (rule "N"), the run killed at the second order's first line, the
+// first document's lines then put under a VAT code whose rate no amount can hold: the recovery
+// completes the second order, cannot compute the first document's footer, undoes it and gives its
+// order back as it stood before the run, naming both and the number left unused; nothing waits
+// for another recovery, and the next run fulfils the order into a document of its own.
+TEST_P(UccisioneMirata, ADocumentWhoseFooterTheRecoveryCannotComputeIsUndoneAndItsOrderGivenBack)
+{
+    for (const QString tipo : {QStringLiteral("DDT"), QStringLiteral("FAT")}) {
+        SCOPED_TRACE(tipo.toStdString());
+        const Documenti d = documenti(tipo);
+        auto db = nuovaDitta([](QSqlDatabase &q) { righeQuery(q, QStringLiteral("UPDATE OrdVenTest SET RagOrd = 'N'")); });
+        if (!db)
+            return;
+        QSqlDatabase q = db->open(QStringLiteral("controllo"));
+        const QString primo = ordineAperto(q, 0);
+        const QString righeDelPrimo =
+            QStringLiteral("SELECT RigLiv, QtaEvasa, StatoRiga FROM OrdVenDett WHERE NumRif = %1 ORDER BY RigLiv").arg(primo);
+        const QStringList primaDellaRun = testi(q, righeDelPrimo);
+        stallo(q, d.dett, QStringLiteral("NEW.NumRifProv = ") + ordineAperto(q, 1));
+        const auto run = avvia(argomenti(*db, tipo));
+        ASSERT_TRUE(stalloUcciso(*db, q, *run, d.dett)) << fine(*run).giornale.toStdString();
+        ASSERT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM %1 WHERE OrdNumRif = %2").arg(d.testa, primo)), QStringList{"1"});
+        righeQuery(q, QStringLiteral("INSERT INTO TabIva (Iva, TipoIva, Aliquota, DescrizioneBreve) VALUES ('X1', 'I', 1e18, 'X')"));
+        righeQuery(q, QStringLiteral("UPDATE %1 SET Iva = 'X1' WHERE NumRif = 1").arg(d.dett));
+
+        const Esito recupero = esegui(argomenti(*db, tipo, {QStringLiteral("--recupera")}));
+        EXPECT_EQ(recupero.codice, 3) << recupero.giornale.toStdString();
+        EXPECT_TRUE(recupero.giornale.contains(QStringLiteral("Doc. n.rif 1 anno 2024: errori nel calcolo del piede; "
+                                                              "documento annullato, ordini restituiti: n.rif %1 anno 2024")
+                                                   .arg(primo)))
+            << recupero.giornale.toStdString();
+        EXPECT_TRUE(recupero.giornale.contains(QStringLiteral("Il numero 1 resta inutilizzato"))) << recupero.giornale.toStdString();
+        EXPECT_FALSE(recupero.giornale.contains(QStringLiteral("lanciare il programma di ripristino")))
+            << recupero.giornale.toStdString();
+        EXPECT_EQ(testi(q, righeDelPrimo), primaDellaRun);
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT NumRif FROM %1 WHERE NumRif = 1").arg(d.testa)), QStringList{});
+        for (const char *tabella : {"LockGest", "DocDaElab"})
+            EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM ") + QLatin1String(tabella)), 0) << tabella;
+
+        const Esito resto = esegui(argomenti(*db, tipo));
+        EXPECT_EQ(resto.codice, 0) << resto.giornale.toStdString();
+        EXPECT_EQ(ordiniAperti(q), 0);
+        EXPECT_EQ(testi(q, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OrdNumRif = %2").arg(d.testa, primo)),
+                  QStringList{"1"});
+        for (const char *tabella : {"LockGest", "DocDaElab", "AppoggioTemp"})
+            EXPECT_EQ(righe(q, QStringLiteral("SELECT * FROM ") + QLatin1String(tabella)), 0) << tabella;
+        integrita(q, GetParam());
+        chiudi(q);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, UccisioneMirata, kBothEngines, engineParamName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "chiusuradocumenti.h"
 
 #include "addebitipagamento.h"
+#include "annullamentodocumento.h"
 #include "apperror.h"
 #include "avanzamentoelab.h"
 #include "blocchi.h"
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -55,6 +57,7 @@ public:
                                      statoLock)
                             .toInteger();
         if (esito == EsitoBlocco::Preso) {
+            m_segni = LeggiSegni(varie);
             if (!textEquals(utente, ggMenuClient->NomeUtente())) {
                 inUso(eva, anno, numRif, utente);
                 return false;
@@ -65,6 +68,7 @@ public:
                                  statoLock)
                         .toInteger();
         } else if (esito == EsitoBlocco::Assente) {
+            m_rifatto = true;
             esito = BloccaRecord(QStringLiteral("2"), eva.msTipoLockTes, eva.oiAnno, numRif, true, false, m_chiave,
                                  QStringLiteral("La fattura"), utente, gestione, varie, false, QString(), 0, 0, 0,
                                  statoLock)
@@ -89,18 +93,70 @@ public:
 
     void rilascia() { SbloccaRecord(m_chiave, true); }
 
+    // What the document held before the run, when its lock row says it.
+    const std::optional<SegniDocumento> &segni() const { return m_segni; }
+    // The lock row was not there: the document was closed already, or its lock lost.
+    bool rifatto() const { return m_rifatto; }
+
 private:
     QString m_chiave;
+    std::optional<SegniDocumento> m_segni;
+    bool m_rifatto = false;
 };
 
 
-// The footer's error lines join the run's list after one line naming the document.
-void elencaErroriPiede(scEvaOrdVen &eva, int16_t anno, int32_t numRif, const scCalcPiedeFat &calc)
+// What becomes of a document whose footer cannot be computed.
+enum class Esito { Chiuso, Lasciato, Annullato };
+
+void righe(scEvaOrdVen &eva, const QString &testo)
 {
-    eva.AccodaErroreEva(0, nomeDocumento(anno, numRif) + QStringLiteral(": errori nel calcolo del piede, totali non scritti"));
-    for (const QString &riga : calc.osErrori.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    for (const QString &riga : testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         if (!riga.startsWith(QStringLiteral("..")))
             eva.AccodaRigaErrore(riga);
+}
+
+// A footer that cannot be computed: what the run wrote into the document is undone and its
+// orders given back, so that nothing waits for a recovery that would meet the same error; a
+// document the undo cannot reach (no marks of what it held before, an order in use) stays
+// registered with its totals not written. The footer's error lines follow the line naming it.
+Esito piedeNonCalcolabile(scEvaOrdVen &eva, int16_t anno, int32_t numRif, const scCalcPiedeFat &calc,
+                          LockChiusura &lock)
+{
+    const QString nome = nomeDocumento(anno, numRif) + QStringLiteral(": errori nel calcolo del piede");
+    // A document whose lock went with its totals was closed, only its registration stayed: it
+    // keeps the totals of its closing, computed on the data its lines were written with.
+    if (!lock.segni() && lock.rifatto() && !eva.mgRecs().ValoreCampo(kAliasTesChiusura, u"TotDocum").isNull()) {
+        lock.rilascia();
+        eva.AccodaErroreEva(0, nome + QStringLiteral("; il documento era gi\u00e0 chiuso e resta con i totali della "
+                                                     "sua chiusura"));
+        righe(eva, calc.osErrori);
+        return Esito::Chiuso;
+    }
+    Annullamento a;
+    if (lock.segni()) {
+        try {
+            a = AnnullaDocumento(eva, anno, numRif, *lock.segni());
+        } catch (const AppError &e) {
+            // another program holds a row past the wait for locks: the closing asks again
+            if (EConflitto(UtilGenerali::NumeroErrore(e)))
+                throw;
+            a.motivo = e.description();
+        }
+    }
+    if (!a.fatto) {
+        eva.AccodaErroreEva(0, nome + QStringLiteral(", totali non scritti") +
+                                   (a.motivo.isEmpty() ? QString() : QStringLiteral(" (documento non annullato: ") +
+                                                                         a.motivo + QLatin1Char(')')));
+        righe(eva, calc.osErrori);
+        return Esito::Lasciato;
+    }
+    eva.AccodaErroreEva(0, nome + (a.testataTolta ? QStringLiteral("; documento annullato")
+                                                  : QStringLiteral("; righe di questa elaborazione annullate, il "
+                                                                   "documento resta com'era")) +
+                               (a.ordini.isEmpty() ? QString() : QStringLiteral(", ordini restituiti: ") + a.ordini));
+    righe(eva, calc.osErrori);
+    righe(eva, a.avvisi);
+    return Esito::Annullato;
 }
 
 // The charge of each payment terms met by the closing, by the terms' code in capitals.
@@ -136,14 +192,14 @@ bool senzaAddebitiSeAccredito(scEvaOrdVen &eva, scCalcPiedeFat &calc, SpesePagam
     return calc.oiNumErrori == 0;
 }
 
-// One document: true when it is finished (totals written, lock deleted); false when it is left
-// registered for the recovery.
-bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, SpesePagamenti &spese, int16_t anno,
+// One document: finished (totals written, lock deleted), left registered for the recovery, or
+// undone.
+Esito chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, SpesePagamenti &spese, int16_t anno,
                      int32_t numRif)
 {
     LockChiusura lock;
     if (!lock.prendi(eva, anno, numRif))
-        return false;
+        return Esito::Lasciato;
     GestRecordset &rs = eva.mgRecs();
     struct Chiusura {
         GestRecordset &rs;
@@ -165,14 +221,8 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, Sp
     // does: the next documents would only wait for the same failure.
     if (calc->ogErroreDatabase)
         throw *calc->ogErroreDatabase;
-    if (calc->oiNumErrori > 0) {
-        elencaErroriPiede(eva, anno, numRif, *calc);
-        return false;
-    }
-    if (inFattura(eva) && !senzaAddebitiSeAccredito(eva, *calc, spese, anno, numRif)) {
-        elencaErroriPiede(eva, anno, numRif, *calc);
-        return false;
-    }
+    if (calc->oiNumErrori > 0 || (inFattura(eva) && !senzaAddebitiSeAccredito(eva, *calc, spese, anno, numRif)))
+        return piedeNonCalcolabile(eva, anno, numRif, *calc, lock);
     if (inFattura(eva) && textEquals(rs.LeggiCampo(kAliasTesChiusura, u"Bolli").text(), u"S")) {
         const ErroreAddebito e = AggiornaBolloFe(anno, numRif, QStringLiteral("S"), calc->odTotBolli.toDouble());
         if (e) {
@@ -181,7 +231,7 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, Sp
             if (EConflitto(e.numero))
                 throw AppError(e.numero, testo);
             eva.AccodaErroreEva(e.numero, testo);
-            return false;
+            return Esito::Lasciato;
         }
     }
     rs.Edit(kAliasTesChiusura);
@@ -202,9 +252,9 @@ bool chiudiDocumento(scEvaOrdVen &eva, std::unique_ptr<scCalcPiedeFat> &calc, Sp
             throw AppError(e.number(), testo, e.source());
         // Still locked: left registered, the recovery closes it again.
         eva.AccodaErroreEva(e.number(), testo);
-        return false;
+        return Esito::Lasciato;
     }
-    return true;
+    return Esito::Chiuso;
 }
 
 } // namespace
@@ -243,11 +293,12 @@ void ChiudiFatBolle(scEvaOrdVen &eva, QString &psAliasDocDaElab, bool &pbEsci, A
         // A document left registered is passed over: the walk goes on with the next row. One
         // another program holds past the wait for locks is closed again, as a line is written
         // again.
-        bool chiuso = false;
-        RiprovaSuConflitto([&] { chiuso = chiudiDocumento(eva, calc, spese, anno, numRif); }, [] {});
-        if (chiuso)
+        // An undone document's row went with the undo.
+        Esito esito = Esito::Lasciato;
+        RiprovaSuConflitto([&] { esito = chiudiDocumento(eva, calc, spese, anno, numRif); }, [] {});
+        if (esito == Esito::Chiuso)
             rs.Delete(alias);
-        else
+        else if (esito == Esito::Lasciato)
             lasciati = true;
         rs.MoveNext(alias);
     }

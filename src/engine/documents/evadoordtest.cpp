@@ -2,6 +2,7 @@
 // notes, letter-of-intent note, storing, registration, charges of a new invoice, exit.
 #include "evadoordtest.h"
 
+#include "annullamentodocumento.h"
 #include "blocchi.h"
 #include "cambioordine.h"
 #include "contesto.h"
@@ -88,6 +89,9 @@ void registra(scEvaOrdVen &eva, const TestataInCorso &t)
     rs.ScriviCampo(alias, u"DataOraEvas", UtilGenerali::ConvertiTipo(Variant(Date::now()), vbDate));
     rs.ScriviCampo(alias, u"Comando", Variant(QStringLiteral("C")));
     rs.Update(alias);
+    // what the document held before the run, for an undo of the run's part of it
+    if (t.lockPreso && !t.chiaveLock.isEmpty())
+        SegnaDocumento(eva, t.chiaveLock, t.numRif, t.nuova);
 }
 
 // A charge service's failure is reported and the run goes on: the header, its registration and
