@@ -12,6 +12,7 @@
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "transazionecomune.h"
+#include "righearticolo.h"
 #include "ultimerighe.h"
 #include "utilgenerali.h"
 
@@ -44,6 +45,12 @@ int32_t massimo(const QString &campo, const QString &tabella, int16_t anno, int3
 double numero(const Variant &v)
 {
     return UtilGenerali::ValoreNumerico(v);
+}
+
+// An amount of an expense row; Null counts as nothing.
+Currency importo(const Variant &v)
+{
+    return v.isBlank() ? Currency{} : v.toCurrency();
 }
 
 // A quantity as the ordered one counts it (a negative line counts the other way).
@@ -201,7 +208,7 @@ void restituisci(scEvaOrdVen &eva, const RigaOrdine &r, const std::optional<Live
     const QString t = tabella + QLatin1Char('.');
     const auto campo = [&](const char *nome) { return rs.LeggiCampo(a, t + QLatin1String(nome)); };
     const QString tipoRiga = rs.LeggiCampo(a, u"OrdVenDett.TipoRiga").text();
-    const bool articolo = textEquals(tipoRiga, u"A") || textEquals(tipoRiga, u"M");
+    const bool articolo = RigheArticolo::Articolo(tipoRiga);
     const QString &w = kAliasScritturaOrdine;
     rs.Apri(*ggDbAzienda, gsNomeConn, w, QStringLiteral("Select * from ") + tabella + di, false, dbOpenDynaset);
     rs.Edit(w);
@@ -235,7 +242,7 @@ void restituisci(scEvaOrdVen &eva, const RigaOrdine &r, const std::optional<Live
         // A line with levels is fulfilled when none of its levels is left open.
         const bool finita = conLivelli ? !CiSonoRighe(QStringLiteral("from OrdVenLiv") + chiave(r.anno, r.numRif) +
                                                       QStringLiteral(" AND RigLiv = ") + L(r.rigLiv) +
-                                                      QStringLiteral(" AND (StatoRiga Is Null OR StatoRiga <> 'E')"))
+                                                      QStringLiteral(" AND ") + RigheArticolo::SqlAperta(QString()))
                                        : arrivata(prima, qta);
         rs.ScriviCampo(w, u"QtaEvasa", Variant(prima));
         // nothing fulfilled: the line stands as entered
@@ -252,7 +259,7 @@ void restituisci(scEvaOrdVen &eva, const RigaOrdine &r, const std::optional<Live
 void togliSpeseSommate(scEvaOrdVen &eva, int16_t anno, int32_t numRif, int32_t rigaSpese, int16_t annoOrdine,
                        int32_t numOrdine)
 {
-    std::vector<std::pair<QString, double>> sommate;
+    std::vector<std::pair<QString, Currency>> sommate;
     PerRiga(QStringLiteral("Select OrdVenSpese.Spesa, OrdVenSpese.Importo from (OrdVenEvaSpese Inner Join OrdVenSpese"
                            " On OrdVenEvaSpese.Anno = OrdVenSpese.Anno And OrdVenEvaSpese.NumRif = OrdVenSpese.NumRif"
                            " And OrdVenEvaSpese.Riga = OrdVenSpese.Riga) Inner Join Spese On OrdVenSpese.Spesa ="
@@ -262,10 +269,10 @@ void togliSpeseSommate(scEvaOrdVen &eva, int16_t anno, int32_t numRif, int32_t r
                 QStringLiteral(" AND Spese.TipoEvasione = 3"),
             [&](GestRecordset &rs, const QString &a) {
                 sommate.emplace_back(rs.LeggiCampo(a, u"OrdVenSpese.Spesa").text(),
-                                     numero(rs.ValoreCampo(a, u"OrdVenSpese.Importo")));
+                                     importo(rs.ValoreCampo(a, u"OrdVenSpese.Importo")));
             });
     GestRecordset &rs = eva.mgRecs();
-    for (const auto &[spesa, importo] : sommate) {
+    for (const auto &[spesa, daTogliere] : sommate) {
         const QString &a = kAliasScritturaOrdine;
         struct Chiusura {
             GestRecordset &rs;
@@ -278,7 +285,7 @@ void togliSpeseSommate(scEvaOrdVen &eva, int16_t anno, int32_t numRif, int32_t r
         if (rs.NessunRecord(a) || rs.LeggiCampo(a, u"Riga").toLong() > rigaSpese)
             continue;
         rs.Edit(a);
-        rs.ScriviCampo(a, u"Importo", Variant(numero(rs.ValoreCampo(a, u"Importo")) - importo));
+        rs.ScriviCampo(a, u"Importo", Variant(importo(rs.ValoreCampo(a, u"Importo")) - daTogliere));
         rs.Update(a);
     }
 }
@@ -288,7 +295,7 @@ void togliSpeseSommate(scEvaOrdVen &eva, int16_t anno, int32_t numRif, int32_t r
 void statoOrdine(int16_t anno, int32_t numRif)
 {
     const QString righe = QStringLiteral("from OrdVenDett") + chiave(anno, numRif) +
-                          QStringLiteral(" AND (TipoRiga = 'A' OR TipoRiga = 'M')");
+                          QStringLiteral(" AND ") + RigheArticolo::SqlArticolo(QString());
     const bool toccato = CiSonoRighe(righe + QStringLiteral(" AND (QtaEvasa <> 0 OR StatoRiga = 'E')"));
     ggDbAzienda->Esegui(gsNomeConn, QStringLiteral("Update OrdVenTest Set Stato = ") +
                                         (toccato ? T(QStringLiteral("P")) : QStringLiteral("Null")) + chiave(anno, numRif) +

@@ -8,6 +8,7 @@
 #include "impegni.h"
 #include "letteralisql.h"
 #include "marcatorirun.h"
+#include "righearticolo.h"
 #include "riprovaconflitti.h"
 #include "scevaordven.h"
 #include "sqlrighe.h"
@@ -100,11 +101,6 @@ bool OrdineAperto(const scEvaOrdVen &eva)
     return textEquals(eva.msOrdAperto, u"S");
 }
 
-bool RigaArticolo(const QString &tipoRiga)
-{
-    return textEquals(tipoRiga, u"A") || textEquals(tipoRiga, u"M");
-}
-
 bool RigaConLivelli(scEvaOrdVen &eva, const QString &cursore)
 {
     return LivelliGestiti(eva) && !Testo(eva.mgRecs(), cursore, u"OrdVenLiv.Livello1").isEmpty();
@@ -155,7 +151,7 @@ bool LivelloChiuso(const scEvaOrdVen &eva, const GestRecordset &recs, const QStr
 bool NienteDaConsegnare(scEvaOrdVen &eva, const QString &cursore)
 {
     GestRecordset &recs = eva.mgRecs();
-    if (eva.obEvasManule || !RigaArticolo(Testo(recs, cursore, u"OrdVenDett.TipoRiga")))
+    if (eva.obEvasManule || !RigheArticolo::Articolo(Testo(recs, cursore, u"OrdVenDett.TipoRiga")))
         return false;
     if (!RigaConLivelli(eva, cursore))
         return NienteRimasto(recs, cursore, QStringLiteral("OrdVenDett"));

@@ -64,8 +64,6 @@ QString RigheDaControllare(scEvaOrdVen &eva, bool pbRipri);
 // the recovery could not find again.
 void SegnaRigheOrdine(scEvaOrdVen &eva);
 bool OrdineAperto(const scEvaOrdVen &eva);
-// "A" or "M": the lines that carry an article and get a fulfilled quantity.
-bool RigaArticolo(const QString &tipoRiga);
 // The cursor row is a level of a line handled through its levels.
 bool RigaConLivelli(scEvaOrdVen &eva, const QString &cursore);
 

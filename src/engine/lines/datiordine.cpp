@@ -13,6 +13,7 @@
 #include "menuclient.h"
 #include "progressiviordine.h"
 #include "raggruppamento.h"
+#include "righearticolo.h"
 #include "scevaordven.h"
 #include "scorporavaloririga.h"
 #include "textcompare.h"
@@ -208,7 +209,7 @@ private:
                     return in(dove + livello, m);
             }
         }
-        if (!RigaArticolo(rs.LeggiCampo(c, u"OrdVenDett.TipoRiga").text()))
+        if (!RigheArticolo::Articolo(rs.LeggiCampo(c, u"OrdVenDett.TipoRiga").text()))
             return std::nullopt;
         const auto valore = [&](QStringView campo) { return rs.ValoreCampo(c, campo); };
         if (auto m = numeri(rs, c, QStringLiteral("OrdVenDett")))

@@ -4,6 +4,7 @@
 #include "controllidocumento.h"
 #include "comunirighe.h"
 #include "parametri.h"
+#include "righearticolo.h"
 #include "scevaordven.h"
 #include "textcompare.h"
 #include "ultimerighe.h"
@@ -161,7 +162,7 @@ void ScriviRigaStato(scEvaOrdVen &eva, ConversioneRighe &c, int16_t &piRigheCrea
                      PosizioneStato posizione)
 {
     if (!eva.mbRigDescrEva || !textEquals(eva.osDocEvaTipo, u"B") ||
-        !RigaArticolo(Testo(eva.mgRecs(), c.aliasCursore, u"OrdVenDett.TipoRiga")))
+        !RigheArticolo::Articolo(Testo(eva.mgRecs(), c.aliasCursore, u"OrdVenDett.TipoRiga")))
         return;
     const QString &dove = eva.msRigDescrEva[1];
     if (!textEquals(dove, posizione == PosizioneStato::Prima ? u"P" : u"D"))

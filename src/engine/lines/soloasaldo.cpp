@@ -5,6 +5,7 @@
 #include "comunirighe.h"
 #include "letteralisql.h"
 #include "menuclient.h"
+#include "righearticolo.h"
 #include "scevaordven.h"
 #include "transazionecomune.h"
 #include "utilgenerali.h"
@@ -99,7 +100,7 @@ void EvadeDettSoloASaldo(scEvaOrdVen &eva, bool &pbEsci)
                 eva.msFase = QStringLiteral("Evasione dettagli: Evasione dei dettagli Solo a Saldo");
                 // An automatic order with nothing to deliver closes its article lines only: its
                 // description lines stay as they are for a later delivery.
-                if (eva.obEvasManule || eva.obSoloASaldo || RigaArticolo(Testo(recs, cur, u"OrdVenDett.TipoRiga")))
+                if (eva.obEvasManule || eva.obSoloASaldo || RigheArticolo::Articolo(Testo(recs, cur, u"OrdVenDett.TipoRiga")))
                     chiudiRiga(eva, cur);
             }
             stadioBlocco(eva, QStringLiteral("6"));
@@ -124,7 +125,7 @@ bool ordineSenzaConsegne(scEvaOrdVen &eva)
     const QString cur = RigheDaControllare(eva, false);
     bool niente = true;
     for (; !recs.Eof(cur) && niente; recs.MoveNext(cur))
-        niente = !RigaArticolo(Testo(recs, cur, u"OrdVenDett.TipoRiga")) || NienteDaConsegnare(eva, cur);
+        niente = !RigheArticolo::Articolo(Testo(recs, cur, u"OrdVenDett.TipoRiga")) || NienteDaConsegnare(eva, cur);
     eva.msRigheControllo = SqlRigheControllo(eva, false);
     return niente;
 }

@@ -6,6 +6,7 @@
 #include "evasionedettagli.h"
 #include "marcatorirun.h"
 #include "comunirighe.h"
+#include "righearticolo.h"
 #include "scevaordven.h"
 #include "sqlrighe.h"
 #include "utilgenerali.h"
@@ -16,7 +17,7 @@ void ScriviStatoRiga(scEvaOrdVen &eva, ConversioneRighe &c, const RigaInConversi
     const QString &cur = c.aliasCursore;
     const QString &ord = c.aliasOrdDett;
     const bool conLivelli = RigaConLivelli(eva, cur);
-    if (RigaArticolo(Testo(recs, cur, u"OrdVenDett.TipoRiga")) && !OrdineAperto(eva) && !conLivelli) {
+    if (RigheArticolo::Articolo(Testo(recs, cur, u"OrdVenDett.TipoRiga")) && !OrdineAperto(eva) && !conLivelli) {
         const double prima = ScriviEvaso(recs, ord, QStringLiteral("OrdVenDett"), cur, riga.qtaProv);
         recs.Update(ord);
         ImpegnoDaRilasciare i = ImpegnoDelCursore(recs, cur, false);
@@ -36,7 +37,7 @@ void ControllaDettaglioEvaso(scEvaOrdVen &eva, const QString &psROrdDetAgg, cons
     if (OrdineAperto(eva))
         return;
     GestRecordset &recs = eva.mgRecs();
-    if (!RigaArticolo(Testo(recs, psROrdDet, u"OrdVenDett.TipoRiga")))
+    if (!RigheArticolo::Articolo(Testo(recs, psROrdDet, u"OrdVenDett.TipoRiga")))
         return;
     QString stato = QStringLiteral("P");
     if (!eva.obEvasManule) {

@@ -8,6 +8,7 @@
 #include "letteralisql.h"
 #include "menuclient.h"
 #include "parametri.h"
+#include "righearticolo.h"
 #include "riprovaconflitti.h"
 #include "serviziEvasione.h"
 #include "spesestaging.h"
@@ -244,13 +245,10 @@ QString SqlSpeseOrdineInStaging(const QString &utente, const Variant &anno, cons
 
 namespace {
 
-// An open article line: of a kind the run fulfils ("A", "M") and not fulfilled ("E"). The
-// statement and the lines a conversion holds are read by the same codes.
-const QString kArticolo = QStringLiteral("A"), kArticoloMagazzino = QStringLiteral("M"), kEvasa = QStringLiteral("E");
-
+// An open article line: the statement and the lines a conversion holds are read by the same rule.
 bool rigaArticoloAperta(const QString &tipoRiga, const QString &statoRiga)
 {
-    return (textEquals(tipoRiga, kArticolo) || textEquals(tipoRiga, kArticoloMagazzino)) && !textEquals(statoRiga, kEvasa);
+    return RigheArticolo::Articolo(tipoRiga) && !RigheArticolo::Evasa(statoRiga);
 }
 
 } // namespace
@@ -258,9 +256,9 @@ bool rigaArticoloAperta(const QString &tipoRiga, const QString &statoRiga)
 QString scEvaOrdVen::SqlRigheArticoloAperte(const Variant &pvAnno, const Variant &pvNumRif)
 {
     return QStringLiteral("Select OrdVenDett.*") + QStringLiteral(" from OrdVenDett") + QStringLiteral(" Where OrdVenDett.Anno = ")
-           + I(pvAnno) + QStringLiteral(" AND OrdVenDett.NumRif = ") + L(pvNumRif) + QStringLiteral(" AND (OrdVenDett.TipoRiga= ")
-           + T(kArticolo) + QStringLiteral(" OR OrdVenDett.TipoRiga= ") + T(kArticoloMagazzino) + QStringLiteral(")")
-           + QStringLiteral(" AND (OrdVenDett.StatoRiga<>") + T(kEvasa) + QStringLiteral(" OR OrdVenDett.StatoRiga is NULL)");
+           + I(pvAnno) + QStringLiteral(" AND OrdVenDett.NumRif = ") + L(pvNumRif) + QStringLiteral(" AND ")
+           + RigheArticolo::SqlArticolo(QStringLiteral("OrdVenDett")) + QStringLiteral(" AND ")
+           + RigheArticolo::SqlAperta(QStringLiteral("OrdVenDett"));
 }
 
 bool scEvaOrdVen::RigheArticoloAperte()
