@@ -20,15 +20,24 @@ pg_throwaway_start() {
     chown postgres:postgres "$PG_THROWAWAY_DIR"
     run=(runuser -u postgres --)
   fi
-  local port=${EVASORD_PG_PORT:-$((40000 + RANDOM % 20000))}
   local pwfile="$PG_THROWAWAY_DIR/pw"
   echo "evasord" > "$pwfile"
   [ "$(id -u)" -eq 0 ] && chown postgres "$pwfile"
   "${run[@]}" "$bindir/initdb" -D "$PG_THROWAWAY_DIR/data" -U evasord --pwfile="$pwfile" \
       -A scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
-  "${run[@]}" "$bindir/pg_ctl" -D "$PG_THROWAWAY_DIR/data" -l "$PG_THROWAWAY_DIR/log" -w \
-      -o "-h 127.0.0.1 -p $port -k $PG_THROWAWAY_DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-      start >/dev/null
+  # A port picked at random may be taken (by another server, or a client's own end of a
+  # connection): another is tried.
+  local port tentativo
+  for tentativo in 1 2 3 4 5; do
+    port=${EVASORD_PG_PORT:-$((40000 + RANDOM % 20000))}
+    "${run[@]}" "$bindir/pg_ctl" -D "$PG_THROWAWAY_DIR/data" -l "$PG_THROWAWAY_DIR/log" -w \
+        -o "-h 127.0.0.1 -p $port -k $PG_THROWAWAY_DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+        start >/dev/null && break
+    if [ "$tentativo" -eq 5 ] || [ -n "${EVASORD_PG_PORT:-}" ]; then
+      echo "pg-throwaway: the server did not start (see $PG_THROWAWAY_DIR/log)" >&2
+      return 1
+    fi
+  done
   PG_THROWAWAY_RUN=("${run[@]}")
   PG_THROWAWAY_BIN=$bindir
   export PGPASSWORD=evasord
