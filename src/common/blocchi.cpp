@@ -194,6 +194,17 @@ Variant BloccaRecord(const QString &psStato, const QString &psTipo, int16_t piAn
     return Variant(esito);
 }
 
+void RiscriviStadio(const QString &stato, QString &chiave, const QString &origine)
+{
+    QString utente, gestione, varie, statoLock;
+    if (BloccaRecord(stato, QString(), 0, 0, false, false, chiave, QString(), utente, gestione, varie, false, QString(), 0,
+                     0, 0, statoLock)
+            .toInteger() != EsitoBlocco::Preso) {
+        const ErroreBlocco &e = UltimoErroreBlocco();
+        throw AppError(e.numero ? e.numero : 3146, e.descrizione, origine);
+    }
+}
+
 namespace {
 
 // The statement that deletes the lock row the key's set stands on, when it is still the row that

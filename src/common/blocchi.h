@@ -50,6 +50,10 @@ struct ErroreBlocco {
 };
 const ErroreBlocco &UltimoErroreBlocco();
 
+// The held lock the key's set stands on moved to stage `stato`, in the caller's transaction; a
+// failure raises its AppError (source `origine`), the stage as it was.
+void RiscriviStadio(const QString &stato, QString &chiave, const QString &origine);
+
 // Releases the lock the key's set stands on: its row is deleted when it is still the row that
 // was read and it belongs to the current user (another user's row, or a row stored anew since,
 // is left alone). With pbChiudi the set is closed and the key emptied. Without a key it works

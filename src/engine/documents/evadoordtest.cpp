@@ -182,11 +182,7 @@ void uscita(scEvaOrdVen &eva, TestataInCorso &t, bool esci) noexcept
 // attempt, never written again by the undoing.
 void lockAllaFase1(TestataInCorso &t)
 {
-    QString utente, gestione = QStringLiteral("M"), varie, statoLock;
-    if (BloccaRecord(QStringLiteral("1"), QString(), 0, 0, false, false, t.chiaveLock, QStringLiteral("Il movimento"), utente,
-                     gestione, varie, false, QString(), 0, 0, 0, statoLock)
-            .toInteger() == EsitoBlocco::Errore)
-        throw AppError(UltimoErroreBlocco().numero, UltimoErroreBlocco().descrizione);
+    RiscriviStadio(QStringLiteral("1"), t.chiaveLock, QStringLiteral("EvadoOrdTest"));
 }
 
 } // namespace

@@ -16,14 +16,7 @@ namespace {
 // written is an error of the closing: "6" must be stored with the states it stands for.
 void stadioBlocco(scEvaOrdVen &eva, const QString &stadio)
 {
-    QString utente, gestione, varie, statoLock;
-    const int16_t esito = BloccaRecord(stadio, QString(), 0, 0, false, false, eva.msAliasLockOrd, QString(), utente,
-                                       gestione, varie, false, QString(), 0, 0, 0, statoLock)
-                              .toInteger();
-    if (esito != EsitoBlocco::Preso) {
-        const ErroreBlocco &e = UltimoErroreBlocco();
-        throw AppError(e.numero ? e.numero : 3146, e.descrizione, QStringLiteral("EvadeDettSoloASaldo"));
-    }
+    RiscriviStadio(stadio, eva.msAliasLockOrd, QStringLiteral("EvadeDettSoloASaldo"));
 }
 
 // The flag that releases what a closed line still commits. A manual run's picking stages it
