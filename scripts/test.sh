@@ -20,7 +20,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" "$@" || status=$?
 if [ "$status" -ne 0 ] && [ -f build/Testing/Temporary/LastTest.log ]; then
   # from its first failure on (at most 300 lines), or else its last 120
   awk '/^[0-9]+\/[0-9]+ Test: /{n=0; f=-1; nome=$0} {riga[n++]=$0} f < 0 && /Failure$/{f=n-1}
-       /^Test [A-Z]/ && !/^Test Passed/ && nome != "" {
+       /^Test [A-Z]/ && !/^Test Pass/ && nome != "" {
          da = f >= 0 ? f : (n > 120 ? n - 120 : 0); a = da + 300 < n ? da + 300 : n
          print "==== " nome; for (i = da; i < a; i++) print riga[i]; nome=""}' \
     build/Testing/Temporary/LastTest.log

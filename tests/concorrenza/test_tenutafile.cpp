@@ -26,7 +26,10 @@
 namespace {
 
 constexpr int16_t kAnno = 2024;
-constexpr int kOrdiniPerRun = 30;
+// Work enough that every run is still at it when the last has begun and the other process has
+// taken the file: on a busy machine a program starts seconds late, and the sqlite3 shell waits
+// seconds for a moment the runs leave the file free.
+constexpr int kOrdiniPerRun = 600;
 // Past one wait for locks of a run on a SQLite file (15 s), well within its attempts.
 constexpr int kTenutaMs = 20000;
 // Rounds in which a run may end before the others have begun (a busy machine starts programs
